@@ -1,1 +1,90 @@
-int main() { return 0; }
+// The veldarra executable: boots the menu scene and runs the frame loop.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "app/registration.h"
+#include "platform/core/engine.h"
+#include "platform/log/log.h"
+
+namespace {
+
+struct Options {
+  std::filesystem::path assets;
+  std::optional<double> seconds;
+  std::string scene = "MenuScene";
+  bool headless = true;
+};
+
+void Usage() {
+  std::fprintf(stderr,
+               "usage: veldarra [--assets DIR] [--seconds N] [--scene NAME] [--headless]\n"
+               "  --assets DIR   the asset store (default: the repository's assets/)\n"
+               "  --seconds N    quit after N real seconds\n"
+               "  --scene NAME   the first scene (default MenuScene)\n");
+}
+
+std::optional<Options> Parse(int argc, char** argv) {
+  Options o;
+  o.assets = std::filesystem::path(VELDARRA_SOURCE_DIR) / "assets";
+  if (const char* env = std::getenv("VELDARRA_ASSETS")) o.assets = env;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    if (a == "--assets") {
+      const char* v = value();
+      if (!v) return std::nullopt;
+      o.assets = v;
+    } else if (a == "--seconds") {
+      const char* v = value();
+      char* end = nullptr;
+      const double s = v ? std::strtod(v, &end) : -1;
+      if (!v || *end != '\0' || s < 0) return std::nullopt;
+      o.seconds = s;
+    } else if (a == "--scene") {
+      const char* v = value();
+      if (!v) return std::nullopt;
+      o.scene = v;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--help" || a == "-h") {
+      Usage();
+      std::exit(0);
+    } else {
+      std::fprintf(stderr, "veldarra: unknown argument '%s'\n", a.c_str());
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::optional<Options> options = Parse(argc, argv);
+  if (!options) {
+    Usage();
+    return 2;
+  }
+  if (!std::filesystem::is_directory(options->assets / "Scenes")) {
+    std::fprintf(stderr, "veldarra: '%s' is not an asset store (no Scenes/ folder)\n", options->assets.c_str());
+    return 1;
+  }
+
+  vel::EngineSettings settings;
+  settings.assetRoot = options->assets;
+  settings.clock = std::make_shared<vel::SteadyClock>();
+  settings.randomSeed = static_cast<unsigned>(std::time(nullptr));
+  vel::Engine engine(settings);
+  vel::RegisterGame(engine);
+
+  if (!engine.sceneManager().LoadSceneNow(options->scene)) return 1;
+  vel::Debug::Log("Veldarra started: " + options->scene);
+  engine.Run(options->seconds);
+  vel::Debug::Log("Veldarra stopped");
+  return engine.exitCode();
+}

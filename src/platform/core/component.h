@@ -1,0 +1,86 @@
+#pragma once
+
+#include <string_view>
+
+#include "platform/core/field_visitor.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
+
+namespace vel {
+
+class Engine;
+class GameObject;
+class Transform;
+struct Collision;
+class Collider;
+struct PointerEventData;
+
+// A behaviour attached to a GameObject. The engine calls the hooks; a disabled component, or
+// one on an inactive object, gets none of the per-frame, physics, pointer or contact calls.
+class Component : public Object {
+public:
+  ~Component() override;
+
+  GameObject& gameObject() const { return *gameObject_; }
+  Transform& transform() const;
+  Engine& engine() const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool value);
+  // Enabled and on an object that is active in the hierarchy.
+  bool isActiveAndEnabled() const;
+
+  // The registered type name ("Creature", "Rigidbody"), or the C++ type name when unregistered.
+  std::string_view typeName() const;
+
+  // Fields visible to scene data, cloning and lookups.
+  virtual void Visit(FieldVisitor&) {}
+
+  // Lifecycle.
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void FixedUpdate() {}
+  virtual void LateUpdate() {}
+  virtual void OnGUI() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnApplicationFocus(bool /*focused*/) {}
+  virtual void OnApplicationQuit() {}
+  // Physics.
+  virtual void OnCollisionEnter(const Collision&) {}
+  virtual void OnCollisionStay(const Collision&) {}
+  virtual void OnCollisionExit(const Collision&) {}
+  virtual void OnTriggerEnter(Collider&) {}
+  virtual void OnTriggerStay(Collider&) {}
+  virtual void OnTriggerExit(Collider&) {}
+  // Pointer events routed by the UI.
+  virtual void OnPointerDown(const PointerEventData&) {}
+  virtual void OnDrag(const PointerEventData&) {}
+  virtual void OnPointerUp(const PointerEventData&) {}
+  virtual void OnPointerClick(const PointerEventData&) {}
+
+  // Routines owned by this component: stopped when it is disabled or destroyed.
+  RoutineId StartRoutine(Routine routine);
+  void StopRoutine(RoutineId id);
+  void StopAllRoutines();
+
+  // Shorthands for the owner's lookups.
+  template <class T>
+  T* GetComponent() const;
+
+  bool started() const { return started_; }
+
+private:
+  friend class GameObject;
+  friend class Engine;
+  GameObject* gameObject_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool onEnableCalled_ = false;  // OnEnable ran and OnDisable has not yet
+};
+
+}  // namespace vel

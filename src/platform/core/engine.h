@@ -1,0 +1,183 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/clock.h"
+#include "platform/core/component_registry.h"
+#include "platform/core/engine_module.h"
+#include "platform/core/game_object.h"
+#include "platform/core/resources.h"
+#include "platform/core/routine.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_loader.h"
+#include "platform/core/scene_manager.h"
+#include "platform/core/time.h"
+#include "platform/math/random.h"
+
+namespace vel {
+
+struct EngineSettings {
+  std::filesystem::path assetRoot;      // holds Scenes/ and Resources/
+  std::shared_ptr<Clock> clock;          // null: a ManualClock (tests)
+  unsigned randomSeed = 0x5eed;
+  int maxFixedStepsPerFrame = 8;
+};
+
+// Owns the scenes, the clocks, the random generator, the modules and the frame loop.
+class Engine {
+public:
+  explicit Engine(EngineSettings settings = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // One frame of `unscaledDt` real seconds, in this order: early update (input, dispatch),
+  // pending starts, fixed steps (fixed update, fixed-step routines, physics and contacts),
+  // starts, update, routines, animation, late update, render, GUI, end-of-frame routines,
+  // destruction, then a requested scene load.
+  void Frame(float unscaledDt);
+  // Tests: advances the manual clock and runs one frame.
+  void Step(float dt);
+  // Runs frames on the real clock until a quit is requested or `maxSeconds` real seconds pass.
+  void Run(std::optional<double> maxSeconds, int targetFps = 60);
+  void RequestQuit(int code = 0) {
+    quitRequested_ = true;
+    exitCode_ = code;
+  }
+  bool quitRequested() const { return quitRequested_; }
+  int exitCode() const { return exitCode_; }
+
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  Random& random() { return random_; }
+  Clock& clock() { return *clock_; }
+  ComponentRegistry& components() { return registry_; }
+  Resources& resources() { return *resources_; }
+  SceneManager& sceneManager() { return *sceneManager_; }
+  RoutineScheduler& routines() { return routines_; }
+
+  // Modules, found by type.
+  template <class T, class... A>
+  T& AddModule(A&&... args) {
+    auto m = std::make_unique<T>(std::forward<A>(args)...);
+    T& ref = *m;
+    modules_.push_back({typeid(T), std::move(m)});
+    return ref;
+  }
+  template <class T>
+  T* GetModule() const {
+    for (auto& m : modules_)
+      if (auto* t = dynamic_cast<T*>(m.module.get())) return t;
+    return nullptr;
+  }
+
+  // Objects.
+  GameObject& CreateGameObject(std::string name, Transform* parent = nullptr);
+  // Copies `original` and its children (references inside the copy point into the copy) into
+  // the active scene; its components are awoken before this returns.
+  GameObject& Instantiate(const GameObject& original);
+  GameObject& Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
+                          Transform* parent = nullptr);
+  // Deferred to the end of the frame (or `delay` scaled seconds later); asking twice is harmless.
+  void Destroy(Object* object, float delay = 0);
+  void DestroyImmediate(Object* object);
+  void DontDestroyOnLoad(GameObject& object);
+  // Activation bookkeeping, called by GameObject::SetActive and Component::SetEnabled.
+  void OnActiveChanged(GameObject& object, bool wasActiveInHierarchy);
+  void OnEnabledChanged(Component& component);
+
+  // Lookups in the simulated scenes.
+  GameObject* Find(std::string_view name) const;  // an active object by name, or by "a/b" path
+  GameObject* FindWithTag(std::string_view tag) const;
+  std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    for (Component* c : behaviours_)
+      if (c && (includeInactive || c->isActiveAndEnabled()))
+        if (auto* t = dynamic_cast<T*>(c)) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (Component* c : behaviours_)
+      if (c && (includeInactive || c->isActiveAndEnabled()))
+        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    return out;
+  }
+  // Every simulated scene object, in creation order (loaded scenes and the persistent one).
+  std::vector<GameObject*> AllGameObjects() const;
+
+  Scene& activeScene() { return *activeScene_; }
+  Scene& persistentScene() { return *persistentScene_; }
+  Scene& templateScene() { return *templateScene_; }
+  // Replaces the active scene's objects (persistent ones stay). Used by the scene manager.
+  void UnloadActiveScene(std::string nextName);
+  // Moves objects built in the template store (not yet awake) into `scene` and wakes them.
+  void AdoptIntoScene(const std::vector<GameObject*>& roots, Scene& scene);
+
+  // For loaders: a copy of `original` built in the template store (nothing awake, no scene yet),
+  // a new object there, and a component attached without waking it.
+  GameObject& CloneIntoTemplates(const GameObject& original);
+  GameObject& NewTemplateObject(std::string name) { return NewObject(std::move(name), *templateScene_); }
+  void AttachBuilt(GameObject& object, std::unique_ptr<Component> component);
+
+  // Raises application pause/focus on every live component.
+  void SetApplicationPaused(bool paused);
+  void SetApplicationFocused(bool focused);
+
+private:
+  friend class GameObject;
+  friend class Component;
+  struct ModuleEntry {
+    std::type_index type;
+    std::unique_ptr<EngineModule> module;
+  };
+  struct PendingDestroy {
+    Object* object;
+    std::shared_ptr<ObjectHandle> handle;
+    double at;
+  };
+
+  GameObject& NewObject(std::string name, Scene& scene);
+  void Register(Component& c);
+  void Activate(GameObject& root);
+  void Deactivate(GameObject& root);
+  void EnableComponent(Component& c);
+  void DisableComponent(Component& c);
+  void RunPendingStarts();
+  void RunDestruction();
+  void Free(GameObject& object);
+  void FreeComponent(Component& component);
+  template <class F>
+  void ForEachLive(F&& fn);
+
+  EngineSettings settings_;
+  std::shared_ptr<Clock> clock_;
+  Time time_;
+  double lastRealTime_ = 0;
+  double fixedAccumulator_ = 0;
+  Random random_;
+  ComponentRegistry registry_;
+  RoutineScheduler routines_;
+  std::unique_ptr<Resources> resources_;
+  std::unique_ptr<SceneManager> sceneManager_;
+  std::vector<ModuleEntry> modules_;
+  std::unique_ptr<Scene> activeScene_;
+  std::unique_ptr<Scene> persistentScene_;
+  std::unique_ptr<Scene> templateScene_;
+  std::vector<Component*> behaviours_;   // live components (not Transforms) of simulated scenes
+  std::vector<Component*> pendingStart_;
+  std::vector<PendingDestroy> pendingDestroy_;
+  bool quitRequested_ = false;
+  int exitCode_ = 0;
+  bool compactBehaviours_ = false;
+};
+
+}  // namespace vel

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+#include "platform/core/transform.h"
+
+namespace vel {
+
+class Engine;
+class Scene;
+
+// A scene node: a name, tag, layer, active flag, its Transform and its components.
+class GameObject final : public Object {
+  struct Key {
+    explicit Key() = default;
+  };
+
+public:
+  // Only the engine makes objects (Engine::CreateGameObject, Instantiate, scene loading).
+  explicit GameObject(Key) {}
+  ~GameObject() override;
+
+  const std::string& name() const { return name_; }
+  void SetName(std::string n) { name_ = std::move(n); }
+  const std::string& tag() const { return tag_; }
+  void SetTag(std::string t) { tag_ = std::move(t); }
+  bool CompareTag(std::string_view t) const { return tag_ == t; }
+  int layer() const { return layer_; }
+  void SetLayer(int l) { layer_ = l & 31; }
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const;
+  void SetActive(bool value);
+
+  Transform& transform() const { return *transform_; }
+  Engine& engine() const { return *engine_; }
+  Scene* scene() const { return scene_; }
+
+  template <class T, class... A>
+  T& AddComponent(A&&... args) {
+    auto c = std::make_unique<T>(std::forward<A>(args)...);
+    T& ref = *c;
+    Attach(std::move(c), typeid(T), [] { return std::unique_ptr<Component>(std::make_unique<T>()); });
+    return ref;
+  }
+  // First component of type T (derived types match), or null.
+  template <class T>
+  T* GetComponent() const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+  }
+  // Self first, then descendants depth-first pre-order; inactive objects skipped unless asked.
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    T* found = nullptr;
+    ForEachInHierarchy(includeInactive, [&](GameObject& g) {
+      if (!found) found = g.GetComponent<T>();
+      return found == nullptr;
+    });
+    return found;
+  }
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> out;
+    ForEachInHierarchy(includeInactive, [&](GameObject& g) {
+      for (T* t : g.GetComponents<T>()) out.push_back(t);
+      return true;
+    });
+    return out;
+  }
+  // Self, then parents up to the root.
+  template <class T>
+  T* GetComponentInParent() const {
+    for (Transform* t = transform_; t; t = t->parent())
+      if (T* c = t->gameObject().GetComponent<T>()) return c;
+    return nullptr;
+  }
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  Component* GetComponentByTypeName(std::string_view typeName) const;
+
+  // Visits self then descendants depth-first pre-order; `fn` returns false to stop.
+  template <class F>
+  bool ForEachInHierarchy(bool includeInactive, F&& fn) const {
+    return Walk(const_cast<GameObject&>(*this), includeInactive, fn);
+  }
+
+private:
+  friend class Engine;
+  friend class Scene;
+  using Factory = std::unique_ptr<Component> (*)();
+  void Attach(std::unique_ptr<Component> c, const std::type_info& type, Factory factory);
+  template <class F>
+  static bool Walk(GameObject& g, bool includeInactive, F& fn) {
+    if (!includeInactive && !g.activeSelf_) return true;
+    if (!fn(g)) return false;
+    for (Transform* child : g.transform_->children())
+      if (!Walk(child->gameObject(), includeInactive, fn)) return false;
+    return true;
+  }
+
+  std::string name_;
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
+  bool activeSelf_ = true;
+  bool persistent_ = false;
+  Engine* engine_ = nullptr;
+  Scene* scene_ = nullptr;
+  Transform* transform_ = nullptr;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+  return gameObject().GetComponent<T>();
+}
+
+}  // namespace vel

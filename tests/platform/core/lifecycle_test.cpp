@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/engine.h"
+
+namespace vel {
+namespace {
+
+// Writes every callback it receives into a shared journal.
+class Recorder : public Component {
+public:
+  std::vector<std::string>* journal = nullptr;
+  std::string id = "r";
+  void Log(const char* what) {
+    if (journal) journal->push_back(id + ":" + what);
+  }
+  void Awake() override { Log("Awake"); }
+  void OnEnable() override { Log("OnEnable"); }
+  void Start() override { Log("Start"); }
+  void FixedUpdate() override { Log("FixedUpdate"); }
+  void Update() override { Log("Update"); }
+  void LateUpdate() override { Log("LateUpdate"); }
+  void OnGUI() override { Log("OnGUI"); }
+  void OnDisable() override { Log("OnDisable"); }
+  void OnDestroy() override { Log("OnDestroy"); }
+};
+
+// Adds the journal before Awake can run, like scene data does.
+Recorder& AddRecorder(Engine& e, std::vector<std::string>& journal, std::string id, bool active = true) {
+  GameObject& go = e.CreateGameObject(id);
+  go.SetActive(false);
+  Recorder& r = go.AddComponent<Recorder>();
+  r.journal = &journal;
+  r.id = id;
+  go.SetActive(active);
+  return r;
+}
+
+TEST(Lifecycle, FirstFrameRunsCallbacksInFrameOrder) {
+  Engine e;
+  std::vector<std::string> j;
+  AddRecorder(e, j, "a");
+  EXPECT_EQ(j, (std::vector<std::string>{"a:Awake", "a:OnEnable"}));
+  j.clear();
+  e.Step(0.05f);  // two fixed steps of 0.02 s
+  EXPECT_EQ(j, (std::vector<std::string>{"a:Start", "a:FixedUpdate", "a:FixedUpdate", "a:Update", "a:LateUpdate",
+                                         "a:OnGUI"}));
+  j.clear();
+  e.Step(0.01f);  // 0.06 accumulated: one more fixed step
+  EXPECT_EQ(j, (std::vector<std::string>{"a:FixedUpdate", "a:Update", "a:LateUpdate", "a:OnGUI"}));
+}
+
+TEST(Lifecycle, DisabledComponentGetsNothingAndStartsWhenEnabled) {
+  Engine e;
+  std::vector<std::string> j;
+  Recorder& r = AddRecorder(e, j, "a");
+  r.SetEnabled(false);
+  j.clear();
+  e.Step(0.1f);
+  EXPECT_TRUE(j.empty());
+  r.SetEnabled(true);
+  EXPECT_EQ(j, (std::vector<std::string>{"a:OnEnable"}));
+  j.clear();
+  e.Step(0.02f);
+  ASSERT_FALSE(j.empty());
+  EXPECT_EQ(j.front(), "a:Start");
+}
+
+TEST(Lifecycle, InactiveObjectIsNotAwokenUntilActivated) {
+  Engine e;
+  std::vector<std::string> j;
+  Recorder& r = AddRecorder(e, j, "a", false);
+  e.Step(0.05f);
+  EXPECT_TRUE(j.empty());
+  r.gameObject().SetActive(true);
+  EXPECT_EQ(j, (std::vector<std::string>{"a:Awake", "a:OnEnable"}));
+  j.clear();
+  r.gameObject().SetActive(false);
+  EXPECT_EQ(j, (std::vector<std::string>{"a:OnDisable"}));
+}
+
+TEST(Lifecycle, DeactivatingAParentDisablesChildren) {
+  Engine e;
+  std::vector<std::string> j;
+  Recorder& parent = AddRecorder(e, j, "p");
+  Recorder& child = AddRecorder(e, j, "c");
+  child.transform().SetParent(&parent.transform());
+  j.clear();
+  parent.gameObject().SetActive(false);
+  EXPECT_EQ(j, (std::vector<std::string>{"p:OnDisable", "c:OnDisable"}));
+  EXPECT_TRUE(child.gameObject().activeSelf());
+  EXPECT_FALSE(child.gameObject().activeInHierarchy());
+  j.clear();
+  e.Step(0.05f);
+  EXPECT_TRUE(j.empty());
+}
+
+TEST(Lifecycle, StartRunsBeforeFirstFixedUpdateOfObjectsMadeInUpdate) {
+  Engine e;
+  std::vector<std::string> j;
+  struct Spawner : Component {
+    std::vector<std::string>* j = nullptr;
+    bool done = false;
+    void Update() override {
+      if (done) return;
+      done = true;
+      AddRecorder(engine(), *j, "late");
+    }
+  };
+  GameObject& go = e.CreateGameObject("spawner");
+  go.AddComponent<Spawner>().j = &j;
+  e.Step(0.02f);
+  EXPECT_EQ(j, (std::vector<std::string>{"late:Awake", "late:OnEnable"}));
+  j.clear();
+  e.Step(0.02f);
+  EXPECT_EQ(j.front(), "late:Start");
+  EXPECT_EQ(j[1], "late:FixedUpdate");
+}
+
+TEST(Lifecycle, TimeScaleZeroStopsFixedSteps) {
+  Engine e;
+  std::vector<std::string> j;
+  AddRecorder(e, j, "a");
+  e.time().timeScale = 0;
+  j.clear();
+  e.Step(0.1f);
+  EXPECT_EQ(std::count(j.begin(), j.end(), "a:FixedUpdate"), 0);
+  EXPECT_EQ(std::count(j.begin(), j.end(), "a:Update"), 1);
+  EXPECT_FLOAT_EQ(e.time().deltaTime, 0);
+  EXPECT_NEAR(e.time().unscaledTime, 0.1, 1e-6);
+}
+
+TEST(Lifecycle, LookupsFindDerivedTypesTagsAndNames) {
+  Engine e;
+  struct Base : Component {};
+  struct Derived : Base {};
+  GameObject& a = e.CreateGameObject("Alpha");
+  a.AddComponent<Derived>();
+  a.SetTag("Creature");
+  GameObject& b = e.CreateGameObject("Beta", &a.transform());
+  EXPECT_NE(a.GetComponent<Base>(), nullptr);
+  EXPECT_EQ(e.FindObjectOfType<Base>(), a.GetComponent<Derived>());
+  EXPECT_EQ(e.FindWithTag("Creature"), &a);
+  EXPECT_EQ(e.Find("Beta"), &b);
+  EXPECT_EQ(e.Find("Alpha/Beta"), &b);
+  EXPECT_EQ(b.GetComponentInParent<Base>(), a.GetComponent<Base>());
+  EXPECT_EQ(&b.transform().root(), &a.transform());
+  b.SetActive(false);
+  EXPECT_EQ(e.Find("Beta"), nullptr);
+}
+
+}  // namespace
+}  // namespace vel
