@@ -1,0 +1,16 @@
+#include "platform/math/vector4.h"
+
+#include <ostream>
+
+#include "platform/math/format.h"
+
+namespace vel {
+
+std::string ToString(const Vector4& v) { return ToString(v, "F2"); }
+std::string ToString(const Vector4& v, std::string_view spec) {
+  const float values[] = {v.x, v.y, v.z, v.w};
+  return math_format::Tuple(values, 4, math_format::DecimalsFromSpec(spec));
+}
+std::ostream& operator<<(std::ostream& os, const Vector4& v) { return os << ToString(v); }
+
+}  // namespace vel
