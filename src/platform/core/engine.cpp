@@ -277,7 +277,7 @@ void Engine::RunDestruction() {
   std::vector<PendingDestroy> later;
   for (auto& p : pendingDestroy_) {
     if (!p.handle->object) continue;  // already gone with a parent
-    (p.at <= time_.time + 1e-9 ? due : later).push_back(p);
+    (p.at <= time_.time + 1e-5 ? due : later).push_back(p);
   }
   pendingDestroy_ = std::move(later);
   for (auto& p : due) {

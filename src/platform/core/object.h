@@ -45,8 +45,6 @@ protected:
 // Weak handle to a GameObject or Component: reads as null once its target is destroyed.
 template <class T>
 class Ref : public RefBase {
-  static_assert(std::is_base_of_v<Object, T>, "Ref targets are Objects");
-
 public:
   Ref() = default;
   Ref(std::nullptr_t) {}
@@ -55,6 +53,7 @@ public:
   Ref(const Ref<U>& other) { SetObject(other.get()); }
 
   T* get() const {
+    static_assert(std::is_base_of_v<Object, T>, "Ref targets are Objects");
     Object* o = object();
     return o ? static_cast<T*>(o) : nullptr;
   }

@@ -9,6 +9,8 @@
 namespace vel {
 
 namespace {
+// Frame times are sums of float steps; a wait of 0.1 s after five 0.02 s frames must be over.
+constexpr double kWaitTolerance = 1e-5;
 // The scheduler whose routines are running; wait deadlines are measured on its clocks.
 RoutineScheduler* g_running = nullptr;
 }  // namespace
@@ -107,8 +109,8 @@ bool RoutineScheduler::Ready(const Entry& e, Phase phase) const {
     case Phase::Update:
       switch (w.kind) {
         case WaitKind::NextFrame: return true;
-        case WaitKind::GameTime: return time_.time >= w.until;
-        case WaitKind::RealTime: return time_.realtimeSinceStartup >= w.until;
+        case WaitKind::GameTime: return time_.time >= w.until - kWaitTolerance;
+        case WaitKind::RealTime: return time_.realtimeSinceStartup >= w.until - kWaitTolerance;
         case WaitKind::Until: return !w.predicate || w.predicate();
         case WaitKind::While: return !w.predicate || !w.predicate();
         default: return false;

@@ -17,12 +17,6 @@ struct LoadFailure {
   std::string message;
 };
 
-std::string PathOf(const GameObject& g) {
-  std::string p = g.name();
-  for (const Transform* t = g.transform().parent(); t; t = t->parent()) p = t->gameObject().name() + "/" + p;
-  return p;
-}
-
 class Loader;
 
 // Reads a component's fields from its JSON object.

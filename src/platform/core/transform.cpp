@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/core/game_object.h"
+#include "platform/core/engine.h"
 #include "platform/log/log.h"
 
 namespace vel {
@@ -22,7 +22,7 @@ Quaternion Transform::rotation() const {
 }
 
 void Transform::SetRotation(const Quaternion& q) {
-  localRotation_ = parent_ ? parent_->rotation().Inverse() * q : q;
+  localRotation_ = parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q;
 }
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
@@ -59,7 +59,7 @@ Vector3 SafeDivide(const Vector3& v, const Vector3& s) {
 
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
   const Vector3 local = parent_ ? parent_->InverseTransformPoint(p) : p;
-  return SafeDivide(localRotation_.Inverse() * (local - localPosition_), localScale_);
+  return SafeDivide(Quaternion::Inverse(localRotation_) * (local - localPosition_), localScale_);
 }
 
 Vector3 Transform::TransformVector(const Vector3& v) const {
@@ -70,7 +70,7 @@ Vector3 Transform::TransformVector(const Vector3& v) const {
 
 Vector3 Transform::InverseTransformVector(const Vector3& v) const {
   const Vector3 local = parent_ ? parent_->InverseTransformVector(v) : v;
-  return SafeDivide(localRotation_.Inverse() * local, localScale_);
+  return SafeDivide(Quaternion::Inverse(localRotation_) * local, localScale_);
 }
 
 void Transform::Translate(const Vector3& delta, bool worldSpace) {

@@ -43,7 +43,7 @@ public:
   Vector3 TransformPoint(const Vector3& p) const;
   Vector3 InverseTransformPoint(const Vector3& p) const;
   Vector3 TransformDirection(const Vector3& d) const { return rotation() * d; }
-  Vector3 InverseTransformDirection(const Vector3& d) const { return rotation().Inverse() * d; }
+  Vector3 InverseTransformDirection(const Vector3& d) const { return Quaternion::Inverse(rotation()) * d; }
   Vector3 TransformVector(const Vector3& v) const;
   Vector3 InverseTransformVector(const Vector3& v) const;
 

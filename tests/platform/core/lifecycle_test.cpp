@@ -36,8 +36,8 @@ Recorder& AddRecorder(Engine& e, std::vector<std::string>& journal, std::string 
 }
 
 TEST(Lifecycle, FirstFrameRunsCallbacksInFrameOrder) {
+  std::vector<std::string> j;  // outlives the engine, whose teardown still reports OnDestroy
   Engine e;
-  std::vector<std::string> j;
   AddRecorder(e, j, "a");
   EXPECT_EQ(j, (std::vector<std::string>{"a:Awake", "a:OnEnable"}));
   j.clear();
@@ -50,8 +50,8 @@ TEST(Lifecycle, FirstFrameRunsCallbacksInFrameOrder) {
 }
 
 TEST(Lifecycle, DisabledComponentGetsNothingAndStartsWhenEnabled) {
+  std::vector<std::string> j;  // outlives the engine, whose teardown still reports OnDestroy
   Engine e;
-  std::vector<std::string> j;
   Recorder& r = AddRecorder(e, j, "a");
   r.SetEnabled(false);
   j.clear();
@@ -66,8 +66,8 @@ TEST(Lifecycle, DisabledComponentGetsNothingAndStartsWhenEnabled) {
 }
 
 TEST(Lifecycle, InactiveObjectIsNotAwokenUntilActivated) {
+  std::vector<std::string> j;  // outlives the engine, whose teardown still reports OnDestroy
   Engine e;
-  std::vector<std::string> j;
   Recorder& r = AddRecorder(e, j, "a", false);
   e.Step(0.05f);
   EXPECT_TRUE(j.empty());
@@ -79,8 +79,8 @@ TEST(Lifecycle, InactiveObjectIsNotAwokenUntilActivated) {
 }
 
 TEST(Lifecycle, DeactivatingAParentDisablesChildren) {
+  std::vector<std::string> j;  // outlives the engine, whose teardown still reports OnDestroy
   Engine e;
-  std::vector<std::string> j;
   Recorder& parent = AddRecorder(e, j, "p");
   Recorder& child = AddRecorder(e, j, "c");
   child.transform().SetParent(&parent.transform());
@@ -95,8 +95,8 @@ TEST(Lifecycle, DeactivatingAParentDisablesChildren) {
 }
 
 TEST(Lifecycle, StartRunsBeforeFirstFixedUpdateOfObjectsMadeInUpdate) {
+  std::vector<std::string> j;  // outlives the engine, whose teardown still reports OnDestroy
   Engine e;
-  std::vector<std::string> j;
   struct Spawner : Component {
     std::vector<std::string>* j = nullptr;
     bool done = false;
@@ -117,8 +117,8 @@ TEST(Lifecycle, StartRunsBeforeFirstFixedUpdateOfObjectsMadeInUpdate) {
 }
 
 TEST(Lifecycle, TimeScaleZeroStopsFixedSteps) {
+  std::vector<std::string> j;  // outlives the engine, whose teardown still reports OnDestroy
   Engine e;
-  std::vector<std::string> j;
   AddRecorder(e, j, "a");
   e.time().timeScale = 0;
   j.clear();

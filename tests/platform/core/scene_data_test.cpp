@@ -213,9 +213,15 @@ TEST_F(SceneData, WiredCallsReachRegisteredMethods) {
   engine_->components().RegisterMethod<Target, std::string>("Say", &Target::Say);
   GameObject& go = engine_->CreateGameObject("t");
   Target& t = go.AddComponent<Target>();
-  PersistentCall hit{Ref<Component>(&t), "Hit"};
-  PersistentCall say{Ref<Component>(&t), "Say", 3, 0, 0, "hola"};
-  PersistentCall missing{Ref<Component>(&t), "Nope"};
+  PersistentCall hit;
+  hit.target = Ref<Component>(&t);
+  hit.method = "Hit";
+  PersistentCall say = hit;
+  say.method = "Say";
+  say.mode = 3;
+  say.stringArgument = "hola";
+  PersistentCall missing = hit;
+  missing.method = "Nope";
   EXPECT_TRUE(hit.Invoke(engine_->components()));
   EXPECT_TRUE(say.Invoke(engine_->components()));
   LogCapture log;
