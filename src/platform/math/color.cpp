@@ -54,9 +54,9 @@ std::string ColorToHex(Color c, bool withAlpha) {
 }
 
 std::string ToString(const Color& c) { return ToString(c, "F2"); }
-std::string ToString(const Color& c, std::string_view spec) {
+std::string ToString(const Color& c, std::string_view format) {
   const float values[] = {c.r, c.g, c.b, c.a};
-  return math_format::Tuple(values, 4, math_format::DecimalsFromSpec(spec));
+  return math_format::Tuple(values, 4, math_format::DecimalsFromFormat(format));
 }
 std::ostream& operator<<(std::ostream& os, const Color& c) { return os << ToString(c); }
 

@@ -90,9 +90,9 @@ std::optional<Color> HexToColor(std::string_view text);
 // "#RRGGBB", or "#RRGGBBAA" with alpha.
 std::string ColorToHex(Color c, bool withAlpha = false);
 
-// "(r, g, b, a)" with two decimals; spec "F3" gives three.
+// "(r, g, b, a)" with two decimals; format "F3" gives three.
 std::string ToString(const Color& c);
-std::string ToString(const Color& c, std::string_view spec);
+std::string ToString(const Color& c, std::string_view format);
 std::ostream& operator<<(std::ostream& os, const Color& c);
 
 }  // namespace vel

@@ -5,12 +5,12 @@
 
 namespace vel::math_format {
 
-int DecimalsFromSpec(std::string_view spec) {
-  if (spec.empty()) return 2;
-  if (spec[0] != 'F' && spec[0] != 'f') return 2;
-  if (spec.size() == 1) return 2;
+int DecimalsFromFormat(std::string_view format) {
+  if (format.empty()) return 2;
+  if (format[0] != 'F' && format[0] != 'f') return 2;
+  if (format.size() == 1) return 2;
   int decimals = 0;
-  for (char c : spec.substr(1)) {
+  for (char c : format.substr(1)) {
     if (c < '0' || c > '9') return 2;
     decimals = decimals * 10 + (c - '0');
     if (decimals > 30) return 30;

@@ -5,9 +5,9 @@
 
 namespace vel::math_format {
 
-// Decimals asked for by a .NET-style numeric spec: "F3" / "f3" -> 3, "" or "F" -> 2.
+// Decimals asked for by a .NET-style numeric format: "F3" / "f3" -> 3, "" or "F" -> 2.
 // Anything else falls back to 2 so a log line never fails over a format typo.
-int DecimalsFromSpec(std::string_view spec);
+int DecimalsFromFormat(std::string_view format);
 
 // Fixed-point text with '.' whatever the process locale. A value that rounds to zero prints
 // without a minus sign.

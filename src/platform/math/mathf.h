@@ -19,7 +19,11 @@ inline constexpr float Infinity = std::numeric_limits<float>::infinity();
 inline constexpr float NegativeInfinity = -std::numeric_limits<float>::infinity();
 
 inline float Abs(float f) { return std::fabs(f); }
-inline int Abs(int v) { return v < 0 ? -v : v; }
+// Saturates: Abs(INT_MIN) is INT_MAX rather than an overflow.
+inline int Abs(int v) {
+  if (v == std::numeric_limits<int>::min()) return std::numeric_limits<int>::max();
+  return v < 0 ? -v : v;
+}
 inline constexpr float Min(float a, float b) { return a < b ? a : b; }
 inline constexpr float Max(float a, float b) { return a > b ? a : b; }
 inline constexpr int Min(int a, int b) { return a < b ? a : b; }

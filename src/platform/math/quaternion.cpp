@@ -15,21 +15,6 @@ struct Basis {
   double m[3][3];  // m[row][column]; columns are the rotated x, y, z axes
 };
 
-Basis ToBasis(Quaternion q) {
-  const double x = q.x, y = q.y, z = q.z, w = q.w;
-  Basis b{};
-  b.m[0][0] = 1 - 2 * (y * y + z * z);
-  b.m[0][1] = 2 * (x * y - w * z);
-  b.m[0][2] = 2 * (x * z + w * y);
-  b.m[1][0] = 2 * (x * y + w * z);
-  b.m[1][1] = 1 - 2 * (x * x + z * z);
-  b.m[1][2] = 2 * (y * z - w * x);
-  b.m[2][0] = 2 * (x * z - w * y);
-  b.m[2][1] = 2 * (y * z + w * x);
-  b.m[2][2] = 1 - 2 * (x * x + y * y);
-  return b;
-}
-
 // Orthonormal basis to quaternion, picking the best-conditioned formula.
 Quaternion FromBasis(const Basis& b) {
   const auto& m = b.m;
@@ -198,20 +183,31 @@ Quaternion Quaternion::Normalize(Quaternion q) {
 }
 
 Vector3 Quaternion::eulerAngles() const {
-  // With R = Ry(yaw) Rx(pitch) Rz(roll): R12 = -sin(pitch), (R02, R22) = cos(pitch) (sin, cos)(yaw),
-  // (R10, R11) = cos(pitch) (sin, cos)(roll).
-  const Basis b = ToBasis(normalized());
-  const auto& m = b.m;
-  const double cosPitch = std::sqrt(m[1][0] * m[1][0] + m[1][1] * m[1][1]);
-  const double pitch = std::atan2(-m[1][2], cosPitch);
+  // Expanding qy * qx * qz with half angles (p, y, r) / 2 and pitch in [-90, 90] gives
+  //   (w + x, y - z) = (cos + sin)(p/2) * (cos, sin)((y - r) / 2)
+  //   (w - x, y + z) = (cos - sin)(p/2) * (cos, sin)((y + r) / 2)
+  // Both factors are non-negative, so their lengths give the pitch and their directions give
+  // yaw -/+ roll. Unlike matrix-element formulas this stays exact next to the poles: an angle
+  // that becomes ill-defined there is multiplied by a vanishing length in the rotation too.
+  const Quaternion q = normalized();
+  const double x = q.x, y = q.y, z = q.z, w = q.w;
+  const double plus = std::sqrt((w + x) * (w + x) + (y - z) * (y - z));
+  const double minus = std::sqrt((w - x) * (w - x) + (y + z) * (y + z));
+  const double pitch = 2.0 * std::atan2(plus - minus, plus + minus);
+  const double halfDifference = std::atan2(y - z, w + x);
+  const double halfSum = std::atan2(y + z, w - x);
   double yaw, roll;
-  if (cosPitch > 1E-4) {
-    yaw = std::atan2(m[0][2], m[2][2]);
-    roll = std::atan2(m[1][0], m[1][1]);
-  } else {
-    // Looking straight up or down only yaw -/+ roll is defined; keep it all in yaw.
-    yaw = std::atan2(-m[2][0], m[0][0]);
+  if (minus < 1E-6) {
+    // Straight down: only yaw - roll is defined; give it all to yaw.
+    yaw = 2.0 * halfDifference;
     roll = 0.0;
+  } else if (plus < 1E-6) {
+    // Straight up: only yaw + roll is defined.
+    yaw = 2.0 * halfSum;
+    roll = 0.0;
+  } else {
+    yaw = halfSum + halfDifference;
+    roll = halfSum - halfDifference;
   }
   return {Wrap360(pitch * kRad2Deg), Wrap360(yaw * kRad2Deg), Wrap360(roll * kRad2Deg)};
 }
@@ -230,9 +226,9 @@ void Quaternion::ToAngleAxis(float& angle, Vector3& axis) const {
 }
 
 std::string ToString(const Quaternion& q) { return ToString(q, "F2"); }
-std::string ToString(const Quaternion& q, std::string_view spec) {
+std::string ToString(const Quaternion& q, std::string_view format) {
   const float values[] = {q.x, q.y, q.z, q.w};
-  return math_format::Tuple(values, 4, math_format::DecimalsFromSpec(spec));
+  return math_format::Tuple(values, 4, math_format::DecimalsFromFormat(format));
 }
 std::ostream& operator<<(std::ostream& os, const Quaternion& q) { return os << ToString(q); }
 

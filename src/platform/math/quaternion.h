@@ -9,8 +9,9 @@
 namespace vel {
 
 // Rotation as a unit quaternion (x, y, z, w). Angles are degrees. In this left-handed world a
-// positive angle about an axis turns clockwise when looking along the axis: yaw 90 turns forward
-// into right, pitch 90 turns forward into down.
+// positive angle about an axis turns clockwise as seen from the axis tip looking back at the
+// origin: yaw 90 turns forward into right (clockwise seen from above), pitch 90 turns forward
+// into down.
 struct Quaternion {
   float x = 0.0f;
   float y = 0.0f;
@@ -87,9 +88,9 @@ inline constexpr bool operator==(Quaternion a, Quaternion b) {
 }
 inline constexpr bool operator!=(Quaternion a, Quaternion b) { return !(a == b); }
 
-// "(x, y, z, w)" with two decimals; spec "F3" gives three.
+// "(x, y, z, w)" with two decimals; format "F3" gives three.
 std::string ToString(const Quaternion& q);
-std::string ToString(const Quaternion& q, std::string_view spec);
+std::string ToString(const Quaternion& q, std::string_view format);
 std::ostream& operator<<(std::ostream& os, const Quaternion& q);
 
 }  // namespace vel

@@ -11,11 +11,13 @@ constexpr int kMaxTries = 64;
 
 }  // namespace
 
-void Random::Seed(std::uint32_t seed) {
+void Random::Seed(std::uint32_t seed) { Seed(static_cast<std::uint64_t>(seed), kStream); }
+
+void Random::Seed(std::uint64_t initState, std::uint64_t stream) {
   state_ = 0;
-  increment_ = (kStream << 1u) | 1u;
+  increment_ = (stream << 1u) | 1u;
   NextUInt();
-  state_ += seed;
+  state_ += initState;
   NextUInt();
 }
 

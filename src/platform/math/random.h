@@ -16,6 +16,8 @@ class Random {
   explicit Random(std::uint32_t seed = 0x5eed) { Seed(seed); }
 
   void Seed(std::uint32_t seed);
+  // Full PCG32 seeding: start state and stream selector (as in the reference generator).
+  void Seed(std::uint64_t initState, std::uint64_t stream);
 
   // The next raw 32 bits.
   std::uint32_t NextUInt();

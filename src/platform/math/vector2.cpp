@@ -33,9 +33,9 @@ float Vector2::SignedAngle(Vector2 from, Vector2 to) {
 }
 
 std::string ToString(const Vector2& v) { return ToString(v, "F2"); }
-std::string ToString(const Vector2& v, std::string_view spec) {
+std::string ToString(const Vector2& v, std::string_view format) {
   const float values[] = {v.x, v.y};
-  return math_format::Tuple(values, 2, math_format::DecimalsFromSpec(spec));
+  return math_format::Tuple(values, 2, math_format::DecimalsFromFormat(format));
 }
 std::ostream& operator<<(std::ostream& os, const Vector2& v) { return os << ToString(v); }
 

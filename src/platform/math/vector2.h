@@ -91,9 +91,9 @@ inline Vector2 Vector2::normalized() const {
   return m > 1E-05f ? Vector2{x / m, y / m} : Vector2{};
 }
 
-// "(x, y)" with two decimals; spec "F3" gives three.
+// "(x, y)" with two decimals; format "F3" gives three.
 std::string ToString(const Vector2& v);
-std::string ToString(const Vector2& v, std::string_view spec);
+std::string ToString(const Vector2& v, std::string_view format);
 std::ostream& operator<<(std::ostream& os, const Vector2& v);
 
 }  // namespace vel

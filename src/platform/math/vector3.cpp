@@ -122,9 +122,9 @@ Vector3 Vector3::SmoothDamp(Vector3 current, Vector3 target, Vector3& currentVel
 }
 
 std::string ToString(const Vector3& v) { return ToString(v, "F2"); }
-std::string ToString(const Vector3& v, std::string_view spec) {
+std::string ToString(const Vector3& v, std::string_view format) {
   const float values[] = {v.x, v.y, v.z};
-  return math_format::Tuple(values, 3, math_format::DecimalsFromSpec(spec));
+  return math_format::Tuple(values, 3, math_format::DecimalsFromFormat(format));
 }
 std::ostream& operator<<(std::ostream& os, const Vector3& v) { return os << ToString(v); }
 

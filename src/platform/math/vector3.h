@@ -72,8 +72,8 @@ struct Vector3 {
   static Vector3 SlerpUnclamped(Vector3 a, Vector3 b, float t);
   // Unsigned angle in degrees, 0..180; 0 when either vector is zero.
   static float Angle(Vector3 from, Vector3 to);
-  // Angle in degrees, positive when turning from -> to is clockwise looking down the axis
-  // (left-handed): SignedAngle(forward, right, up) == +90.
+  // Angle in degrees, positive when turning from -> to is clockwise seen from the axis tip, as
+  // yaw is seen from above: SignedAngle(forward, right, up) == +90.
   static float SignedAngle(Vector3 from, Vector3 to, Vector3 axis);
   static Vector3 Project(Vector3 v, Vector3 onNormal);
   static Vector3 ProjectOnPlane(Vector3 v, Vector3 planeNormal);
@@ -138,9 +138,9 @@ inline Vector3 Vector3::normalized() const {
 inline constexpr Vector2 ToVector2(Vector3 v) { return {v.x, v.y}; }
 inline constexpr Vector3 ToVector3(Vector2 v) { return {v.x, v.y, 0.0f}; }
 
-// "(x, y, z)" with two decimals; spec "F3" gives three.
+// "(x, y, z)" with two decimals; format "F3" gives three.
 std::string ToString(const Vector3& v);
-std::string ToString(const Vector3& v, std::string_view spec);
+std::string ToString(const Vector3& v, std::string_view format);
 std::ostream& operator<<(std::ostream& os, const Vector3& v);
 
 }  // namespace vel

@@ -79,7 +79,7 @@ inline Vector4 Vector4::normalized() const {
 }
 
 std::string ToString(const Vector4& v);
-std::string ToString(const Vector4& v, std::string_view spec);
+std::string ToString(const Vector4& v, std::string_view format);
 std::ostream& operator<<(std::ostream& os, const Vector4& v);
 
 }  // namespace vel
