@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/http/internal_log.h"
+
 namespace vel {
 
 namespace json_detail {
@@ -148,19 +150,38 @@ struct Document::Impl {
 Document::Document() : impl_(std::make_unique<Impl>()) {}
 Document::~Document() = default;
 
+namespace {
+
+// The library's message without its "[json.exception...] " tag and without the "last read" quote
+// of the input, which may hold anything the text held (a password hash in a row answer).
+std::string DescribeParseError(std::string_view what) {
+  if (auto close = what.find("] "); what.starts_with('[') && close != std::string_view::npos) {
+    what.remove_prefix(close + 2);
+  }
+  std::string message = "not valid JSON: ";
+  std::size_t quote = what.find("; last read: '");
+  if (quote == std::string_view::npos) {
+    message.append(what);
+    return message;
+  }
+  message.append(what.substr(0, quote));
+  std::size_t expected = what.rfind("'; expected ");
+  if (expected != std::string_view::npos && expected >= quote) message.append(what.substr(expected + 1));
+  return message;
+}
+
+}  // namespace
+
 bool Document::Parse(std::string_view text, std::string* error) {
   try {
     impl_->value = nlohmann::json::parse(text);
     return true;
   } catch (const nlohmann::json::exception& e) {
+    std::string message = DescribeParseError(e.what());
     if (error) {
-      // Drop the library's "[json.exception.parse_error.101] " tag.
-      std::string_view what = e.what();
-      if (auto close = what.find("] "); what.starts_with('[') && close != std::string_view::npos) {
-        what.remove_prefix(close + 2);
-      }
-      *error = "not valid JSON: ";
-      error->append(what);
+      *error = std::move(message);
+    } else {
+      internal::LogWarning("JSON " + message);
     }
     impl_->value = nullptr;
     return false;
@@ -200,12 +221,15 @@ void ReadContext::Mismatch(const char* expected, Kind found) {
 
 bool ReadContext::Finish(std::string* error) const {
   if (errors.empty()) return true;
+  std::string joined;
+  for (const std::string& line : errors) {
+    if (!joined.empty()) joined += "; ";
+    joined += line;
+  }
   if (error) {
-    error->clear();
-    for (const std::string& line : errors) {
-      if (!error->empty()) *error += "; ";
-      *error += line;
-    }
+    *error = std::move(joined);
+  } else {
+    internal::LogWarning("JSON members not read: " + joined);
   }
   return false;
 }

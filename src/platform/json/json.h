@@ -325,7 +325,8 @@ template <class T> std::string ToJsonArray(const std::vector<T>& records) {
 
 // Reads a JSON object into record (see the rules at the top). False, with the reasons in *error,
 // when the text is not JSON, is not an object, or a member could not be read; the members that
-// could be read are applied either way.
+// could be read are applied either way. Without error the reasons are logged as a warning. They
+// name members and kinds, never values.
 template <json_detail::Record T>
 bool FromJson(std::string_view text, T& record, std::string* error = nullptr) {
   json_detail::Document document;

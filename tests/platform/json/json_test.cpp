@@ -316,6 +316,32 @@ TEST(Json, RejectsTextThatIsNotAnObject) {
   }
 }
 
+TEST(Json, ErrorsNeverQuoteTheText) {
+  const char* cases[] = {
+      R"({"password_hash":"secret-hash", x})",
+      R"({"email":"secret-hash)",
+      R"([{"id":1,"nickname":"secret-hash"} trailing)",
+      R"({"id":"secret-hash"})",
+  };
+  for (const char* text : cases) {
+    UserData row;
+    std::string error;
+    EXPECT_FALSE(FromJson(text, row, &error)) << text;
+    EXPECT_FALSE(error.empty()) << text;
+    EXPECT_EQ(error.find("secret"), std::string::npos) << error;
+
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(FromJson(text, row));
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("JSON"), std::string::npos) << log;
+    EXPECT_EQ(log.find("secret"), std::string::npos) << log;
+  }
+  std::string error;
+  UserData row;
+  EXPECT_FALSE(FromJson("[1,2", row, &error));
+  EXPECT_NE(error.find("expected ']'"), std::string::npos) << error;
+}
+
 TEST(Json, ArraysAreReadThroughTheItemsWrapper) {
   EXPECT_EQ(WrapArrayJson("[1,2]"), R"({"Items":[1,2]})");
 
