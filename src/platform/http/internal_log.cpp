@@ -1,17 +1,10 @@
 #include "platform/http/internal_log.h"
 
-#include <cstdio>
+#include "platform/log/log.h"
 
 namespace vel::internal {
 
-namespace {
-void Write(const char* level, std::string_view message) {
-  std::fprintf(stderr, "%s: %.*s\n", level, static_cast<int>(message.size()), message.data());
-  std::fflush(stderr);
-}
-}  // namespace
-
-void LogWarning(std::string_view message) { Write("Warning", message); }
-void LogError(std::string_view message) { Write("Error", message); }
+void LogWarning(std::string_view message) { Debug::LogWarning(message); }
+void LogError(std::string_view message) { Debug::LogError(message); }
 
 }  // namespace vel::internal
