@@ -154,7 +154,10 @@ DeviceClock DeviceClock::Fixed(std::chrono::system_clock::time_point utc, std::c
 
 Device::Device(DeviceHost host, DeviceClock clock) : host_(std::move(host)), clock_(std::move(clock)) {}
 
-Device::~Device() { ReapChildren(); }
+Device::~Device() {
+  ReapChildren();
+  Debug::ForgetOnce(this);
+}
 
 std::optional<std::string> Device::Env(std::string_view name) const {
   if (!host_.getEnv) return std::nullopt;

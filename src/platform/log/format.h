@@ -28,7 +28,7 @@
 //
 // Strings, booleans and characters ignore the spec. Any other type formats through an
 // ADL-found `ToString(const T&, std::string_view spec)` or `ToString(const T&)`; an enum
-// without a ToString formats as its integer.
+// without a ToString formats as its integer, and any enum writes its integer for D and X.
 //
 // A faulty item (index out of range, unclosed brace, stray '}', a spec that does not apply
 // to the argument) never throws: it is copied to the output as written and a warning naming
@@ -186,6 +186,15 @@ class FormatArg {
     v_.custom.object = &value;
     v_.custom.fn = [](const void* object, std::string_view spec) -> std::string {
       const T& v = *static_cast<const T*>(object);
+      if constexpr (std::is_enum_v<T>) {  // a named enum still writes its number for D and X
+        if (!spec.empty() && (spec[0] == 'D' || spec[0] == 'd' || spec[0] == 'X' || spec[0] == 'x')) {
+          using U = std::underlying_type_t<T>;
+          if constexpr (std::is_signed_v<U>)
+            return format_detail::FormatSigned(std::int64_t(U(v)), int(sizeof(U) * 8), spec);
+          else
+            return format_detail::FormatUnsigned(std::uint64_t(U(v)), int(sizeof(U) * 8), spec);
+        }
+      }
       if constexpr (format_detail::HasToStringSpec<T>) {
         return std::string(ToString(v, spec));
       } else {
