@@ -26,7 +26,7 @@ std::string ToString(Stage s) {
 enum class Plain { Zero, One, Two };
 enum Flags : std::uint8_t { kNone = 0, kFrozen = 16 };
 
-// A value type that takes the spec.
+// A value type that takes the format spec.
 struct Meters {
   double value;
 };
@@ -245,17 +245,17 @@ TEST_F(FormatTest, AlignmentEscapesAndArgumentKinds) {
       {Format("a}}b{{c"), "a}b{c", "escapes with no items"},
       {Format("{1} {0} {1}", "a", "b"), "b a b", "order and repetition"},
       {Format("{0} {1}", true, false), "True False", "booleans"},
-      {Format("{0:F2}", true), "True", "booleans ignore the spec"},
+      {Format("{0:F2}", true), "True", "booleans ignore the format spec"},
       {Format("{0}{1}", 'x', U'ж'), "xж", "characters"},
       {Format("{0}|{1}|{2}|{3}", std::string("s"), std::string_view("v"), nullText, buffer), "s|v||abc",
        "text kinds"},
-      {Format("{0:F1}", "text"), "text", "text ignores the spec"},
+      {Format("{0:F1}", "text"), "text", "text ignores the format spec"},
       {Format("{0}", demo::Stage::Juvenile), "Juvenile", "enum through its ToString"},
       {Format("{0:D} {0:X2}", demo::Stage::Adult), "2 02", "named enum with an integer spec"},
       {Format("{0}", demo::Plain::Two), "2", "enum without ToString prints its value"},
       {Format("{0:D3}", demo::Plain::Two), "002", "enum without ToString with a spec"},
       {Format("{0}", demo::kFrozen), "16", "unscoped enum without ToString"},
-      {Format("{0:F1}", demo::Meters{2.25}), "2.2 m", "user type receives the spec"},
+      {Format("{0:F1}", demo::Meters{2.25}), "2.2 m", "user type receives the format spec"},
       {Format("{0:F1}", demo::Tag{"rex"}), "[rex]", "user type without spec"},
       {Format("{0}", LogLevel::Warning), "Warning", "platform enum"},
   });
