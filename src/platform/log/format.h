@@ -26,9 +26,9 @@
 // then round half away from zero on those digits, so "{0:0.00}" of 0.125 gives "0.13"; a
 // result that rounds to zero is written without a sign. Integers round half away from zero.
 //
-// Strings, booleans and characters ignore the spec. Any other type formats through an
+// Strings, booleans and characters ignore the format spec. Any other type formats through an
 // ADL-found `ToString(const T&, std::string_view spec)` or `ToString(const T&)`; an enum
-// without a ToString formats as its integer.
+// without a ToString formats as its integer, and any enum writes its integer for D and X.
 //
 // A faulty item (index out of range, unclosed brace, stray '}', a spec that does not apply
 // to the argument) never throws: it is copied to the output as written and a warning naming
@@ -48,7 +48,7 @@ namespace vel {
 std::string ToString(float value);
 std::string ToString(double value);
 // The value with one numeric spec ("F1", "P0", "0.00", ...). A spec that cannot be used
-// returns the shortest text and logs a warning once per spec.
+// returns the shortest text and logs a warning once per format spec.
 std::string ToString(float value, std::string_view spec);
 std::string ToString(double value, std::string_view spec);
 
@@ -114,7 +114,7 @@ class FormatArg {
     Init(value);
   }
 
-  // Appends the argument's text for `spec`; false (nothing appended) when the spec does not
+  // Appends the argument's text for `spec`; false (nothing appended) when the format spec does not
   // apply to this kind of value.
   bool AppendTo(std::string& out, std::string_view spec) const;
 
@@ -186,6 +186,15 @@ class FormatArg {
     v_.custom.object = &value;
     v_.custom.fn = [](const void* object, std::string_view spec) -> std::string {
       const T& v = *static_cast<const T*>(object);
+      if constexpr (std::is_enum_v<T>) {  // a named enum still writes its number for D and X
+        if (!spec.empty() && (spec[0] == 'D' || spec[0] == 'd' || spec[0] == 'X' || spec[0] == 'x')) {
+          using U = std::underlying_type_t<T>;
+          if constexpr (std::is_signed_v<U>)
+            return format_detail::FormatSigned(std::int64_t(U(v)), int(sizeof(U) * 8), spec);
+          else
+            return format_detail::FormatUnsigned(std::uint64_t(U(v)), int(sizeof(U) * 8), spec);
+        }
+      }
       if constexpr (format_detail::HasToStringSpec<T>) {
         return std::string(ToString(v, spec));
       } else {
