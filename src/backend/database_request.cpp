@@ -133,7 +133,8 @@ WebRequest MakeDatabaseRequest(const DatabaseConnection& connection, const Datab
     request.SetRequestHeader("Content-Type", "application/json");
   }
   if (r.returnRepresentation) request.SetRequestHeader("Prefer", "return=representation");
-  request.SetTimeout(r.timeoutSeconds);
+  // A request without a time-out of its own still ends.
+  request.SetTimeout(r.timeoutSeconds > 0 ? r.timeoutSeconds : WebRequest::kDefaultTimeoutSeconds);
   return request;
 }
 
