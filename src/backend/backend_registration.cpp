@@ -1,6 +1,7 @@
 #include "backend/backend_registration.h"
 
 #include "backend/database_manager.h"
+#include "backend/hash_generator.h"
 #include "backend/local_stores.h"
 #include "platform/core/engine.h"
 #include "platform/http/http_module.h"
@@ -21,6 +22,8 @@ void RegisterBackend(Engine& engine) {
   r.RegisterMethod<DatabaseManager>("SpendOro", &DatabaseManager::SpendOro);
   r.RegisterMethod<DatabaseManager>("SpendSilver", &DatabaseManager::SpendSilver);
   r.RegisterMethod<DatabaseManager>("SetNetworkChecksEnabled", &DatabaseManager::SetNetworkChecksEnabled);
+  r.Register<HashGenerator>("HashGenerator");
+  r.RegisterMethod<HashGenerator>("GenerarHash", &HashGenerator::GenerarHash);
 }
 
 }  // namespace vel

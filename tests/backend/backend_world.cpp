@@ -103,7 +103,8 @@ PrivateStack::PrivateStack() {
   std::mt19937 random(seed());
   for (int i = 0; i < 3; ++i) {
     for (int attempt = 0; attempt < 200; ++attempt) {
-      const int p = 20000 + static_cast<int>(random() % 12000);
+      // Below the kernel's ephemeral ports, and apart from the range the stack's own test uses.
+      const int p = 12000 + static_cast<int>(random() % 8000);
       bool taken = PortOpen(p);
       for (int j = 0; j < i; ++j) taken = taken || ports_[j] == p;
       if (!taken) {
@@ -259,7 +260,18 @@ bool PatchRow(const StackAddress& stack, int id, const std::string& body) {
 
 // ---------------------------------------------------------------------------- events
 
+EventLog::~EventLog() {
+  if (!db_) return;
+  db_->OnLoginStateChanged.RemoveAll(this);
+  db_->OnUserDataUpdated.RemoveAll(this);
+  db_->OnError.RemoveAll(this);
+  db_->OnConnectionStateChanged.RemoveAll(this);
+  db_->OnPlayerPurchaseChanged.RemoveAll(this);
+  db_->OnPurchasedPlayersLoaded.RemoveAll(this);
+}
+
 void EventLog::Attach(DatabaseManager& db) {
+  db_ = Ref<DatabaseManager>(&db);
   db.OnLoginStateChanged.Add(this, 1, [this](bool v) { entries.push_back(v ? "login:true" : "login:false"); });
   db.OnUserDataUpdated.Add(this, 2, [this](const UserRef& u) {
     entries.push_back(u ? "user:" + u->nickname : std::string("user:null"));

@@ -119,10 +119,17 @@ bool PatchRow(const StackAddress& stack, int id, const std::string& body);
 // Event recorders.
 struct EventLog {
   std::vector<std::string> entries;  // "login:true", "user:<nickname>", "user:null", "error:<text>", ...
+  EventLog() = default;
+  EventLog(const EventLog&) = delete;
+  EventLog& operator=(const EventLog&) = delete;
+  ~EventLog();  // removes its handlers from a client that is still there
   void Attach(DatabaseManager& db);
   bool Has(const std::string& entry) const;
   int CountOf(const std::string& entry) const;
   std::vector<std::string> Matching(const std::string& prefix) const;
+
+private:
+  Ref<DatabaseManager> db_;
 };
 
 }  // namespace vel::test

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "backend/database_manager.h"
+#include "backend/hash_generator.h"
 #include "backend/password_hash.h"
 
 namespace vel {
@@ -46,6 +47,22 @@ TEST(EmailCheck, NeedsAtSignDotAndMoreThanFourCharacters) {
   const Case cases[] = {{"ana@mail.com", true}, {"a@b.c", true}, {"a@b.", false},
                         {"anamail.com", false}, {"ana@mailcom", false}, {"", false}};
   for (const Case& c : cases) EXPECT_EQ(DatabaseManager::IsValidEmail(c.email), c.valid) << c.email;
+}
+
+}  // namespace
+}  // namespace vel
+
+namespace vel {
+namespace {
+
+TEST(PasswordResetTool, BlockHoldsTheHashAndAQuotedStatement) {
+  const std::string block = PasswordResetBlock("o'neil@mail.com", "nueva");
+  const std::string hash = SimpleHash("nuevao'neil@mail.com");
+  EXPECT_NE(block.find("\nEmail: o'neil@mail.com\nHash: " + hash + "\n"), std::string::npos) << block;
+  EXPECT_NE(block.find("SQL:\nUPDATE users SET password_hash = '" + hash + "' WHERE email = 'o''neil@mail.com';\n"),
+            std::string::npos)
+      << block;
+  EXPECT_EQ(block.find("nueva"), std::string::npos) << "the password itself is not written";
 }
 
 }  // namespace
