@@ -329,6 +329,28 @@ TEST_F(AccountTest, SignInWithTheRightAndAWrongPassword) {
   w->Settle();
 }
 
+TEST_F(AccountTest, TheCacheNeverServesAnAccountWhoseListIsNotHeld) {
+  const std::string other = UniqueNickname();
+  ASSERT_GT(CreateAccount(SharedStack(), nickname, email, "a", 1, 1, "RexLP"), 0);
+  ASSERT_GT(CreateAccount(SharedStack(), other, EmailFor(other), "b", 2, 2, "QuetLP"), 0);
+  auto w = Start();
+  SignIn(*w, "a");
+  w->db.StartRoutine(w->db.LoginUser(EmailFor(other), "b", false));
+  ASSERT_TRUE(w->StepUntil([&] { return w->db.currentUser()->nickname == other; }));
+  ASSERT_TRUE(w->Settle());
+  // Back to the first account: its cache entry is fresh, but the list held is the other's.
+  w->db.StartRoutine(w->db.LoginUser(email, "a", false));
+  EXPECT_EQ(w->http.client().inFlight(), 1u);
+  ASSERT_TRUE(w->StepUntil([&] { return w->db.currentUser()->nickname == nickname; }));
+  ASSERT_TRUE(w->Settle());
+  EXPECT_EQ(w->db.GetPurchasedPlayers(), std::vector<std::string>{"RexLP"});
+  w->db.AddOro(1);
+  w->db.ForceSyncNow();
+  ASSERT_TRUE(w->Settle());
+  EXPECT_EQ(FetchRow(SharedStack(), email)->purchased_players, "RexLP");
+  EXPECT_EQ(FetchRow(SharedStack(), EmailFor(other))->purchased_players, "QuetLP");
+}
+
 TEST_F(AccountTest, TheRememberedSignInIsUsedAtTheNextStart) {
   const std::string password = "pico";
   const int id = CreateAccount(SharedStack(), nickname, email, password, 10, 20);
