@@ -229,11 +229,10 @@ void SimulatedAdProvider::State::Run(const std::shared_ptr<SimulatedRewardedAd>&
 }
 
 void SimulatedAdProvider::State::Service() {
+  // Take what is due now; whatever the handlers schedule meanwhile waits for the next call.
   const double now = Now();
-  const std::uint64_t limit = nextSequence;  // what handlers schedule now waits for the next call
   std::vector<Pending> due;
-  auto stays = std::stable_partition(pending.begin(), pending.end(),
-                                     [&](const Pending& p) { return !(p.sequence < limit && p.due <= now); });
+  auto stays = std::stable_partition(pending.begin(), pending.end(), [&](const Pending& p) { return p.due > now; });
   std::move(stays, pending.end(), std::back_inserter(due));
   pending.erase(stays, pending.end());
   std::stable_sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) {

@@ -321,6 +321,7 @@ TEST_F(AdProviderTest, HandlersRunOnlyInServiceAndTheirRequestsWaitForTheNextOne
 TEST_F(AdProviderTest, NothingRunsAfterDestroy) {
   auto ad = LoadNow();
   ad->onAdFullScreenContentOpened.Add([&] { ad->Destroy(); });
+  ad->onAdFullScreenContentOpened.Add([&] { Log("opened, after the release"); });
   ad->Show(LogReward());
   RunUntil(10);
   EXPECT_THAT(lines_, ElementsAre("t=0.5 opened")) << "listeners after the destroying one are skipped too";
@@ -364,6 +365,23 @@ TEST_F(AdProviderTest, ListenerCountsShowDoubleWiring) {
   EXPECT_TRUE(ad->onAdFullScreenContentClosed.Remove(second));
   EXPECT_FALSE(ad->onAdFullScreenContentClosed.Remove(second));
   EXPECT_EQ(ad->onAdFullScreenContentClosed.listenerCount(), 2u);
+}
+
+TEST(AdEvent, AListenerRemovedDuringTheEventIsSkipped) {
+  AdEvent<int> event;
+  std::vector<std::string> calls;
+  AdEvent<int>::ListenerId second = 0;
+  event.Add([&](int v) {
+    calls.push_back("first " + std::to_string(v));
+    event.Remove(second);
+    event.Add([&](int) { calls.push_back("added during the event"); });
+  });
+  second = event.Add([&](int) { calls.push_back("second"); });
+  event.Raise(7);
+  EXPECT_THAT(calls, ElementsAre("first 7"));
+  calls.clear();
+  event.Raise(8);
+  EXPECT_THAT(calls, ElementsAre("first 8", "added during the event"));
 }
 
 TEST_F(AdProviderTest, AdsOutliveTheProvider) {
