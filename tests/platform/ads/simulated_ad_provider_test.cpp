@@ -100,12 +100,12 @@ TEST_F(AdProviderTest, DefaultGameFlowLoadsInASecondAndPaysAfterTheCountdown) {
   provider_.Service();
   EXPECT_TRUE(initialized);
 
-  provider_.Load("ca-app-pub-test/rewarded", KeepAd());
+  provider_.Load("rewarded-test-unit", KeepAd());
   RunUntil(0.5);
   EXPECT_EQ(ad_, nullptr);
   RunUntil(1.0);
   ASSERT_NE(ad_, nullptr);
-  EXPECT_EQ(ad_->adUnitId(), "ca-app-pub-test/rewarded");
+  EXPECT_EQ(ad_->adUnitId(), "rewarded-test-unit");
   EXPECT_TRUE(ad_->CanShowAd());
   Watch(*ad_);
   lines_.clear();
