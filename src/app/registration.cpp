@@ -1,9 +1,11 @@
 #include "app/registration.h"
 
+#include "platform/ads/ads_module.h"
 #include "platform/audio/audio_module.h"
 #include "platform/core/engine.h"
 #include "platform/device/device_module.h"
 #include "platform/http/http_module.h"
+#include "platform/multiplayer/rooms_module.h"
 
 namespace vel {
 
@@ -11,6 +13,8 @@ void RegisterGame(Engine& engine) {
   RegisterDevice(engine);
   RegisterHttp(engine);
   RegisterAudio(engine);
+  RegisterRooms(engine);
+  RegisterAds(engine);
 }
 
 }  // namespace vel

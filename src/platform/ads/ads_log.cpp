@@ -1,14 +1,15 @@
 #include "platform/ads/ads_log.h"
 
-#include <cstdio>
+#include "platform/log/log.h"
 
 namespace vel::ads_internal {
 
 void AdsLog(LogLevel level, std::string_view text) {
-  const char* prefix = level == LogLevel::Error     ? "[ads] error: "
-                       : level == LogLevel::Warning ? "[ads] warning: "
-                                                    : "[ads] ";
-  std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
+  switch (level) {
+    case LogLevel::Error: Debug::LogError(text); break;
+    case LogLevel::Warning: Debug::LogWarning(text); break;
+    case LogLevel::Info: Debug::Log(text); break;
+  }
 }
 
 }  // namespace vel::ads_internal

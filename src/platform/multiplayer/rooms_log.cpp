@@ -1,14 +1,15 @@
 #include "platform/multiplayer/rooms_log.h"
 
-#include <cstdio>
+#include "platform/log/log.h"
 
 namespace vel::rooms_internal {
 
 void RoomsLog(LogLevel level, std::string_view text) {
-  const char* prefix = level == LogLevel::Error     ? "[rooms] error: "
-                       : level == LogLevel::Warning ? "[rooms] warning: "
-                                                    : "[rooms] ";
-  std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
+  switch (level) {
+    case LogLevel::Error: Debug::LogError(text); break;
+    case LogLevel::Warning: Debug::LogWarning(text); break;
+    case LogLevel::Info: Debug::Log(text); break;
+  }
 }
 
 }  // namespace vel::rooms_internal
