@@ -4,8 +4,13 @@
 
 #include "platform/animation/animator.h"
 #include "platform/core/engine.h"
+#include "platform/log/log.h"
 
 namespace vel {
+
+AnimationModule::~AnimationModule() {
+  if (resources_) Debug::ForgetOnce(resources_);
+}
 
 void AnimationModule::Add(Animator& a) {
   if (std::find(animators_.begin(), animators_.end(), &a) == animators_.end()) animators_.push_back(&a);
@@ -38,7 +43,7 @@ void AnimationModule::OnObjectDestroyed(Engine&, Object& object) {
 }
 
 void RegisterAnimation(Engine& engine) {
-  if (!engine.GetModule<AnimationModule>()) engine.AddModule<AnimationModule>();
+  if (!engine.GetModule<AnimationModule>()) engine.AddModule<AnimationModule>(&engine.resources());
   engine.components().Register<Animator>("Animator");
   engine.resources().RegisterLoader<AnimatorController>(LoadAnimatorController);
 }

@@ -26,7 +26,7 @@ public:
   float cookieSize = 10;
 
   void Visit(FieldVisitor& v) override {
-    v("type", type);
+    v("lightType", type);  // "type" names the component in scene data
     v("color", color);
     v("intensity", intensity);
     v("range", range);

@@ -31,6 +31,12 @@ void RemoveItem(std::vector<T*>& list, const Object* item) {
 }
 }  // namespace
 
+RenderModule::~RenderModule() {
+  // Another engine may reuse these addresses; let it report its own load errors.
+  Debug::ForgetOnce(this);
+  if (resources_) Debug::ForgetOnce(resources_);
+}
+
 Camera* RenderModule::mainCamera() const {
   for (Camera* c : cameras_)
     if (c->isActiveAndEnabled() && c->gameObject().CompareTag("MainCamera")) return c;
@@ -149,7 +155,7 @@ void RenderModule::OnObjectDestroyed(Engine&, Object& object) {
 }
 
 void RegisterRender(Engine& engine) {
-  if (!engine.GetModule<RenderModule>()) engine.AddModule<RenderModule>();
+  if (!engine.GetModule<RenderModule>()) engine.AddModule<RenderModule>(&engine.resources());
   ComponentRegistry& reg = engine.components();
   reg.Register<Camera>("Camera");
   reg.Register<FlareLayer>("FlareLayer");

@@ -20,6 +20,7 @@ class Engine;
 class GameObject;
 class ParticleSystem;
 class Renderer;
+class Resources;
 class Transform;
 enum class PrimitiveType;
 
@@ -37,6 +38,8 @@ struct RenderedView {
 // frame. What each camera saw is kept as the frame record.
 class RenderModule : public EngineModule {
 public:
+  explicit RenderModule(Resources* resources = nullptr) : resources_(resources) {}
+  ~RenderModule() override;
   Screen screen;
   RenderSettings renderSettings;
   QualitySettings quality;
@@ -96,6 +99,7 @@ private:
   };
   std::vector<PooledTexture> pool_;
   std::shared_ptr<Material> defaultMaterial_;
+  Resources* resources_;  // whose load errors were reported once (forgotten with the module)
   std::uint32_t particleSeeds_ = 0;
 };
 
