@@ -17,7 +17,7 @@ namespace vel {
 // AlwaysAnimate: always advances and poses. CullUpdateTransforms: advances, but writes no pose
 // while no renderer of its object hierarchy is visible. CullCompletely: does not advance at
 // all while none is visible (isVisible is that of the last rendered frame, so an animator
-// whose renderers were never drawn stands still).
+// whose renderers were never drawn, or that has none, stands still).
 enum class AnimatorCullingMode { AlwaysAnimate = 0, CullUpdateTransforms = 1, CullCompletely = 2 };
 
 // A state as the animator sees it now. An empty record (no state) matches no name.
