@@ -30,8 +30,8 @@ class SecureStore;
 class DatabaseManager : public Component {
 public:
   // --- Settings (scene data).
-  std::string supabaseUrl = "https://your-project.supabase.co";
-  std::string supabaseAnonKey = "your-anon-key";
+  std::string supabaseUrl = "https://database.invalid";  // placeholder: scene data gives the real one
+  std::string supabaseAnonKey = "public-key-placeholder";
   float batchUpdateInterval = 30;
   int maxPendingUpdates = 5;
   float localCacheTimeout = 600;
