@@ -165,5 +165,27 @@ TEST_F(FaultRunTest, AFailedUpdateIsRetriedAndASignOutKeepsWhatWasNotSent) {
   EXPECT_FALSE(w->prefs().HasKey("PendingUpdates_" + std::to_string(id)));
 }
 
+TEST_F(FaultRunTest, TheClientComesBackOnlineByItselfAndSends) {
+  auto w = Launch();
+  SignIn(*w);
+  EventLog events;
+  events.Attach(w->db);
+  ASSERT_TRUE(stack.Down());
+  w->db.AddOro(25);
+  w->db.ForceSyncNow();
+  ASSERT_TRUE(w->StepUntil([&] { return !w->db.isOnline(); }));
+  w->StepFor(31);  // a periodic turn while the database is away: nothing changes
+  EXPECT_FALSE(w->db.isOnline());
+  EXPECT_EQ(w->db.pendingUpdates().size(), 1u);
+
+  ASSERT_TRUE(stack.Up());
+  ASSERT_TRUE(w->StepUntil([&] { return w->db.isOnline() && w->db.pendingUpdates().empty(); }, 30));
+  ASSERT_TRUE(w->Settle());
+  EXPECT_EQ(Row().oro, 1025);
+  EXPECT_EQ(events.Matching("online:"), (std::vector<std::string>{"online:false", "online:true"}));
+  EXPECT_TRUE(log.Contains("Conexión con la base de datos restablecida"));
+  EXPECT_FALSE(w->db.HasUnsentChanges(id));
+}
+
 }  // namespace
 }  // namespace vel::test
