@@ -1,5 +1,6 @@
 #include "app/registration.h"
 
+#include "backend/backend_registration.h"
 #include "platform/ads/ads_module.h"
 #include "platform/animation/animation_module.h"
 #include "platform/audio/audio_module.h"
@@ -19,6 +20,7 @@ void RegisterGame(Engine& engine) {
   RegisterAudio(engine);
   RegisterRooms(engine);
   RegisterAds(engine);
+  RegisterBackend(engine);
 }
 
 }  // namespace vel
