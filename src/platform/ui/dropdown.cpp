@@ -38,6 +38,11 @@ void Dropdown::Awake() {
   RefreshShownValue();
 }
 
+void Dropdown::Start() {
+  if (RectTransform* t = templateRect.get()) t->gameObject().SetActive(false);
+  RefreshShownValue();
+}
+
 void Dropdown::Set(int v, bool sendCallback) {
   if (options.empty()) return;
   const int next = Mathf::Clamp(v, 0, static_cast<int>(options.size()) - 1);

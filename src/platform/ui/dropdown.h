@@ -61,6 +61,7 @@ public:
   GameObject* list() const { return list_.get(); }
 
   void Awake() override;
+  void Start() override;
   void OnDisable() override;
   void OnDestroy() override;
   void OnPointerClick(const PointerEventData& e) override;

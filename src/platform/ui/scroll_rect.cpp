@@ -105,21 +105,22 @@ void ScrollRect::Notify() {
 }
 
 void ScrollRect::OnPointerDown(const PointerEventData& e) {
-  if (e.button != PointerButton::Left || !isActiveAndEnabled()) return;
-  RectTransform* view = View();
-  if (!view || !content) return;
-  std::optional<Vector2> local = RectTransformUtility::ScreenPointToLocalPointInRectangle(*view, e.position);
-  if (!local) return;
-  velocity = {};
-  pointerStartLocal_ = *local;
-  contentStart_ = content->anchoredPosition();
-  dragging_ = true;
+  if (e.button == PointerButton::Left) velocity = {};
 }
 
 void ScrollRect::OnDrag(const PointerEventData& e) {
-  if (!dragging_ || e.button != PointerButton::Left) return;
+  if (e.button != PointerButton::Left || !isActiveAndEnabled()) return;
   RectTransform* view = View();
   if (!view || !content) return;
+  if (!dragging_) {
+    // The drag starts where the press did, so the content stays under the finger.
+    std::optional<Vector2> start = RectTransformUtility::ScreenPointToLocalPointInRectangle(*view, e.pressPosition);
+    if (!start) return;
+    velocity = {};
+    pointerStartLocal_ = *start;
+    contentStart_ = content->anchoredPosition();
+    dragging_ = true;
+  }
   std::optional<Vector2> local = RectTransformUtility::ScreenPointToLocalPointInRectangle(*view, e.position);
   if (!local) return;
   const Vector2 pointerDelta = *local - pointerStartLocal_;

@@ -213,7 +213,7 @@ GameObject* UIModule::Raycast(Vector2 point) const {
 bool UIModule::IsPointerOverGameObject(int pointerId) const {
   Input* input = FindInput(engine_);
   if (!input) return false;
-  if (pointerId < 0) return input->mousePresent() && Raycast({input->mousePosition().x, input->mousePosition().y});
+  if (pointerId < 0) return Raycast({input->mousePosition().x, input->mousePosition().y}) != nullptr;
   for (const Touch& t : input->touches())
     if (t.fingerId == pointerId) return Raycast(t.position) != nullptr;
   return false;
@@ -289,6 +289,8 @@ void UIModule::Release(PointerState& p, GameObject* hit) {
   Deliver(pressed, Hook::Up, d);
   if (pressed && d.eligibleForClick && d.pointerPress.get() == pressed && HandlerFor(hit, Hook::Click) == pressed)
     Deliver(pressed, Hook::Click, d);
+  // The end of a drag, for a drag object that did not take the press.
+  if (GameObject* drag = d.pointerDrag.get(); drag && d.dragging && drag != pressed) Deliver(drag, Hook::Up, d);
   d.eligibleForClick = false;
   d.pointerPress.Reset();
   d.rawPointerPress.Reset();

@@ -51,7 +51,8 @@ struct UIRaycastResult {
 //     OnPointerClick; that object gets the up and (if released over the same object) the click;
 //   - drags go to the first one implementing OnDrag, once the pointer has moved `dragThreshold`
 //     pixels; when that is not the pressed object, the press ends there (up, no click).
-// Up and drag always go to the objects chosen at the press, wherever the pointer is then.
+// Up and drag always go to the objects chosen at the press, wherever the pointer is then; a
+// drag object that is not the pressed one also gets an up when the press ends (its end of drag).
 // A press selects the pressed object (Selectable::OnPointerDown); a press on nothing clears
 // the selection. The focused input field gets the typed text.
 class UIModule final : public EngineModule {
