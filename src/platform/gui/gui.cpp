@@ -122,14 +122,18 @@ struct GuiAccess {
     M* m = Drawing();
     if (!m || texts.empty()) return selected;
     const float w = r.width / static_cast<float>(texts.size());
+    auto cell = [&](size_t i) { return Rect{r.x + w * static_cast<float>(i), r.y, w, r.height}; };
     int result = selected;
+    std::vector<int> ids;
     for (size_t i = 0; i < texts.size(); ++i) {
-      const Rect cell{r.x + w * static_cast<float>(i), r.y, w, r.height};
-      const int id = ++m->nextId_;
-      if (Clicked(*m, id, Screen(*m, cell), texts[i])) result = static_cast<int>(i);
-      GuiControl& c = Record(*m, GuiControlKind::ToolbarButton, cell, texts[i], &m->skin_.button);
-      c.id = id;
-      c.value = static_cast<int>(i) == selected ? 1.0f : 0.0f;
+      ids.push_back(++m->nextId_);
+      if (Clicked(*m, ids.back(), Screen(*m, cell(i)), texts[i])) result = static_cast<int>(i);
+    }
+    // Recorded with the selection it returns.
+    for (size_t i = 0; i < texts.size(); ++i) {
+      GuiControl& c = Record(*m, GuiControlKind::ToolbarButton, cell(i), texts[i], &m->skin_.button);
+      c.id = ids[i];
+      c.value = static_cast<int>(i) == result ? 1.0f : 0.0f;
     }
     if (result != selected) m->changed_ = true;
     return result;
