@@ -1,3 +1,6 @@
+#include <filesystem>
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "platform/core/engine.h"
@@ -193,6 +196,24 @@ TEST_F(InputTest, QuitStepAsksTheEngineToStop) {
   Frame();
   EXPECT_TRUE(engine.quitRequested());
   EXPECT_EQ(engine.exitCode(), 3);
+}
+
+TEST_F(InputTest, ATimelineFilePlaysAndAMissingOneIsReported) {
+  const std::filesystem::path file = testing::TempDir() + "/timeline_test.json";
+  {
+    std::ofstream out(file);
+    out << R"(// a comment is allowed
+    [{"t": 0, "press": "Escape"}])";
+  }
+  ASSERT_TRUE(module.PlayTimelineFile(file));
+  Frame();
+  EXPECT_TRUE(input.GetKeyDown(KeyCode::Escape));
+  LogCapture log(false);
+  std::string error;
+  EXPECT_FALSE(module.PlayTimelineFile(file.string() + ".missing", &error));
+  EXPECT_EQ(error, file.string() + ".missing: cannot be read");
+  EXPECT_TRUE(log.Contains("Input timeline " + error));
+  std::filesystem::remove(file);
 }
 
 TEST(InputTimelineTest, StepsAreOrderedByTimeWithRelativeSteps) {

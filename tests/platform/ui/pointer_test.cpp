@@ -198,5 +198,34 @@ TEST_F(PointerRoutingTest, ADragThatATouchScrollTakesOverCancelsTheButtonPress) 
   EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(PointerRoutingTest, NormalizedScrollPositionsPlaceTheContent) {
+  GameObject& view = Element("View", {400, 300}, {200, 200});
+  view.AddComponent<Image>();
+  ScrollRect& scroll = view.AddComponent<ScrollRect>();
+  GameObject& content = Element("Content", {400, 300}, {200, 600}, &view);
+  scroll.content = content.GetComponent<RectTransform>();
+  std::vector<Vector2> changes;
+  scroll.onValueChanged.AddListener([&](Vector2 p) { changes.push_back(p); });
+  Frame();
+  auto contentEdges = [&] {
+    const auto c = scroll.content->GetWorldCorners();
+    return Vector2(c[0].y, c[1].y);  // bottom, top in screen pixels
+  };
+  scroll.SetVerticalNormalizedPosition(0);  // the bottom of the content in view
+  EXPECT_EQ(contentEdges(), Vector2(200, 800));
+  EXPECT_FLOAT_EQ(scroll.verticalNormalizedPosition(), 0);
+  scroll.SetVerticalNormalizedPosition(1);  // the top
+  EXPECT_EQ(contentEdges(), Vector2(-200, 400));
+  scroll.SetVerticalNormalizedPosition(0.25f);
+  EXPECT_NEAR(scroll.verticalNormalizedPosition(), 0.25f, 1e-5f);
+  EXPECT_EQ(contentEdges(), Vector2(100, 700));
+  ASSERT_EQ(changes.size(), 3u);
+  EXPECT_NEAR(changes.back().y, 0.25f, 1e-5f);
+  // Content smaller than the view reads as 0 or 1 by which way it sticks out.
+  scroll.content->SetSizeDelta({200, 100});
+  scroll.SetVerticalNormalizedPosition(1);
+  EXPECT_FLOAT_EQ(scroll.verticalNormalizedPosition(), 0);
+}
+
 }  // namespace
 }  // namespace vel::test
