@@ -42,7 +42,7 @@ struct GuiControl {
 //
 // In its render hook it reads this frame's input, runs the layout pass over every live
 // component's OnGUI and opens the drawing pass; the engine's OnGUI pass draws; its end-of-frame
-// hook closes the pass. Add it after the other modules whose render hooks come first.
+// hook closes the pass.
 class GuiModule final : public EngineModule {
 public:
   explicit GuiModule(Engine& engine);

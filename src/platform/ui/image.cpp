@@ -29,7 +29,7 @@ float Image::preferredHeight() const { return sprite ? sprite->rect.height : 0.0
 void Image::Visit(FieldVisitor& v) {
   Graphic::Visit(v);
   v("sprite", sprite);
-  v("type", type);
+  v("imageType", type);  // "type" names the component in scene data
   v("fillMethod", fillMethod);
   v("fillOrigin", fillOrigin);
   v("fillClockwise", fillClockwise);

@@ -15,7 +15,7 @@ public:
   // 0 bottom, 1 right, 2 top, 3 left (Radial90: corners bottom-left, top-left, top-right, bottom-right).
 
   Asset<Sprite> sprite;
-  Type type = Type::Simple;
+  Type type = Type::Simple;  // "imageType" in scene data, where "type" names the component
   FillMethod fillMethod = FillMethod::Radial360;
   int fillOrigin = 0;
   bool fillClockwise = true;

@@ -1,5 +1,7 @@
 #include "platform/ui/input_field.h"
 
+#include <utility>
+
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/input/input.h"
@@ -166,11 +168,15 @@ void InputField::Changed(bool sendCallback) {
   if (sendCallback) onValueChanged.Invoke(text_);
 }
 
+void InputField::Refilter() {
+  const std::string before = std::exchange(text_, {});
+  for (size_t i = 0; i < before.size();) Append(NextCodepoint(before, i));
+  if (text_ != before) Changed(true);
+}
+
 void InputField::SetCharacterLimit(int limit) {
   characterLimit_ = limit < 0 ? 0 : limit;
-  const std::string current = text_;
-  text_.clear();
-  Set(current, true);
+  Refilter();
 }
 
 void InputField::EnforceContentType() {
@@ -214,10 +220,8 @@ void InputField::EnforceContentType() {
 void InputField::SetContentType(ContentType type) {
   contentType_ = type;
   EnforceContentType();
-  // The text may no longer pass the new rules.
-  const std::string current = text_;
-  text_.clear();
-  Set(current, true);
+  Refilter();  // the text may no longer pass the new rules
+  UpdateLabel();
 }
 
 void InputField::SetInputType(InputType type) {

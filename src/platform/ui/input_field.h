@@ -83,6 +83,8 @@ public:
 
 private:
   void Set(std::string_view value, bool sendCallback);
+  // Runs the current text through the rules again (after they change).
+  void Refilter();
   bool Append(char32_t c);
   void Changed(bool sendCallback);
   void UpdateLabel();

@@ -162,6 +162,8 @@ TEST_F(InputFieldTest, TheCharacterLimitCountsUtf16UnitsAndNeverSplitsACharacter
   field->SetCharacterLimit(5);
   field->SetText("Tyrannosaurus");
   EXPECT_EQ(field->text(), "Tyran");
+  field->SetCharacterLimit(6);  // the text still fits: no change reported
+  EXPECT_EQ(changes, (std::vector<std::string>{"Tyran"}));
   field->SetText("Rex🦖🦖");  // 3 + 2 + 2 units: the second dinosaur does not fit
   EXPECT_EQ(field->text(), "Rex🦖");
   field->SetCharacterLimit(2);
