@@ -1,5 +1,7 @@
 #include "platform/gui/gui_module.h"
 
+#include "platform/render/render_module.h"
+
 #include <algorithm>
 
 #include "platform/core/engine.h"
@@ -352,6 +354,11 @@ GuiModule& RegisterGui(Engine& engine) {
 void SetScreenSize(Engine& engine, int width, int height, float dpi) {
   if (UIModule* ui = engine.GetModule<UIModule>()) ui->SetScreenSize(width, height, dpi);
   if (GuiModule* gui = engine.GetModule<GuiModule>()) gui->SetScreenSize(width, height);
+  if (RenderModule* render = engine.GetModule<RenderModule>()) {
+    render->screen.width = width;
+    render->screen.height = height;
+    render->screen.dpi = dpi;
+  }
 }
 
 }  // namespace vel

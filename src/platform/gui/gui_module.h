@@ -166,6 +166,7 @@ private:
 GuiModule& RegisterGui(Engine& engine);
 
 // Sets the screen size of the UI and GUI modules that are present.
+// The one place the display size is set: rendering, the UI and the GUI all follow it.
 void SetScreenSize(Engine& engine, int width, int height, float dpi = 96);
 
 }  // namespace vel
