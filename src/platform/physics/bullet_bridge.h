@@ -209,6 +209,8 @@ Collider* ResolveCollider(const btCollisionObject* o, int index);
 Rigidbody* OwnerBody(const btCollisionObject* o);
 // Builds the Bullet shape of a geometry; null for Type::None or an empty terrain.
 std::unique_ptr<btCollisionShape> BuildShape(const ColliderGeometry& g);
+// Exact outward normal of a box, sphere or capsule at a surface point; nothing for other shapes.
+std::optional<Vector3> PrimitiveNormal(const Collider& c, const Vector3& surfacePoint);
 // Signed distance from a point to the collider's surface (negative inside); terrain: height above it.
 float SignedDistanceToPoint(const Collider& c, const Vector3& p);
 

@@ -206,6 +206,38 @@ float SignedDistanceToPoint(const Collider& c, const Vector3& p) {
   return SignedDistance(g, shape.get(), ShapePoseFromTransform(c, g), p, nullptr);
 }
 
+std::optional<Vector3> PrimitiveNormal(const Collider& c, const Vector3& surfacePoint) {
+  using T = ColliderGeometry::Type;
+  const ColliderState& st = c.state();
+  const ColliderGeometry& g = st.built;
+  if (!st.shape || (g.type != T::Box && g.type != T::Sphere && g.type != T::Capsule)) return std::nullopt;
+  const btTransform pose = ShapeWorldTransform(c);
+  const Vector3 q = FromBt(pose.invXform(ToBt(surfacePoint)));
+  Vector3 local;
+  if (g.type == T::Box) {
+    // The face the point is nearest to, measured relative to each half extent.
+    int axis = 0;
+    float best = -Mathf::Infinity;
+    for (int i = 0; i < 3; ++i) {
+      const float h = std::max(g.halfExtents[i], 1e-6f);
+      const float closeness = std::fabs(q[i]) - h;
+      if (closeness > best) {
+        best = closeness;
+        axis = i;
+      }
+    }
+    local[axis] = q[axis] >= 0 ? 1.0f : -1.0f;
+  } else if (g.type == T::Sphere) {
+    local = q.normalized();
+  } else {
+    const Vector3 axis = AxisVector(g.direction);
+    const float half = CapsuleHalfSegment(g);
+    local = (q - axis * Mathf::Clamp(Vector3::Dot(q, axis), -half, half)).normalized();
+  }
+  if (local == Vector3::zero) return std::nullopt;
+  return FromBt(pose.getBasis() * ToBt(local));
+}
+
 // ------------------------------------------------------------------ Collider
 
 Collider::Collider() : state_(std::make_unique<ColliderState>()) {}

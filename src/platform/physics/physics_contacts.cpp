@@ -100,9 +100,13 @@ void PhysicsWorld::Impl::DeliverContacts(Engine&) {
   delivering = true;
   std::vector<std::shared_ptr<ObjectHandle>> receivers;
   for (const Event& e : events) {
-    for (int side = 0; side < 2; ++side) {
+    // A body hears of a contact before the static collider it touched.
+    const ContactPair& first = (e.fromPrevious ? previous : current).pairs[e.index];
+    const bool bFirst = first.a && first.b && !first.a->state().owner && first.b->state().owner;
+    for (int turn = 0; turn < 2; ++turn) {
       const ContactPair& p = (e.fromPrevious ? previous : current).pairs[e.index];
       if (!p.a || !p.b) break;
+      const int side = bFirst ? 1 - turn : turn;
       Collider* self = side == 0 ? p.a : p.b;
       Collider* other = side == 0 ? p.b : p.a;
       // Receivers: the body's object, then the collider's own object when it is another one.

@@ -135,6 +135,7 @@ std::vector<RaycastHit> Finish(std::vector<RawHit>& raw, float length, const Vec
     if (std::find(seen.begin(), seen.end(), r.collider) != seen.end()) continue;
     seen.push_back(r.collider);
     if (excluded(*r.collider)) continue;
+    if (auto exact = PrimitiveNormal(*r.collider, r.point)) r.normal = *exact;
     if (Vector3::Dot(r.normal, direction) > 0) r.normal = -r.normal;  // face the query
     out.push_back(MakeHit(r, length));
   }
