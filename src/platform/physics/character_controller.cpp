@@ -162,8 +162,9 @@ int CharacterController::Move(const Vector3& motion) {
     hits.push_back(ControllerColliderHit{h.collider, h.point, h.normal, dir, left});
   };
 
-  // Moves along `move`, sliding along what it meets; steep slopes count as walls when asked.
-  auto slide = [&](Vector3 pos, Vector3 move, bool steepIsWall, int& flags) {
+  // Moves along `move`, sliding along what it meets. With walls on, steep slopes and anything
+  // met above `stepTop` (higher than a step from where the move began) count as walls.
+  auto slide = [&](Vector3 pos, Vector3 move, bool walls, float stepTop, int& flags) {
     for (int i = 0; i < kSlideIterations; ++i) {
       const float len = move.magnitude();
       if (len < 1e-6f) break;
@@ -178,7 +179,8 @@ int CharacterController::Move(const Vector3& motion) {
       flags |= classify(hit->normal);
       report(*hit, dir, len - travel);
       Vector3 plane = hit->normal;
-      if (steepIsWall && plane.y < walkableY && plane.y > -0.5f) {
+      const bool wall = walls && plane.y > -0.5f && (plane.y < walkableY || hit->point.y > stepTop);
+      if (wall) {
         plane.y = 0;  // no climbing up a slope that is too steep
         plane = plane.normalized();
         if (plane == Vector3::zero) break;
@@ -202,8 +204,9 @@ int CharacterController::Move(const Vector3& motion) {
       stepUp = up ? Mathf::Clamp(up->distance - skin, 0.0f, stepOffset) : stepOffset;
       pos.y += stepUp;
     }
-    pos = slide(pos, horizontal, true, flags);
-    if (vertical > 0) pos = slide(pos, Vector3::up * vertical, false, flags);
+    const float stepTop = from.y - g.height * 0.5f + std::max(0.0f, stepOffset) + 0.01f;
+    pos = slide(pos, horizontal, true, stepTop, flags);
+    if (vertical > 0) pos = slide(pos, Vector3::up * vertical, false, 0, flags);
     const float down = stepUp + std::max(0.0f, -vertical);
     steepLanding = false;
     if (down > 0) {
@@ -213,7 +216,18 @@ int CharacterController::Move(const Vector3& motion) {
       } else {
         const float travel = Mathf::Clamp(hit->distance - skin, 0.0f, down);
         pos.y -= travel;
-        const int side = classify(hit->normal);
+        int side = classify(hit->normal);
+        if (side != CollisionFlags::Below && horizontal.sqrMagnitude() > 0) {
+          // A steep normal may only be the rounded cap meeting an edge: look straight down
+          // just past the contact, in the direction of travel, for ground to stand on.
+          const Vector3 ahead = horizontal.normalized() * 0.02f;
+          auto ground = physics->Raycast(hit->point + ahead + Vector3::up * 0.05f, Vector3::down, 0.1f,
+                                         LayerMask::AllLayers, QueryTriggerInteraction::Ignore);
+          if (ground && ground->collider != this && classify(ground->normal) == CollisionFlags::Below)
+            side = CollisionFlags::Below;
+        }
+        // Whatever it landed on, it may not be higher than a step above where the move began.
+        if (stepUp > 0 && hit->point.y > stepTop) side = CollisionFlags::Sides;
         if (side == CollisionFlags::Below) {
           flags |= CollisionFlags::Below;
           report(*hit, Vector3::down, down - travel);
@@ -224,7 +238,7 @@ int CharacterController::Move(const Vector3& motion) {
           // Too steep to stand on: the rest of the fall slides down along it.
           Vector3 rest = Vector3::down * (down - travel);
           rest -= hit->normal * Vector3::Dot(rest, hit->normal);
-          pos = slide(pos, rest, false, flags);
+          pos = slide(pos, rest, false, 0, flags);
         }
       }
     }
