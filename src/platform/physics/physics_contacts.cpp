@@ -2,9 +2,11 @@
 // the previous step's; new pairs enter, continuing ones stay, vanished ones exit.
 #include <algorithm>
 #include <memory>
+#include <unordered_map>
 
 #include "platform/core/engine.h"
 #include "platform/physics/bullet_bridge.h"
+#include "platform/physics/terrain.h"
 
 namespace vel {
 
@@ -21,15 +23,29 @@ Vector3 PointVelocity(const Collider& c, const Vector3& p) {
   return s.stepVelocity + Vector3::Cross(s.stepAngularVelocity, p - com);
 }
 
-// Components of `object` that may take callbacks, held by handle so that one callback
-// destroying another component is noticed.
-void CollectReceivers(GameObject& object, std::vector<std::shared_ptr<ObjectHandle>>& out) {
-  for (const auto& c : object.components()) {
-    Component* comp = c.get();
-    if (dynamic_cast<Transform*>(comp) || dynamic_cast<Collider*>(comp) || dynamic_cast<Rigidbody*>(comp)) continue;
-    out.push_back(comp->handle());
+using Receivers = std::vector<std::shared_ptr<ObjectHandle>>;
+
+// Components of an object that may take callbacks (the physics components themselves take
+// none), held by handle so that one callback destroying another component is noticed.
+// Looked up once per object and step.
+class ReceiverCache {
+public:
+  const Receivers& Of(GameObject& object) {
+    auto [it, fresh] = byObject_.try_emplace(&object);
+    if (fresh)
+      for (const auto& c : object.components()) {
+        Component* comp = c.get();
+        if (dynamic_cast<Collider*>(comp) || dynamic_cast<Rigidbody*>(comp) || dynamic_cast<Transform*>(comp) ||
+            dynamic_cast<Terrain*>(comp))
+          continue;
+        it->second.push_back(comp->handle());
+      }
+    return it->second;
   }
-}
+
+private:
+  std::unordered_map<const GameObject*, Receivers> byObject_;
+};
 
 enum class Phase { Enter, Stay, Exit };
 
@@ -98,7 +114,8 @@ void PhysicsWorld::Impl::DeliverContacts(Engine&) {
   if (events.empty()) return;
 
   delivering = true;
-  std::vector<std::shared_ptr<ObjectHandle>> receivers;
+  ReceiverCache cache;
+  Receivers receivers;
   for (const Event& e : events) {
     // A body hears of a contact before the static collider it touched.
     const ContactPair& first = (e.fromPrevious ? previous : current).pairs[e.index];
@@ -112,8 +129,14 @@ void PhysicsWorld::Impl::DeliverContacts(Engine&) {
       // Receivers: the body's object, then the collider's own object when it is another one.
       receivers.clear();
       Rigidbody* selfBody = self->state().owner;
-      if (selfBody) CollectReceivers(selfBody->gameObject(), receivers);
-      if (!selfBody || &selfBody->gameObject() != &self->gameObject()) CollectReceivers(self->gameObject(), receivers);
+      if (selfBody) {
+        const Receivers& r = cache.Of(selfBody->gameObject());
+        receivers.insert(receivers.end(), r.begin(), r.end());
+      }
+      if (!selfBody || &selfBody->gameObject() != &self->gameObject()) {
+        const Receivers& r = cache.Of(self->gameObject());
+        receivers.insert(receivers.end(), r.begin(), r.end());
+      }
       if (receivers.empty()) continue;
       const std::shared_ptr<ObjectHandle> selfHandle = self->handle();
       const std::shared_ptr<ObjectHandle> otherHandle = other->handle();

@@ -40,6 +40,10 @@ bool SamePose(const btTransform& a, const btTransform& b) {
 
 btTransform Offset(const Vector3& v) { return btTransform(btQuaternion::getIdentity(), ToBt(v)); }
 
+bool IsIdentity(const btTransform& t) {
+  return t.getOrigin().length2() < 1e-12f && std::fabs(t.getRotation().w()) > 1.0f - 1e-7f;
+}
+
 int LayerBitsOf(const btCollisionObject* o) {
   switch (KindOf(o)) {
     case ObjectKind::Static: return LayerMask::Bit(static_cast<const Collider*>(o->getUserPointer())->state().layer);
@@ -265,14 +269,19 @@ void PhysicsWorld::Impl::RebuildBody(Rigidbody& b) {
   if (s.solids.empty()) inertia.setValue(0.1f * s.mass, 0.1f * s.mass, 0.1f * s.mass);
   for (int axis = 0; axis < 3; ++axis) inertia[axis] = std::max(inertia[axis], 1e-6f * s.mass);
 
+  // A lone shape centred on the body needs no compound around it (cheaper contacts).
+  btCollisionShape* shape = s.solid.get();
+  if (s.solids.size() == 1 && IsIdentity(toCom * s.solids[0]->state().pose)) shape = s.solids[0]->state().shape.get();
   const bool kinematic = b.isKinematic;
   const bool readd = !s.bodyInWorld || layerBits != s.layerBits || triggerBits != s.triggerLayerBits ||
-                     kinematic != s.kinematicApplied || s.triggers.empty() == s.triggersInWorld;
+                     kinematic != s.kinematicApplied || s.triggers.empty() == s.triggersInWorld ||
+                     s.body->getCollisionShape() != shape;
   if (readd) RemoveBodyObjects(b);
   s.layerBits = layerBits;
   s.triggerLayerBits = triggerBits;
   s.kinematicApplied = kinematic;
   btRigidBody& body = *s.body;
+  body.setCollisionShape(shape);
   if (kinematic) {
     body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
     body.setMassProps(0, btVector3(0, 0, 0));
@@ -347,7 +356,9 @@ void PhysicsWorld::Impl::SyncBody(Rigidbody& b, bool poses) {
   if (s.shapeDirty) {
     RebuildBody(b);
   } else {
-    if (s.posesDirty) {
+    if (s.posesDirty && s.body->getCollisionShape() != s.solid.get()) {
+      RebuildBody(b);  // a lone shape moved off the centre: it needs the compound now
+    } else if (s.posesDirty) {
       const btTransform toCom = Offset(-s.centerOfMass());
       for (int i = 0; i < static_cast<int>(s.solids.size()); ++i)
         s.solid->updateChildTransform(i, toCom * s.solids[static_cast<size_t>(i)]->state().pose, false);
@@ -614,6 +625,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& b) {
   s.members.clear();
   s.solids.clear();
   s.triggers.clear();
+  s.body->setCollisionShape(s.solid.get());
   while (s.solid->getNumChildShapes() > 0) s.solid->removeChildShapeByIndex(s.solid->getNumChildShapes() - 1);
   if (s.triggerShape)
     while (s.triggerShape->getNumChildShapes() > 0)
