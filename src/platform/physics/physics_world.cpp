@@ -446,12 +446,14 @@ void PhysicsWorld::Impl::IntegrateForces(Rigidbody& b, float dt) {
     btVector3 v(0, 0, 0), w(0, 0, 0);
     if (s.movePosition || s.moveRotation) {
       btTransformUtil::calculateVelocity(current, target, dt, v, w);
+      // Bullet takes a kinematic body's velocity from the interpolation pose to the new one.
+      body.setInterpolationWorldTransform(current);
       body.setWorldTransform(target);
-      body.setInterpolationWorldTransform(target);
       if (s.triggerObject) s.triggerObject->setWorldTransform(target);
       world.updateSingleAabb(&body);
       if (s.triggersInWorld) world.updateSingleAabb(s.triggerObject.get());
     }
+    if (!s.movePosition && !s.moveRotation) body.setInterpolationWorldTransform(current);
     body.setLinearVelocity(v);
     body.setAngularVelocity(w);
     s.stepVelocity = FromBt(v);
@@ -660,7 +662,10 @@ void PhysicsWorld::OnObjectDestroyed(Engine&, Object& object) {
     // No exit for a freed collider: nothing may name it after this.
     for (ContactSet* set : {&impl_->previous, &impl_->current})
       for (ContactPair& p : set->pairs)
-        if (p.a == c || p.b == c) p.a = p.b = nullptr;
+        if (p.a == c || p.b == c) {
+          set->index.erase(MakeKey(p.a, p.b));  // a new collider may reuse the address
+          p.a = p.b = nullptr;
+        }
   } else if (auto* b = dynamic_cast<Rigidbody*>(&object)) {
     RemoveBody(*b);
   } else if (auto* t = dynamic_cast<Terrain*>(&object)) {

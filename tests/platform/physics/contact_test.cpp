@@ -208,6 +208,50 @@ TEST_F(ContactTest, DisabledComponentsHearNothing) {
   EXPECT_EQ(log.count, 1);
 }
 
+TEST_F(ContactTest, ATriggerOnABodyFeelsWhatItOverlaps) {
+  GameObject& ground = Ground(0);
+  Log(ground, "ground");
+  Rigidbody& ball = Ball({0, 0.5f, 0});
+  GameObject& reach = engine.CreateGameObject("Reach", &ball.transform());
+  auto& sense = reach.AddComponent<SphereCollider>();
+  sense.radius = 1.5f;
+  sense.isTrigger = true;
+  Log(ball.gameObject(), "ball");
+  Lines all;
+  for (int i = 0; i < 5; ++i)
+    for (const std::string& line : Step()) all.push_back(line);
+  EXPECT_NEAR(ball.transform().position().y, 0.5f, 0.05f) << "rests on its solid sphere";
+  EXPECT_EQ(std::count(all.begin(), all.end(), "ball:tenter:Ground"), 1);
+  EXPECT_EQ(std::count(all.begin(), all.end(), "ground:tenter:Reach"), 1);
+  EXPECT_EQ(std::count(all.begin(), all.end(), "ball:enter:Ground"), 1);
+  EXPECT_EQ(sense.attachedRigidbody(), &ball);
+  auto hit = physics.Raycast({0, 5, 0}, Vector3::down, 10, LayerMask::AllLayers, QueryTriggerInteraction::Collide);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider, &sense);
+  EXPECT_EQ(hit->rigidbody, &ball);
+  EXPECT_NEAR(hit->point.y, 2.0f, 1e-3f);
+  auto solid = physics.Raycast({0, 5, 0}, Vector3::down, 10, LayerMask::AllLayers, QueryTriggerInteraction::Ignore);
+  ASSERT_TRUE(solid);
+  EXPECT_EQ(solid->name(), "Ball");
+}
+
+TEST_F(ContactTest, ADestroyedBodyLeavesNoExitBehind) {
+  GameObject& ground = Ground(0);
+  Log(ground, "ground");
+  Rigidbody& ball = Ball({0, 0.5f, 0});
+  Steps(3);
+  engine.Destroy(&ball.gameObject());
+  Steps(1);
+  EXPECT_EQ(engine.Find("Ball"), nullptr);
+  EXPECT_EQ(Step(), Lines{});
+  Rigidbody& again = Ball({0, 0.5f, 0}, 0.5f, 1, "Again");
+  Lines all;
+  for (int i = 0; i < 3; ++i)
+    for (const std::string& line : Step()) all.push_back(line);
+  EXPECT_EQ(all.front(), "ground:enter:Again");
+  EXPECT_NE(&again, nullptr);
+}
+
 // Destroys the other side as soon as they touch.
 class Biter : public Component {
 public:
@@ -216,12 +260,12 @@ public:
 
 TEST_F(ContactTest, ACallbackMayDestroyTheOtherSide) {
   GameObject& ground = Ground(0);
-  ContactLog& groundLog = Log(ground, "ground");
+  Log(ground, "ground");
   Rigidbody& ball = Ball({0, 0.5f, 0});
   ball.gameObject().AddComponent<Biter>();
   Steps(3);
   EXPECT_EQ(engine.Find("Ground"), nullptr);
-  EXPECT_EQ(groundLog.count, 0) << "the ground's log went with it before its turn";
+  EXPECT_TRUE(journal.empty()) << "the ground's log went with it before its turn";
   Steps(20);
   EXPECT_LT(ball.transform().position().y, 0) << "nothing left to stand on";
 }

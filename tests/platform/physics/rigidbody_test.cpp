@@ -35,7 +35,8 @@ TEST_F(RigidbodyTest, WithoutGravityItKeepsItsVelocity) {
 
 struct ForceCase {
   ForceMode mode;
-  float expected;  // velocity change along x of a 2 kg body pushed with 3 for one step
+  float expected;         // velocity change along x of a 2 kg ball pushed with 3 for one step
+  float expectedAngular;  // spin change about y from a torque of 3 (its inertia is 0.2)
 };
 
 class ForceModeTest : public PhysicsTest, public ::testing::WithParamInterface<ForceCase> {};
@@ -43,20 +44,24 @@ class ForceModeTest : public PhysicsTest, public ::testing::WithParamInterface<F
 TEST_P(ForceModeTest, ChangesVelocityAtTheNextStepAndOnlyOnce) {
   Rigidbody& b = Ball({0, 10, 0}, 0.5f, 2.0f);
   b.useGravity = false;
+  b.angularDrag = 0;
   b.AddForce({1, 0, 0}, GetParam().mode);
   b.AddForce({2, 0, 0}, GetParam().mode);  // accumulates to 3
+  b.AddTorque({0, 3, 0}, GetParam().mode);
   EXPECT_EQ(b.velocity(), Vector3::zero) << "applied only by the step";
   Steps(1);
   EXPECT_NEAR(b.velocity().x, GetParam().expected, 1e-5f);
+  EXPECT_NEAR(b.angularVelocity().y, GetParam().expectedAngular, 1e-4f);
   Steps(1);
   EXPECT_NEAR(b.velocity().x, GetParam().expected, 1e-5f) << "cleared after the step";
+  EXPECT_NEAR(b.angularVelocity().y, GetParam().expectedAngular, 1e-4f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ForceModeTest,
-                         ::testing::Values(ForceCase{ForceMode::Force, 3.0f / 2.0f * 0.02f},
-                                           ForceCase{ForceMode::Acceleration, 3.0f * 0.02f},
-                                           ForceCase{ForceMode::Impulse, 3.0f / 2.0f},
-                                           ForceCase{ForceMode::VelocityChange, 3.0f}));
+                         ::testing::Values(ForceCase{ForceMode::Force, 3.0f / 2.0f * 0.02f, 3.0f / 0.2f * 0.02f},
+                                           ForceCase{ForceMode::Acceleration, 3.0f * 0.02f, 3.0f * 0.02f},
+                                           ForceCase{ForceMode::Impulse, 3.0f / 2.0f, 3.0f / 0.2f},
+                                           ForceCase{ForceMode::VelocityChange, 3.0f, 3.0f}));
 
 TEST_F(RigidbodyTest, DragDividesVelocityEveryStep) {
   Rigidbody& b = Ball({0, 10, 0});
@@ -223,6 +228,46 @@ TEST_F(RigidbodyTest, KinematicBodyMovesOnlyWhereItIsSentAndPushes) {
     EXPECT_NEAR(pusher.transform().position().x, 0.05f * i, 1e-5f);
   }
   EXPECT_GT(ball.transform().position().x, 3.0f) << "pushed out of the way";
+}
+
+TEST_F(RigidbodyTest, KinematicBodyTurnsWhereItIsSent) {
+  Rigidbody& b = Ball({0, 5, 0});
+  b.isKinematic = true;
+  const Quaternion target = Quaternion::Euler(0, 30, 0);
+  b.MoveRotation(target);
+  Steps(1);
+  EXPECT_EQ(b.transform().rotation(), target);
+  EXPECT_NEAR(b.angularVelocity().y, 30 * Mathf::Deg2Rad / kDt, 1e-2f) << "the turn in one step";
+  Steps(1);
+  EXPECT_EQ(b.angularVelocity(), Vector3::zero);
+}
+
+TEST_F(RigidbodyTest, KinematicFlagCanBeSwitchedWhileRunning) {
+  Rigidbody& b = Ball({0, 50, 0});
+  Steps(5);
+  b.isKinematic = true;
+  Steps(1);
+  const float held = b.transform().position().y;
+  Steps(20);
+  EXPECT_EQ(b.transform().position().y, held);
+  b.isKinematic = false;
+  Steps(20);
+  EXPECT_LT(b.transform().position().y, held - 0.5f);
+}
+
+TEST_F(RigidbodyTest, RemovingTheBodyLeavesItsCollidersStatic) {
+  Rigidbody& b = Ball({0, 5, 0});
+  Collider* c = b.gameObject().GetComponent<Collider>();
+  Steps(10);
+  const Vector3 at = b.transform().position();
+  engine.DestroyImmediate(&b);
+  Steps(10);
+  EXPECT_EQ(c->transform().position(), at);
+  EXPECT_EQ(c->attachedRigidbody(), nullptr);
+  auto hit = physics.Raycast(at + Vector3(0, 5, 0), Vector3::down);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider, c);
+  EXPECT_EQ(hit->rigidbody, nullptr);
 }
 
 struct DepenetrationCase {
