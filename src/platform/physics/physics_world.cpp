@@ -521,7 +521,11 @@ void PhysicsWorld::Impl::WriteBack(Rigidbody& b) {
     const btTransform& t = s.body->getWorldTransform();
     const Quaternion q = FromBt(t.getRotation());
     b.transform().SetPositionAndRotation(FromBt(t.getOrigin()) - q * s.centerOfMass(), q);
-    if (s.triggerObject) s.triggerObject->setWorldTransform(t);
+    if (s.triggerObject) {
+      // The body's triggers sleep with it (no stay callbacks, no updates) and wake with it.
+      s.triggerObject->setWorldTransform(t);
+      s.triggerObject->forceActivationState(s.body->isActive() ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    }
   }
   s.writtenPosition = b.transform().position();
   s.writtenRotation = b.transform().rotation();

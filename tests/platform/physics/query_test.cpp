@@ -234,6 +234,19 @@ TEST_F(QueryTest, NewCollidersAreSeenAtOnceMovedOnesAfterASync) {
   EXPECT_FALSE(physics.Raycast({0, 10, 0}, Vector3::forward));
 }
 
+TEST_F(QueryTest, QueriesAfterAStepSeeBodiesWhereTheyEnded) {
+  Rigidbody& fast = Ball({0, 10, 0}, 0.25f);
+  fast.useGravity = false;
+  fast.SetVelocity({0, 0, 50});  // a metre per step, more than its size
+  Steps(5);
+  const Vector3 at = fast.transform().position();
+  EXPECT_NEAR(at.z, 5, 1e-3f);
+  auto hit = physics.Raycast(at + Vector3(5, 0, 0), Vector3::left, 10);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->rigidbody, &fast);
+  EXPECT_TRUE(physics.CheckSphere(at, 0.1f));
+}
+
 TEST_F(QueryTest, ColliderGeometryHelpers) {
   GameObject& go = StaticBox("Box", {1, 2, 3}, {2, 4, 6});
   go.transform().SetLocalScale({2, 1, 1});
