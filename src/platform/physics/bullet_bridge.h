@@ -163,7 +163,6 @@ struct PhysicsWorld::Impl {
   std::vector<Terrain*> terrains;
   bool structureDirty = false;        // registrations changed since the last sync
   std::vector<std::unique_ptr<btCollisionShape>> retired;  // replaced shapes a compound may still name
-  bool delivering = false;            // contact callbacks are running
   std::vector<std::pair<std::string, TerrainGenerator>> generators;
 
   ContactSet previous;

@@ -93,12 +93,12 @@ void PhysicsWorld::Impl::GatherContacts() {
 
 void PhysicsWorld::Impl::DeliverContacts(Engine&) {
   // Pairs live in `current` and `previous`; a collider destroyed by a callback nulls its pairs.
-  struct Event {
+  struct Pending {
     Phase phase;
     bool fromPrevious;
     size_t index;
   };
-  std::vector<Event> events;
+  std::vector<Pending> events;
   for (size_t i = 0; i < current.pairs.size(); ++i) {
     const ContactPair& p = current.pairs[i];
     const bool had = previous.Find(p.a, p.b) != nullptr;
@@ -113,10 +113,9 @@ void PhysicsWorld::Impl::DeliverContacts(Engine&) {
   }
   if (events.empty()) return;
 
-  delivering = true;
   ReceiverCache cache;
   Receivers receivers;
-  for (const Event& e : events) {
+  for (const Pending& e : events) {
     // A body hears of a contact before the static collider it touched.
     const ContactPair& first = (e.fromPrevious ? previous : current).pairs[e.index];
     const bool bFirst = first.a && first.b && !first.a->state().owner && first.b->state().owner;
@@ -176,7 +175,6 @@ void PhysicsWorld::Impl::DeliverContacts(Engine&) {
       }
     }
   }
-  delivering = false;
 }
 
 }  // namespace vel
