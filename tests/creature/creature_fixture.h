@@ -11,6 +11,7 @@
 #include "platform/animation/animation_module.h"
 #include "platform/animation/animator.h"
 #include "platform/core/engine.h"
+#include "platform/log/log.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
@@ -45,18 +46,31 @@ public:
   }
 };
 
-// The growth component as far as the core sees it: a stage maximum and the clamps.
+enum class GrowthStage { Baby, Juvenile, SubAdult, Adult };
+
+// The least growth component the core can talk to: stage maxima, the clamps and the debug lines.
 class TestGrowth : public Component, public GrowthHook {
 public:
   Ref<Creature> creature;
   bool enableGrowthSystem = true;
+  GrowthStage currentStage = GrowthStage::Adult;
+  float babyHealth = 50, juvenileHealth = 100, subAdultHealth = 200, adultHealth = 300;
   float currentMaxHealth = 300;
+  float healthPercentage = 1;
+  bool debugMode = false;
   int heals = 0, hurts = 0;
-  float lastAmount = 0;
 
   bool IsGrowthSystemEnabled() const override { return enableGrowthSystem; }
   bool UseDynamicHealth() const override { return enableGrowthSystem && creature; }
-  float GetCurrentMaxHealth() const override { return currentMaxHealth; }
+  float GetCurrentMaxHealth() const override {
+    switch (currentStage) {
+      case GrowthStage::Baby: return babyHealth;
+      case GrowthStage::Juvenile: return juvenileHealth;
+      case GrowthStage::SubAdult: return subAdultHealth;
+      case GrowthStage::Adult: return adultHealth;
+    }
+    return 100;
+  }
   float GetHealthPercentage() const override {
     if (!creature || currentMaxHealth <= 0) return 1;
     return Mathf::Clamp01(creature->health / currentMaxHealth);
@@ -64,14 +78,20 @@ public:
   void TakeDynamicDamage(float damage) override {
     if (!creature) return;
     ++hurts;
-    lastAmount = damage;
     creature->health = Mathf::Clamp(creature->health - damage, 0.0f, currentMaxHealth);
+    healthPercentage = GetHealthPercentage();
+    if (debugMode)
+      Debug::Log("[Growth] Daño recibido: {0}, Vida restante: {1:F1}/{2:F0} ({3:P1})", damage, creature->health,
+                 currentMaxHealth, healthPercentage);
   }
-  void HealDynamic(float amount) override {
+  void HealDynamic(float healAmount) override {
     if (!creature) return;
     ++heals;
-    lastAmount = amount;
-    creature->health = Mathf::Clamp(creature->health + amount, 0.0f, currentMaxHealth);
+    creature->health = Mathf::Clamp(creature->health + healAmount, 0.0f, currentMaxHealth);
+    healthPercentage = GetHealthPercentage();
+    if (debugMode)
+      Debug::Log("[Growth] Curación aplicada: {0}, Vida actual: {1:F1}/{2:F0} ({3:P1})", healAmount, creature->health,
+                 currentMaxHealth, healthPercentage);
   }
 };
 

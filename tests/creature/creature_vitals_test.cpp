@@ -434,22 +434,50 @@ TEST(CreatureHealth, DamageAndMaximumThroughGrowth) {
   EXPECT_FLOAT_EQ(c.health, 0) << "clamped at 0 without growth";
 
   TestGrowth& g = c.gameObject().AddComponent<TestGrowth>();
-  g.currentMaxHealth = 300;
   EXPECT_FLOAT_EQ(c.GetMaxHealthValue(), 100) << "growth without its creature does not manage health";
   c.health = 250;
   c.ApplyDamageWithGrowthSystem(20);
-  EXPECT_FLOAT_EQ(c.health, 100) << "direct route clamps to 100";
+  EXPECT_FLOAT_EQ(c.health, 100) << "the direct route clamps to 100";
   EXPECT_EQ(g.hurts, 0);
 
   g.creature = &c;
-  EXPECT_FLOAT_EQ(c.GetMaxHealthValue(), 300);
-  c.health = 250;
+  g.currentStage = GrowthStage::SubAdult;
+  EXPECT_FLOAT_EQ(c.GetMaxHealthValue(), 200) << "the stage's maximum";
+  c.health = 150;
   c.ApplyDamageWithGrowthSystem(20);
-  EXPECT_FLOAT_EQ(c.health, 230);
+  EXPECT_FLOAT_EQ(c.health, 130);
   EXPECT_EQ(g.hurts, 1);
-  EXPECT_FLOAT_EQ(g.lastAmount, 20);
   g.enableGrowthSystem = false;
   EXPECT_FLOAT_EQ(c.GetMaxHealthValue(), 100);
+}
+
+TEST(CreatureHealth, VitalsTickTalksToGrowth) {
+  CreatureWorld w;
+  TestLP& c = w.Make();
+  w.Step();
+  TestGrowth& g = c.gameObject().AddComponent<TestGrowth>();
+  g.creature = &c;
+  g.debugMode = true;
+  LogCapture log(false);
+
+  // A land creature standing under water: one point of damage, then the small heal.
+  c.isInWater = true;
+  c.health = 151;
+  c.loop = 101;
+  c.StatusUpdate();
+  EXPECT_TRUE(log.Contains("[Growth] Daño recibido: 1, Vida restante: 150.0/300 (50.0%)"));
+  EXPECT_TRUE(log.Contains("[Growth] Curación aplicada: 0.05, Vida actual: 150.1/300 (50.0%)"));
+
+  // A swimmer resting in water heals 2 through growth; with a vital empty it takes 0.1.
+  log.Clear();
+  c.canSwim = true;
+  c.health = 148;
+  c.food = 0;
+  c.loop = 101;
+  c.StatusUpdate();
+  EXPECT_TRUE(log.Contains("[Growth] Curación aplicada: 2, Vida actual: 150.0/300 (50.0%)"));
+  EXPECT_TRUE(log.Contains("[Growth] Daño recibido: 0.1, Vida restante: 149.9/300 (50.0%)"));
+  EXPECT_EQ(log.lines().size(), 2u);
 }
 
 // ---------------------------------------------------------------- food within reach
