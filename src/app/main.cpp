@@ -9,6 +9,7 @@
 
 #include "app/registration.h"
 #include "platform/core/engine.h"
+#include "platform/input/input_module.h"
 #include "platform/log/log.h"
 
 namespace {
@@ -17,15 +18,17 @@ struct Options {
   std::filesystem::path assets;
   std::optional<double> seconds;
   std::string scene = "MenuScene";
+  std::filesystem::path input;  // a scripted input timeline
   bool headless = true;
 };
 
 void Usage() {
   std::fprintf(stderr,
-               "usage: veldarra [--assets DIR] [--seconds N] [--scene NAME] [--headless]\n"
+               "usage: veldarra [--assets DIR] [--seconds N] [--scene NAME] [--input FILE] [--headless]\n"
                "  --assets DIR   the asset store (default: the repository's assets/)\n"
                "  --seconds N    quit after N real seconds\n"
-               "  --scene NAME   the first scene (default MenuScene)\n");
+               "  --scene NAME   the first scene (default MenuScene)\n"
+               "  --input FILE   play a scripted input timeline (JSON)\n");
 }
 
 std::optional<Options> Parse(int argc, char** argv) {
@@ -49,6 +52,10 @@ std::optional<Options> Parse(int argc, char** argv) {
       const char* v = value();
       if (!v) return std::nullopt;
       o.scene = v;
+    } else if (a == "--input") {
+      const char* v = value();
+      if (!v) return std::nullopt;
+      o.input = v;
     } else if (a == "--headless") {
       o.headless = true;
     } else if (a == "--help" || a == "-h") {
@@ -83,6 +90,13 @@ int main(int argc, char** argv) {
   vel::RegisterGame(engine);
 
   if (!engine.sceneManager().LoadSceneNow(options->scene)) return 1;
+  if (!options->input.empty()) {
+    std::string error;
+    if (!engine.GetModule<vel::InputModule>()->PlayTimelineFile(options->input, &error)) {
+      std::fprintf(stderr, "veldarra: %s\n", error.c_str());
+      return 1;
+    }
+  }
   vel::Debug::Log("Veldarra started: " + options->scene);
   engine.Run(options->seconds);
   vel::Debug::Log("Veldarra stopped");

@@ -1,10 +1,14 @@
 #include "app/registration.h"
 
+#include "backend/backend_registration.h"
 #include "platform/ads/ads_module.h"
 #include "platform/animation/animation_module.h"
 #include "platform/audio/audio_module.h"
 #include "platform/core/engine.h"
 #include "platform/device/device_module.h"
+#include "platform/gui/gui_module.h"
+#include "platform/input/input_module.h"
+#include "platform/ui/ui_module.h"
 #include "platform/http/http_module.h"
 #include "platform/multiplayer/rooms_module.h"
 #include "platform/render/render_module.h"
@@ -13,12 +17,17 @@ namespace vel {
 
 void RegisterGame(Engine& engine) {
   RegisterDevice(engine);
+  RegisterInput(engine);
+  RegisterUI(engine);
   RegisterHttp(engine);
   RegisterRender(engine);
   RegisterAnimation(engine);
+  RegisterGui(engine);
   RegisterAudio(engine);
   RegisterRooms(engine);
   RegisterAds(engine);
+  RegisterBackend(engine);
+  SetScreenSize(engine, 1280, 720);
 }
 
 }  // namespace vel

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "backend/user_data.h"
+
+namespace vel {
+
+// --- The queue.
+
+// What a run of queued operations adds up to. 64-bit sums: they cannot wrap.
+struct OperationSums {
+  std::int64_t oro = 0;
+  std::int64_t silver = 0;
+  bool purchaseSync = false;  // a "purchase_sync" was among them
+  bool changesRow() const { return oro != 0 || silver != 0 || purchaseSync; }
+};
+OperationSums SumOperations(const std::deque<UpdateOperation>& operations);
+
+// balance + amount, or nullopt when it would not fit a 32-bit balance.
+std::optional<int> CheckedAdd(int balance, int amount);
+
+// --- Unsent changes of one account, kept on the device until its row confirms them.
+
+// What a `users` row holds (or should hold): the balances and, when known, the unlocked list.
+struct RowState {
+  int oro = 0;
+  int silver = 0;
+  std::optional<std::string> purchased_players;  // text list; nullopt: not known
+
+  template <class V>
+  void Visit(V& v) {
+    v("oro", oro);
+    v("silver", silver);
+    v("purchased_players", purchased_players);
+  }
+};
+bool SameBalances(const RowState& a, const RowState& b);
+// Both lists known and holding the same names (in any order).
+bool SameList(const RowState& a, const RowState& b);
+
+struct UnsentChanges {
+  static constexpr size_t kMaxSent = 16;
+
+  int accountId = 0;
+  RowState confirmed;           // what the row is known to hold
+  RowState device;              // what this device holds
+  std::vector<RowState> sent;   // writes sent since `confirmed` whose arrival is not known
+
+  // The device holds something the row is not known to have.
+  bool pending() const;
+  void NoteSent(const RowState& state);
+  // A write arrived: the row holds `state`.
+  void NoteConfirmed(const RowState& state);
+
+  template <class V>
+  void Visit(V& v) {
+    v("accountId", accountId);
+    v("confirmed", confirmed);
+    v("device", device);
+    v("sent", sent);
+  }
+};
+
+// What the row must hold, given what it holds now. A row showing a state this device had or sent
+// is behind the device (or equal to it): the device's state wins. A row showing anything else
+// was changed elsewhere: the device's unconfirmed difference is applied on top of it. Either way
+// no change is counted twice and none is lost.
+RowState Reconcile(const UnsentChanges& changes, const RowState& row);
+
+// Queue entries that carry the difference between two row states (the list as one
+// "purchase_sync" of `purchasedCount`).
+std::deque<UpdateOperation> OperationsBetween(const RowState& from, const RowState& to, int purchasedCount,
+                                              float timestamp);
+
+}  // namespace vel

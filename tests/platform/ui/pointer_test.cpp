@@ -1,0 +1,231 @@
+#include "ui_fixture.h"
+
+#include "platform/ui/scroll_rect.h"
+
+namespace vel::test {
+namespace {
+
+class PointerRoutingTest : public UITest {};
+
+TEST_F(PointerRoutingTest, TheLaterSiblingIsOnTopWhereTwoOverlap) {
+  Button& under = MakeButton("Under", {400, 300}, {200, 100});
+  Button& over = MakeButton("Over", {450, 300}, {200, 100});
+  int underClicks = 0, overClicks = 0;
+  under.onClick.AddListener([&] { ++underClicks; });
+  over.onClick.AddListener([&] { ++overClicks; });
+  Frame();
+  struct Case {
+    Vector2 at;
+    int under, over;
+  };
+  const Case cases[] = {{{450, 300}, 0, 1}, {{320, 300}, 1, 1}, {{540, 300}, 1, 2}, {{700, 300}, 1, 2}};
+  for (const Case& c : cases) {
+    TapAt(c.at);
+    EXPECT_EQ(underClicks, c.under) << c.at;
+    EXPECT_EQ(overClicks, c.over) << c.at;
+  }
+  // Moving the lower one last puts it on top.
+  under.transform().SetAsLastSibling();
+  TapAt({450, 300});
+  EXPECT_EQ(underClicks, 2);
+  EXPECT_EQ(overClicks, 2);
+}
+
+TEST_F(PointerRoutingTest, AHigherSortingOrderCanvasIsOnTopWhateverTheCreationOrder) {
+  Button& low = MakeButton("Low", {400, 300}, {200, 100});
+  GameObject& topObject = engine.CreateGameObject("Top");
+  Canvas& top = topObject.AddComponent<Canvas>();
+  Button& high = MakeButton("High", {400, 300}, {200, 100}, &topObject);
+  int lowClicks = 0, highClicks = 0;
+  low.onClick.AddListener([&] { ++lowClicks; });
+  high.onClick.AddListener([&] { ++highClicks; });
+  top.sortingOrder = -1;
+  Frame();
+  TapAt({400, 300});
+  EXPECT_EQ(lowClicks, 1);
+  EXPECT_EQ(highClicks, 0);
+  top.sortingOrder = 5;
+  TapAt({400, 300});
+  EXPECT_EQ(lowClicks, 1);
+  EXPECT_EQ(highClicks, 1);
+}
+
+TEST_F(PointerRoutingTest, DragAndUpGoToThePressedObjectAfterThePointerLeavesIt) {
+  GameObject& stick = Element("Stick", {200, 200}, {100, 100});
+  stick.AddComponent<Image>();
+  PointerProbe& probe = stick.AddComponent<PointerProbe>();
+  GameObject& other = Element("Other", {600, 400}, {100, 100});
+  other.AddComponent<Image>();
+  PointerProbe& otherProbe = other.AddComponent<PointerProbe>();
+  Frame();
+
+  Touch(0, TouchPhase::Began, {200, 200});
+  Touch(0, TouchPhase::Moved, {205, 203});  // below the drag threshold
+  Touch(0, TouchPhase::Moved, {400, 300});  // off the stick
+  Touch(0, TouchPhase::Moved, {600, 400});  // over the other object
+  Touch(0, TouchPhase::Ended, {600, 400});
+  EXPECT_EQ(probe.hooks(), (std::vector<std::string>{"down", "drag", "drag", "up"}));
+  ASSERT_EQ(probe.log.size(), 4u);
+  EXPECT_EQ(probe.log[1].position, Vector2(400, 300));
+  EXPECT_EQ(probe.log[3].position, Vector2(600, 400));
+  EXPECT_EQ(probe.log[0].pointerId, 0);
+  EXPECT_TRUE(otherProbe.log.empty());
+}
+
+TEST_F(PointerRoutingTest, ReleasingOverThePressedObjectClicksIt) {
+  GameObject& g = Element("Pad", {200, 200}, {100, 100});
+  g.AddComponent<Image>();
+  PointerProbe& probe = g.AddComponent<PointerProbe>();
+  Frame();
+  // The mouse, this time.
+  input.queue().QueueMouseMove({210, 190});
+  input.queue().QueueMouseButton(0, true);
+  Frame();
+  input.queue().QueueMouseButton(0, false);
+  Frame();
+  EXPECT_EQ(probe.hooks(), (std::vector<std::string>{"down", "up", "click"}));
+  EXPECT_EQ(probe.log[0].pointerId, kMouseLeftPointerId);
+}
+
+TEST_F(PointerRoutingTest, AGroupThatDoesNotBlockRaycastsLetsThePointerThrough) {
+  Button& button = MakeButton("Button", {400, 300}, {100, 100});
+  int clicks = 0;
+  button.onClick.AddListener([&] { ++clicks; });
+  GameObject& overlay = Element("Overlay", {400, 300}, {800, 600});
+  overlay.AddComponent<Image>();
+  GameObject& overlayChild = Element("Label", {400, 300}, {100, 100}, &overlay);
+  overlayChild.AddComponent<Image>();
+  CanvasGroup& group = overlay.AddComponent<CanvasGroup>();
+  Frame();
+  TapAt({400, 300});
+  EXPECT_EQ(clicks, 0) << "the overlay catches the press";
+  EXPECT_TRUE(ui.IsPointerOverGameObject(kMouseLeftPointerId));
+  group.blocksRaycasts = false;
+  TapAt({400, 300});
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(ui.Raycast({400, 300}), &button.gameObject());
+  // A disabled group does not count.
+  group.SetEnabled(false);
+  TapAt({400, 300});
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(PointerRoutingTest, ANonInteractableButtonGetsNoClickButStillCoversWhatIsBelow) {
+  Button& below = MakeButton("Below", {400, 300}, {100, 100});
+  Button& button = MakeButton("Button", {400, 300}, {100, 100});
+  int clicks = 0, belowClicks = 0;
+  button.onClick.AddListener([&] { ++clicks; });
+  below.onClick.AddListener([&] { ++belowClicks; });
+  Frame();
+  button.SetInteractable(false);
+  TapAt({400, 300});
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(belowClicks, 0);
+  EXPECT_EQ(button.currentSelectionState(), SelectionState::Disabled);
+  button.SetInteractable(true);
+  CanvasGroup& group = canvasObject->AddComponent<CanvasGroup>();
+  group.interactable = false;
+  TapAt({400, 300});
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(button.tintColor(), button.colors.disabledColor);
+  group.interactable = true;
+  TapAt({400, 300});
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(belowClicks, 0);
+}
+
+TEST_F(PointerRoutingTest, PressesBubbleFromALabelToItsButton) {
+  Button& button = MakeButton("Button", {400, 300}, {200, 60});
+  GameObject& label = Element("Label", {400, 300}, {180, 40}, &button.gameObject());
+  label.AddComponent<Text>().text = "PLAY";
+  // A component that implements no pointer hook does not stop the bubbling.
+  struct Decoration : Component {};
+  label.AddComponent<Decoration>();
+  int clicks = 0;
+  button.onClick.AddListener([&] { ++clicks; });
+  Frame();
+  EXPECT_EQ(ui.Raycast({400, 300}), &label);
+  TapAt({400, 300});
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(ui.currentSelectedGameObject(), &button.gameObject());
+  // A press on nothing drops the selection.
+  TapAt({50, 50});
+  EXPECT_EQ(ui.currentSelectedGameObject(), nullptr);
+}
+
+TEST_F(PointerRoutingTest, HiddenDisabledAndNonTargetGraphicsAreNotHit) {
+  GameObject& g = Element("Target", {400, 300}, {100, 100});
+  Image& image = g.AddComponent<Image>();
+  Frame();
+  EXPECT_EQ(ui.Raycast({400, 300}), &g);
+  EXPECT_EQ(ui.Raycast({460, 300}), nullptr);
+  image.raycastTarget = false;
+  EXPECT_EQ(ui.Raycast({400, 300}), nullptr);
+  image.raycastTarget = true;
+  image.SetEnabled(false);
+  EXPECT_EQ(ui.Raycast({400, 300}), nullptr);
+  image.SetEnabled(true);
+  g.SetActive(false);
+  EXPECT_EQ(ui.Raycast({400, 300}), nullptr);
+  g.SetActive(true);
+  canvas->SetEnabled(false);
+  EXPECT_EQ(ui.Raycast({400, 300}), nullptr);
+}
+
+TEST_F(PointerRoutingTest, ADragThatATouchScrollTakesOverCancelsTheButtonPress) {
+  GameObject& view = Element("View", {400, 300}, {200, 200});
+  view.AddComponent<Image>();
+  ScrollRect& scroll = view.AddComponent<ScrollRect>();
+  scroll.horizontal = false;
+  scroll.inertia = false;
+  scroll.movementType = ScrollRect::MovementType::Unrestricted;
+  GameObject& content = Element("Content", {400, 300}, {200, 600}, &view);
+  scroll.content = content.GetComponent<RectTransform>();
+  Button& row = MakeButton("Row", {400, 300}, {200, 50}, &content);
+  int clicks = 0;
+  row.onClick.AddListener([&] { ++clicks; });
+  Frame();
+  const Vector2 before = scroll.content->anchoredPosition();
+  Touch(0, TouchPhase::Began, {400, 300});
+  EXPECT_TRUE(row.IsPressed());
+  Touch(0, TouchPhase::Moved, {400, 340});
+  EXPECT_FALSE(row.IsPressed());
+  Touch(0, TouchPhase::Ended, {400, 340});
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(scroll.content->anchoredPosition() - before, Vector2(0, 40));
+  // A still tap on the row clicks it.
+  TapAt({400, 340});
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(PointerRoutingTest, NormalizedScrollPositionsPlaceTheContent) {
+  GameObject& view = Element("View", {400, 300}, {200, 200});
+  view.AddComponent<Image>();
+  ScrollRect& scroll = view.AddComponent<ScrollRect>();
+  GameObject& content = Element("Content", {400, 300}, {200, 600}, &view);
+  scroll.content = content.GetComponent<RectTransform>();
+  std::vector<Vector2> changes;
+  scroll.onValueChanged.AddListener([&](Vector2 p) { changes.push_back(p); });
+  Frame();
+  auto contentEdges = [&] {
+    const auto c = scroll.content->GetWorldCorners();
+    return Vector2(c[0].y, c[1].y);  // bottom, top in screen pixels
+  };
+  scroll.SetVerticalNormalizedPosition(0);  // the bottom of the content in view
+  EXPECT_EQ(contentEdges(), Vector2(200, 800));
+  EXPECT_FLOAT_EQ(scroll.verticalNormalizedPosition(), 0);
+  scroll.SetVerticalNormalizedPosition(1);  // the top
+  EXPECT_EQ(contentEdges(), Vector2(-200, 400));
+  scroll.SetVerticalNormalizedPosition(0.25f);
+  EXPECT_NEAR(scroll.verticalNormalizedPosition(), 0.25f, 1e-5f);
+  EXPECT_EQ(contentEdges(), Vector2(100, 700));
+  ASSERT_EQ(changes.size(), 3u);
+  EXPECT_NEAR(changes.back().y, 0.25f, 1e-5f);
+  // Content smaller than the view reads as 0 or 1 by which way it sticks out.
+  scroll.content->SetSizeDelta({200, 100});
+  scroll.SetVerticalNormalizedPosition(1);
+  EXPECT_FLOAT_EQ(scroll.verticalNormalizedPosition(), 0);
+}
+
+}  // namespace
+}  // namespace vel::test
