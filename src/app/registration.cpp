@@ -11,6 +11,7 @@
 #include "platform/ui/ui_module.h"
 #include "platform/http/http_module.h"
 #include "platform/multiplayer/rooms_module.h"
+#include "platform/physics/physics_world.h"
 #include "platform/render/render_module.h"
 
 namespace vel {
@@ -20,6 +21,7 @@ void RegisterGame(Engine& engine) {
   RegisterInput(engine);
   RegisterUI(engine);
   RegisterHttp(engine);
+  RegisterPhysics(engine);
   RegisterRender(engine);
   RegisterAnimation(engine);
   RegisterGui(engine);
