@@ -1,6 +1,7 @@
 #include "app/registration.h"
 
 #include "backend/backend_registration.h"
+#include "creature/creature_registry.h"
 #include "platform/ads/ads_module.h"
 #include "platform/animation/animation_module.h"
 #include "platform/audio/audio_module.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/ui_module.h"
 #include "platform/http/http_module.h"
 #include "platform/multiplayer/rooms_module.h"
+#include "platform/physics/physics_world.h"
 #include "platform/render/render_module.h"
 
 namespace vel {
@@ -20,6 +22,7 @@ void RegisterGame(Engine& engine) {
   RegisterInput(engine);
   RegisterUI(engine);
   RegisterHttp(engine);
+  RegisterPhysics(engine);
   RegisterRender(engine);
   RegisterAnimation(engine);
   RegisterGui(engine);
@@ -27,6 +30,7 @@ void RegisterGame(Engine& engine) {
   RegisterRooms(engine);
   RegisterAds(engine);
   RegisterBackend(engine);
+  RegisterCreature(engine);
   SetScreenSize(engine, 1280, 720);
 }
 

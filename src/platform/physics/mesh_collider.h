@@ -1,0 +1,18 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/physics/collider.h"
+
+namespace vel {
+
+// The convex hull of a vertex list (object space).
+class MeshCollider final : public Collider {
+public:
+  std::vector<Vector3> vertices;
+
+  ColliderGeometry geometry() const override;
+  void Visit(FieldVisitor& v) override;
+};
+
+}  // namespace vel

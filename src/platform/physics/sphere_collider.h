@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/physics/collider.h"
+
+namespace vel {
+
+// A ball; a non-uniform scale uses its largest axis.
+class SphereCollider final : public Collider {
+public:
+  Vector3 center;
+  float radius = 0.5f;
+
+  ColliderGeometry geometry() const override;
+  void Visit(FieldVisitor& v) override;
+};
+
+}  // namespace vel
