@@ -602,11 +602,19 @@ void GlSceneRenderer::DrawView(Engine& engine, RenderModule& render, Camera& cam
   for (const GroundView& ground : CollectGround(engine)) {
     if (!camera.DrawsLayer(ground.layer) || !ground.heights) continue;
     GpuMesh& gm = g.meshes[ground.key];
-    if (gm.count == 0 || gm.stamp != ground.revision + 1) {
-      std::optional<float> waterY;
-      if (water) waterY = waterBox.center.y;
+    std::optional<float> waterY;
+    if (water) waterY = waterBox.center.y;
+    // Rebuilt when the heights, the place or the water line change.
+    std::uint64_t stamp = ground.revision * 1099511628211ull + 1;
+    for (float f : {ground.origin.x, ground.origin.y, ground.origin.z, ground.size.x, ground.size.y, ground.size.z,
+                    waterY.value_or(-1e9f)}) {
+      std::uint32_t bits = 0;
+      std::memcpy(&bits, &f, sizeof bits);
+      stamp = (stamp ^ bits) * 1099511628211ull;
+    }
+    if (gm.count == 0 || gm.stamp != stamp) {
       gm.Upload(BuildTerrainMesh(*ground.heights, ground.resolution, ground.size, ground.origin, waterY));
-      gm.stamp = ground.revision + 1;
+      gm.stamp = stamp;
     }
     gm.lastUsed = frame_;
     draw(gm, Matrix4x4::identity, Color::white, false, 0.02f);
@@ -633,6 +641,10 @@ void GlSceneRenderer::DrawView(Engine& engine, RenderModule& render, Camera& cam
         for (const BoneSegment& s : limbs) {
           const Vector3 axis = s.to - s.from;
           const float length = axis.magnitude();
+          if (length < 1e-4f) {
+            draw(g.sphere, Matrix4x4::TRS(s.from, Quaternion::identity, Vector3::one * (s.radius * 2)), color);
+            continue;
+          }
           const Quaternion turn = Quaternion::FromToRotation(Vector3::up, axis / length);
           // The capsule is 2 m tall with 0.5 m caps: stretch its body to the limb, round the ends.
           const float d = s.radius * 2;

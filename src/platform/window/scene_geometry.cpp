@@ -50,7 +50,7 @@ MeshData BuildTerrainMesh(const std::vector<float>& heights, int resolution, Vec
       const float height01 = size.y > 0 ? y / size.y : 0;
       Color c = Color::Lerp(grass, dryGrass, height01 * 1.5f);
       c = Color::Lerp(c, rock, (0.85f - normal.y) * 5);  // steeper than about 30 degrees turns to rock
-      if (waterHeight) c = Color::Lerp(sand, c, (origin.y + y - *waterHeight - 0.5f) / 1.5f);
+      if (waterHeight) c = Color::Lerp(sand, c, (origin.y + y - *waterHeight - 0.2f) / 0.8f);
       m.colors.push_back(c);
     }
   }
@@ -68,25 +68,48 @@ MeshData BuildTerrainMesh(const std::vector<float>& heights, int resolution, Vec
 
 std::vector<BoneSegment> BoneSegments(const std::vector<Ref<Transform>>& bones, const Bounds& worldBounds) {
   std::vector<BoneSegment> out;
-  std::unordered_map<const Transform*, bool> listed;
+  std::vector<const Transform*> list;
   for (const Ref<Transform>& b : bones)
-    if (b) listed[b.get()] = true;
+    if (b && std::find(list.begin(), list.end(), b.get()) == list.end()) list.push_back(b.get());
+  auto listed = [&](const Transform* t) { return std::find(list.begin(), list.end(), t) != list.end(); };
+  // The nearest listed ancestor: skeletons often hold helper transforms between bones.
+  auto parentOf = [&](const Transform* t) {
+    const Transform* p = t->parent();
+    while (p && !listed(p)) p = p->parent();
+    return p;
+  };
+  std::unordered_map<const Transform*, int> below;     // listed bones under each bone
+  std::unordered_map<const Transform*, int> children;  // listed bones right under it
+  for (const Transform* t : list) {
+    const Transform* p = parentOf(t);
+    if (p) ++children[p];
+    for (; p; p = parentOf(p)) ++below[p];
+  }
+  int most = 0;  // over the bones that end a limb
+  for (const Transform* t : list)
+    if (parentOf(t)) most = std::max(most, below[t]);
+
   const Vector3 size = worldBounds.size();
   const float smallest = std::min({size.x, size.y, size.z});
-  const float girth = smallest > 0 ? smallest * 0.22f : 0;
-  for (const Ref<Transform>& ref : bones) {
-    const Transform* bone = ref.get();
-    if (!bone) continue;
-    // The nearest listed ancestor: skeletons often hold helper transforms between bones.
-    const Transform* parent = bone->parent();
-    while (parent && !listed.count(parent)) parent = parent->parent();
+  for (const Transform* bone : list) {
+    const Transform* parent = parentOf(bone);
     if (!parent) continue;
     const Vector3 from = parent->position(), to = bone->position();
     const float length = Vector3::Distance(from, to);
     if (length < 1e-4f) continue;
+    // Limbs taper toward the ends of the skeleton: a bone carrying more bones is thicker.
+    const float weight = static_cast<float>(1 + below[bone]) / static_cast<float>(1 + most);
     float radius = length * 0.3f;
-    if (girth > 0) radius = std::min(radius, girth);
+    if (smallest > 0) radius = std::min(length * 0.45f, smallest * 0.22f * (0.35f + 0.65f * weight));
     out.push_back({from, to, std::max(radius, 0.02f)});
+  }
+  // A bone where several limbs meet (hips, shoulders) gets a ball a little thicker than them.
+  for (const Transform* bone : list) {
+    if (children[bone] < 2) continue;
+    float thickest = 0;
+    for (const BoneSegment& s : out)
+      if (s.from == bone->position()) thickest = std::max(thickest, s.radius);
+    if (thickest > 0) out.push_back({bone->position(), bone->position(), thickest * 1.4f});
   }
   return out;
 }

@@ -29,14 +29,15 @@ struct MeshData {
 MeshData BuildTerrainMesh(const std::vector<float>& heights, int resolution, Vector3 size, Vector3 origin,
                           std::optional<float> waterHeight = std::nullopt, int maxResolution = 257);
 
-// A limb of a skeleton drawn as a capsule from `from` to `to`.
+// A limb of a skeleton drawn as a capsule from `from` to `to` (a ball where they are equal).
 struct BoneSegment {
   Vector3 from;
   Vector3 to;
   float radius = 0;
 };
-// One segment from each bone to each of its child bones in the list, thick in proportion to
-// the segment's length but no thicker than the creature's bounds allow.
+// One segment from each listed bone's nearest listed ancestor to it, thicker for bones that
+// carry more of the skeleton and never thicker than the creature's bounds allow; plus a ball
+// where two or more limbs leave one bone.
 std::vector<BoneSegment> BoneSegments(const std::vector<Ref<Transform>>& bones, const Bounds& worldBounds);
 
 // A camera-facing ribbon along the line's points, widths and colours as the line sets them.
