@@ -236,13 +236,20 @@ void UiPainter::PaintCanvases(Engine& engine, const FontMetrics& font, float dt,
         Graphic* target = s->targetGraphic.get();
         if (!target || s->transition != Selectable::Transition::ColorTint) continue;
         const Color goal = Clamp01(s->tintColor());
-        auto [it, fresh] = tints_.try_emplace(target, Tint{Ref<Graphic>(target), goal, true});
+        const Tint settled{Ref<Graphic>(target), goal, goal, goal, 0, true};
+        auto [it, fresh] = tints_.try_emplace(target, settled);
         Tint& t = it->second;
-        if (!fresh && t.graphic.get() != target) t = Tint{Ref<Graphic>(target), goal, true};  // a new object here
+        if (!fresh && t.graphic.get() != target) t = settled;  // a new object at an old address
+        // A change of state starts a new fade from wherever the last one got to, taking the
+        // whole fade duration.
+        if (!(t.goal == goal)) {
+          t.from = t.current;
+          t.goal = goal;
+          t.elapsed = 0;
+        }
+        t.elapsed += dt;
         const float fade = s->colors.fadeDuration;
-        const float step = fade > 0 ? dt / fade : 1.0f;
-        t.current = {Mathf::MoveTowards(t.current.r, goal.r, step), Mathf::MoveTowards(t.current.g, goal.g, step),
-                     Mathf::MoveTowards(t.current.b, goal.b, step), Mathf::MoveTowards(t.current.a, goal.a, step)};
+        t.current = fade > 0 ? Color::Lerp(t.from, t.goal, t.elapsed / fade) : t.goal;
         t.seen = true;
       }
     });

@@ -46,7 +46,10 @@ public:
 private:
   struct Tint {
     Ref<Graphic> graphic;
+    Color from;     // where the running fade started
+    Color goal;
     Color current;
+    float elapsed = 0;
     bool seen = false;
   };
   std::unordered_map<const Object*, Tint> tints_;

@@ -81,7 +81,7 @@ out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$bin" --seconds 0.3 --screenshot "$tmp/
 grep -q "needs a window" <<<"$out" || bad "no reason given: $out"
 
 # The window tests that need a display.
-tests="$build/test_platform_window"
+tests="$build/tests/test_platform_window"
 if [ -x "$tests" ]; then
   out=$(SDL_AUDIODRIVER=dummy display "$tests" --gtest_filter='WindowDisplayTest.*' 2>&1); rc=$?
   [ "$rc" -eq 0 ] || bad "display tests failed: $out"
