@@ -550,7 +550,7 @@ void GlSceneRenderer::DrawView(Engine& engine, RenderModule& render, Camera& cam
     }
   }
   if (lights.empty()) {
-    const Vector3 d = Vector3(-0.4f, -1, -0.3f).normalized();
+    const Vector3 d = Vector3(-0.3f, -1, 0.5f).normalized();  // from above, behind a camera looking along +z
     std::memcpy(dirs, &d, sizeof(float) * 3);
     dirColors[0] = 1, dirColors[1] = 0.96f, dirColors[2] = 0.9f;
     dirCount = 1;
