@@ -113,7 +113,9 @@ struct WindowModule::Impl {
     audio.reset();
     if (gl) SDL_GL_DeleteContext(gl);
     if (window) SDL_DestroyWindow(window);
-    if (sdlStarted) SDL_Quit();
+    // Only what was started: a full SDL_Quit would also unload the session-bus library SDL
+    // loaded for itself, leaving that library's own allocations stranded.
+    if (sdlStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   }
 
   Vector2 Drawable() const {

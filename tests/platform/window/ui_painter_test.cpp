@@ -406,10 +406,12 @@ TEST_F(UiPainterTest, GuiControlsDrawWithTheirStylesRangesAndClips) {
   ASSERT_TRUE(reset);
   EXPECT_EQ(VertexBounds(*reset), Rect(10, 40, 100, 30));
   EXPECT_FLOAT_EQ(reset->vertices[0].color.r, skin.button.normal.background.r);
-  const DrawCommand2D* pressed = backgroundOf(paint({50, 50}, true), "Reset");
+  const DrawList2D down = paint({50, 50}, true), over = paint({50, 50}, false);
+  const DrawCommand2D* pressed = backgroundOf(down, "Reset");
   ASSERT_TRUE(pressed);
   EXPECT_FLOAT_EQ(pressed->vertices[0].color.r, skin.button.active.background.r);
-  const DrawCommand2D* hovered = backgroundOf(paint({50, 50}, false), "Reset");
+  const DrawCommand2D* hovered = backgroundOf(over, "Reset");
+  ASSERT_TRUE(hovered);
   EXPECT_FLOAT_EQ(hovered->vertices[0].color.r, skin.button.hover.background.r);
 
   // The slider's thumb sits at the value within the range: 5 of 0..10 in 110 px less the thumb.
