@@ -103,9 +103,15 @@ struct WindowModule::Impl {
   std::optional<CursorLockMode> lock;
   std::optional<bool> cursorVisible;
   bool sdlStarted = false;
+  Uint64 openedAt = 0;
 
   ~Impl() {
     events->alive = false;
+    if (presented > 0) {
+      const double seconds = static_cast<double>(SDL_GetTicks64() - openedAt) / 1000.0;
+      Debug::Log("Window: {0} frames in {1:F1} s ({2:F0} per second)", presented, seconds,
+                 seconds > 0 ? static_cast<double>(presented) / seconds : 0.0);
+    }
     if (window && gl) SDL_GL_MakeCurrent(window, gl);
     textures.reset();
     imgui.reset();
@@ -249,6 +255,7 @@ WindowModule* OpenWindow(Engine& engine, const WindowSettings& settings, std::st
   impl->events->engine = &engine;
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail(std::string("video: ") + SDL_GetError());
   impl->sdlStarted = true;
+  impl->openedAt = SDL_GetTicks64();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

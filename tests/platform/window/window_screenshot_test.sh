@@ -42,6 +42,18 @@ else
   bad "no menu screenshot"
 fi
 
+# The game scene, once the game has one: the world with the player's dinosaur.
+if [ -f "$VELDARRA_SOURCE_DIR/assets/Scenes/GameScene.json" ]; then
+  out=$(SDL_AUDIODRIVER=dummy display "$bin" --scene GameScene --seconds 3 --screenshot "$tmp/game.png" 2>&1); rc=$?
+  [ "$rc" -eq 0 ] || bad "game scene run exited $rc: $out"
+  if [ -f "$tmp/game.png" ]; then
+    check "$tmp/game.png" size 1280 720 -- colours 500 || fail=1
+    cp "$tmp/game.png" "$build/window_test_game.png" 2>/dev/null
+  else
+    bad "no game scene screenshot"
+  fi
+fi
+
 # The test world, with its sound written to a file instead of a sound card.
 out=$(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$tmp/sound.raw" display "$bin" --assets "$here/assets" \
         --scene WindowTestScene --seconds 2 --screenshot "$tmp/world.png" 2>&1); rc=$?
