@@ -3,6 +3,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include "platform/core/engine.h"
@@ -25,7 +27,17 @@ namespace vel {
 namespace {
 
 struct Greeting : Component {
-  void OnGUI() override { Gui::Label({300, 10, 200, 40}, "Hello, мир"); }
+  float volume = 0.75f;
+  bool music = true;
+  std::string name = "Rex";
+  void OnGUI() override {
+    Gui::Label({300, 10, 200, 40}, "Hello, мир");
+    Gui::Box({10, 60, 220, 150}, "Options");
+    Gui::Button({20, 90, 200, 30}, "Reset");
+    volume = Gui::HorizontalSlider({20, 130, 200, 20}, volume, 0, 1);
+    music = Gui::Toggle({20, 155, 200, 20}, music, "Music");
+    name = Gui::TextField({20, 180, 200, 24}, name);
+  }
 };
 
 struct Rgb {
@@ -128,6 +140,13 @@ TEST_F(WindowDisplayTest, CamerasCanvasesAndTheGuiAreDrawnIntoTheWindow) {
     for (int x = 300; x < 500; ++x)
       if (Pixel(x, y).r > 150) ++lit;
   EXPECT_GT(lit, 40);
+  // The GUI button in its skin's colour, over its box.
+  const Color face = engine.GetModule<GuiModule>()->skin().button.normal.background;
+  ASSERT_GE(face.a, 0.99f);
+  const Rgb button = Pixel(25, 95);
+  EXPECT_NEAR(button.r, face.r * 255, 2);
+  EXPECT_NEAR(button.g, face.g * 255, 2);
+  EXPECT_NEAR(button.b, face.b * 255, 2);
 
   engine.Destroy(&cube);
   Frames(2);
@@ -140,7 +159,8 @@ TEST_F(WindowDisplayTest, CamerasCanvasesAndTheGuiAreDrawnIntoTheWindow) {
   const std::optional<RgbaImage> back = ReadImageFile(shot);
   ASSERT_TRUE(back);
   EXPECT_EQ(back->pixels, f.pixels);
-  std::filesystem::remove(shot);
+  // VELDARRA_KEEP_SHOT=1 leaves the picture in the test temp folder for looking at.
+  if (!std::getenv("VELDARRA_KEEP_SHOT")) std::filesystem::remove(shot);
 }
 
 TEST_F(WindowDisplayTest, WindowEventsReachTheGame) {
