@@ -10,6 +10,7 @@
 namespace vel::test {
 
 void RigLP::FixedUpdate() {
+  if (manual) return;
   StatusUpdate();
   if (!isActive || animSpeed == 0) {
     if (body) body->Sleep();
@@ -70,7 +71,7 @@ void RigLP::FixedUpdate() {
 }
 
 void RigLP::LateUpdate() {
-  if (!isActive) return;
+  if (manual || !isActive) return;
   ++bonePasses;
   if (Head && Head->childCount() > 0 && Head->GetChild(0)->childCount() > 0)
     headPos = Head->GetChild(0)->GetChild(0)->position();
@@ -99,6 +100,14 @@ RigLP& SensingWorld::Make(Creature::IkType type, const Vector3& position, float 
   c.canWalk = true;
   if (c.anm) c.anm->SetFloat("Turn", yaw);
   if (watched) MakeWatchCamera(engine, position + Vector3(6, 4, -8), position + Vector3(0, 0.5f, 0));
+  return c;
+}
+
+RigLP& SensingWorld::MakeManual(Creature::IkType type, const Vector3& position, float yaw) {
+  RigLP& c = Make(type, position, yaw, false);
+  c.manual = true;
+  c.body->isKinematic = true;
+  Step();  // starts it: size, withers size, bounds
   return c;
 }
 

@@ -37,6 +37,9 @@ public:
   // Extra work of the test in the step, after the medium handling and before Move.
   std::function<void(RigLP&)> duringStep;
 
+  // Manual: neither the physics step nor the bone pass runs; the test calls the operations.
+  bool manual = false;
+
   int steps = 0;
   int bonePasses = 0;
 
@@ -53,6 +56,8 @@ struct SensingWorld {
   // A creature of `type` with its root at `position` facing `yaw` degrees, watched by a camera
   // so that it counts as visible (its legs are posed). It starts with the next step.
   RigLP& Make(Creature::IkType type, const Vector3& position, float yaw = 0, bool watched = true);
+  // A started creature whose body is kinematic and whose operations only the test calls.
+  RigLP& MakeManual(Creature::IkType type, const Vector3& position, float yaw = 0);
   void Step() { engine.Step(0.02f); }
   void Steps(int n) {
     for (int i = 0; i < n; ++i) Step();
