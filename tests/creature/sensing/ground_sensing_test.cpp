@@ -200,22 +200,23 @@ TEST(GroundSensing, DegenerateStanceGivesLevelTarget) {
 // ---------------------------------------------------------------- water
 
 TEST(GroundSensing, WaterStates) {
-  // Deep basin: floor at 50, water at 55. The None template's centre of mass is 0.95 above its
-  // root (the torso box).
+  // Deep basin: floor at 50, water at 55. The None template's centre of mass (its torso's
+  // middle) is 0.79 above its root.
   struct Case {
     const char* name;
     float rootY;
     float crouch;
     bool onWater, inWater, onGround;
   };
-  const float com = 0.95f;
+  const float com = 0.79f;
   const std::vector<Case> cases = {
       {"floating: root under, centre of mass over", 54.5f, 0, true, false, false},
       {"submerged", 53.5f, 0, false, true, false},
       {"submerged and standing on the floor", 50, 0, false, true, true},
       {"above the water", 57, 0, false, false, false},
       {"crouch lowers the water line below the root", 54.8f, 0.3f, false, false, false},
-      {"crouch lowers it below the centre of mass", 53.9f, 0.3f, true, false, false},
+      {"crouch lowers it below the centre of mass", 54.0f, 0.3f, true, false, false},
+      {"the same without crouch: submerged", 54.0f, 0, false, true, false},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
