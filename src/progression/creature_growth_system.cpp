@@ -260,7 +260,10 @@ void CreatureGrowthSystem::ApplyCurrentGrowth() {
 
   const float p = Mathf::Clamp01(growthProgress);
   const float targetSize = initialSize + (finalSize - initialSize) * p;
-  if (std::fabs(creature->size - targetSize) > 0.01f) creature->ChangeScale(targetSize);
+  // Small steps are skipped, but a fully grown creature gets its final size exactly: ticks
+  // stop at full growth and would otherwise leave it up to one skipped step short.
+  const float sizeGap = std::fabs(creature->size - targetSize);
+  if (sizeGap > 0.01f || (p >= 1 && sizeGap > 0)) creature->ChangeScale(targetSize);
 
   ApplyDynamicMass();
   if (enableCameraControl && cameraSystemInitialized) CalculateCameraDistances();
