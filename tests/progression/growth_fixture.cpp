@@ -2,6 +2,8 @@
 
 #include <stdlib.h>
 
+#include <stdexcept>
+
 #include "backend/local_stores.h"
 #include "creature/creature_registry.h"
 #include "platform/device/device_module.h"
