@@ -2,6 +2,7 @@
 
 #include "backend/backend_registration.h"
 #include "creature/creature_registry.h"
+#include "progression/progression_registration.h"
 #include "platform/ads/ads_module.h"
 #include "platform/animation/animation_module.h"
 #include "platform/audio/audio_module.h"
@@ -31,6 +32,7 @@ void RegisterGame(Engine& engine) {
   RegisterAds(engine);
   RegisterBackend(engine);
   RegisterCreature(engine);
+  RegisterProgression(engine);
   SetScreenSize(engine, 1280, 720);
 }
 
