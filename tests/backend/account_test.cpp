@@ -22,7 +22,7 @@ public:
 class AccountTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    if (!SharedStack().ok()) GTEST_SKIP() << SharedStack().error;
+    VELDARRA_REQUIRE_STACK(SharedStack());
     nickname = UniqueNickname();
     email = EmailFor(nickname);
   }

@@ -301,4 +301,9 @@ std::vector<std::string> EventLog::Matching(const std::string& prefix) const {
   return out;
 }
 
+bool SkipWithoutStack() {
+  const char* v = std::getenv("VELDARRA_SKIP_DB_TESTS");
+  return v && std::string(v) == "1";
+}
+
 }  // namespace vel::test

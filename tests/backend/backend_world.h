@@ -27,6 +27,17 @@ struct StackAddress {
 // leaves a healthy stack alone). It is left running.
 const StackAddress& SharedStack();
 
+// Without a stack the integration tests fail: a missing stack must not pass as green. Set
+// VELDARRA_SKIP_DB_TESTS=1 to skip them on a machine that cannot run the stack.
+#define VELDARRA_REQUIRE_STACK(address)                                             \
+  do {                                                                              \
+    if (!(address).ok()) {                                                          \
+      if (::vel::test::SkipWithoutStack()) GTEST_SKIP() << (address).error;          \
+      FAIL() << "the database stack is not available: " << (address).error;         \
+    }                                                                               \
+  } while (false)
+bool SkipWithoutStack();
+
 // A stack of its own in a temporary directory on free ports, for tests that stop it.
 class PrivateStack {
 public:

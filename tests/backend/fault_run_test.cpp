@@ -14,7 +14,8 @@ namespace {
 class FaultRunTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    if (!stack.Up()) GTEST_SKIP() << stack.address().error;
+    stack.Up();
+    VELDARRA_REQUIRE_STACK(stack.address());
     nickname = UniqueNickname();
     email = EmailFor(nickname);
     id = CreateAccount(stack.address(), nickname, email, password, 1000, 200, "RaptorLP");

@@ -11,7 +11,7 @@ namespace {
 class SyncTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    if (!SharedStack().ok()) GTEST_SKIP() << SharedStack().error;
+    VELDARRA_REQUIRE_STACK(SharedStack());
     nickname = UniqueNickname();
     email = EmailFor(nickname);
   }

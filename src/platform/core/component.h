@@ -13,10 +13,11 @@ class GameObject;
 class Transform;
 struct Collision;
 class Collider;
-struct PointerEventData;
 
 // A behaviour attached to a GameObject. The engine calls the hooks; a disabled component, or
 // one on an inactive object, gets none of the per-frame, physics, pointer or contact calls.
+// Pointer events come through the UI's handler interfaces (platform/ui/pointer_handlers.h),
+// which a component derives from next to this class.
 class Component : public Object {
 public:
   ~Component() override;
@@ -56,11 +57,6 @@ public:
   virtual void OnTriggerEnter(Collider&) {}
   virtual void OnTriggerStay(Collider&) {}
   virtual void OnTriggerExit(Collider&) {}
-  // Pointer events routed by the UI.
-  virtual void OnPointerDown(const PointerEventData&) {}
-  virtual void OnDrag(const PointerEventData&) {}
-  virtual void OnPointerUp(const PointerEventData&) {}
-  virtual void OnPointerClick(const PointerEventData&) {}
 
   // Routines owned by this component: stopped when it is disabled or destroyed.
   RoutineId StartRoutine(Routine routine);

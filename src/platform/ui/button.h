@@ -7,7 +7,7 @@ namespace vel {
 
 // Raises onClick when a left press is released over it while it is interactable (or on Submit
 // while it is selected).
-class Button : public Selectable {
+class Button : public Selectable, public PointerClickHandler {
 public:
   UIEvent<> onClick;
 

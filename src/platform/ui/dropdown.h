@@ -23,7 +23,7 @@ class Text;
 // to the option text. A click on an item sets the value and closes the list; a click anywhere
 // else lands on a full-screen "Blocker" under the list and closes it. Without a template the
 // list cannot open; `SetValue` still works.
-class Dropdown : public Selectable {
+class Dropdown : public Selectable, public PointerClickHandler {
 public:
   struct OptionData {
     std::string text;

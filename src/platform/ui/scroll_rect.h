@@ -2,7 +2,7 @@
 
 #include "platform/core/component.h"
 #include "platform/math/rect.h"
-#include "platform/ui/pointer_event_data.h"
+#include "platform/ui/pointer_handlers.h"
 #include "platform/ui/ui_event.h"
 
 namespace vel {
@@ -13,7 +13,7 @@ class RectTransform;
 // the mouse wheel. Normalised positions run 0..1: horizontally 0 is the left edge, vertically
 // 0 is the bottom. Clamped movement keeps the content inside; elastic pulls it back over time;
 // with inertia a released drag keeps moving and slows by `decelerationRate` per second.
-class ScrollRect : public Component {
+class ScrollRect : public Component, public PointerDownHandler, public DragHandler, public PointerUpHandler {
 public:
   enum class MovementType { Unrestricted, Elastic, Clamped };
 

@@ -2,7 +2,7 @@
 
 #include "platform/core/component.h"
 #include "platform/math/color.h"
-#include "platform/ui/pointer_event_data.h"
+#include "platform/ui/pointer_handlers.h"
 
 namespace vel {
 
@@ -39,7 +39,7 @@ enum class SelectionState { Normal, Highlighted, Pressed, Selected, Disabled };
 // Base of the controls: interactable flag, selection, pressed and hover state, and the colour
 // tint of the target graphic. The tint is computed on demand (`tintColor`); a renderer fades
 // toward it over `colors.fadeDuration`.
-class Selectable : public Component {
+class Selectable : public Component, public PointerDownHandler, public PointerUpHandler {
 public:
   enum class Transition { None, ColorTint, SpriteSwap, Animation };
 

@@ -10,7 +10,7 @@ class RectTransform;
 // A value between minValue and maxValue, dragged along the slider's rectangle.
 // Setting the value (from code or a drag) clamps it (and rounds it, halves to even, with
 // wholeNumbers) and raises onValueChanged only when it changes. Changing the range re-clamps.
-class Slider : public Selectable {
+class Slider : public Selectable, public DragHandler {
 public:
   enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 

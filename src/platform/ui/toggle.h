@@ -31,7 +31,7 @@ private:
   std::vector<Toggle*> toggles_;
 };
 
-class Toggle : public Selectable {
+class Toggle : public Selectable, public PointerClickHandler {
 public:
   UIEvent<bool> onValueChanged;
   Ref<Graphic> graphic;  // the check mark: enabled while on

@@ -15,6 +15,7 @@
 #include "platform/ui/input_field.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/mask.h"
+#include "platform/ui/pointer_handlers.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/rect_transform_utility.h"
 #include "platform/ui/scroll_rect.h"
@@ -71,29 +72,14 @@ void UIModule::Render(Engine&) { UpdateCanvases(); }
 
 // ---------------------------------------------------------------- hooks
 
-// A component implements a hook when its type overrides the Component default. The virtual
-// slot is read through g++'s bound-member-function extension and compared with the base
-// function; the answer is cached per type.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpmf-conversions"
-namespace {
-using HookFn = void (*)(Component*, const PointerEventData&);
-unsigned HookBits(Component& c) {
-  unsigned bits = 0;
-  if ((HookFn)(c.*(&Component::OnPointerDown)) != (HookFn)(&Component::OnPointerDown)) bits |= 1u << 0;
-  if ((HookFn)(c.*(&Component::OnDrag)) != (HookFn)(&Component::OnDrag)) bits |= 1u << 1;
-  if ((HookFn)(c.*(&Component::OnPointerUp)) != (HookFn)(&Component::OnPointerUp)) bits |= 1u << 2;
-  if ((HookFn)(c.*(&Component::OnPointerClick)) != (HookFn)(&Component::OnPointerClick)) bits |= 1u << 3;
-  return bits;
-}
-}  // namespace
-#pragma GCC diagnostic pop
-
-bool UIModule::Implements(const Component& c, Hook hook) const {
-  const std::type_index type(typeid(c));
-  auto it = hooks_.find(type);
-  if (it == hooks_.end()) it = hooks_.emplace(type, HookBits(const_cast<Component&>(c))).first;
-  return (it->second >> static_cast<unsigned>(hook)) & 1u;
+bool UIModule::Implements(const Component& c, Hook hook) {
+  switch (hook) {
+    case Hook::Down: return dynamic_cast<const PointerDownHandler*>(&c) != nullptr;
+    case Hook::Drag: return dynamic_cast<const DragHandler*>(&c) != nullptr;
+    case Hook::Up: return dynamic_cast<const PointerUpHandler*>(&c) != nullptr;
+    case Hook::Click: return dynamic_cast<const PointerClickHandler*>(&c) != nullptr;
+  }
+  return false;
 }
 
 GameObject* UIModule::HandlerFor(GameObject* from, Hook hook) const {
@@ -113,10 +99,10 @@ void UIModule::Deliver(GameObject* target, Hook hook, const PointerEventData& da
     Component* c = r.get();
     if (!c || !c->isActiveAndEnabled()) continue;
     switch (hook) {
-      case Hook::Down: c->OnPointerDown(data); break;
-      case Hook::Drag: c->OnDrag(data); break;
-      case Hook::Up: c->OnPointerUp(data); break;
-      case Hook::Click: c->OnPointerClick(data); break;
+      case Hook::Down: dynamic_cast<PointerDownHandler&>(*c).OnPointerDown(data); break;
+      case Hook::Drag: dynamic_cast<DragHandler&>(*c).OnDrag(data); break;
+      case Hook::Up: dynamic_cast<PointerUpHandler&>(*c).OnPointerUp(data); break;
+      case Hook::Click: dynamic_cast<PointerClickHandler&>(*c).OnPointerClick(data); break;
     }
   }
 }
@@ -246,7 +232,7 @@ void UIModule::Press(PointerState& p, GameObject* hit) {
   d.pressPosition = d.position;
   d.rawPointerPress = hit;
   d.pointerEnter = hit;
-  // A press elsewhere drops the selection; a selectable takes it in its own OnPointerDown.
+  // A press elsewhere drops the selection; a selectable takes it when it handles the press.
   GameObject* selectable = nullptr;
   for (Transform* t = hit ? &hit->transform() : nullptr; t && !selectable; t = t->parent())
     for (Selectable* s : t->gameObject().GetComponents<Selectable>())

@@ -4,8 +4,6 @@
 #include <map>
 #include <optional>
 #include <string_view>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/core/engine_module.h"
@@ -45,11 +43,12 @@ struct UIRaycastResult {
 // inside every RectMask2D above them, not under a canvas group that stops raycasts, on a
 // canvas that raycasts (see GraphicRaycaster); topmost by canvas order, then draw order.
 //
-// Targets: a pointer hook goes to every started, enabled component of one object, found from
-// the hit object upward as the first object with a component that implements that hook:
-//   - the press goes to the first one implementing OnPointerDown, else the first implementing
-//     OnPointerClick; that object gets the up and (if released over the same object) the click;
-//   - drags go to the first one implementing OnDrag, once the pointer has moved `dragThreshold`
+// Targets: an event goes to every started, enabled component of one object that has the
+// event's handler interface (pointer_handlers.h), the object found from the hit object upward
+// as the first one with such a component:
+//   - the press goes to the first with a PointerDownHandler, else the first with a
+//     PointerClickHandler; that object gets the up and (if released over the same object) the click;
+//   - drags go to the first with a DragHandler, once the pointer has moved `dragThreshold`
 //     pixels; when that is not the pressed object, the press ends there (up, no click).
 // Up and drag always go to the objects chosen at the press, wherever the pointer is then; a
 // drag object that is not the pressed one also gets an up when the press ends (its end of drag).
@@ -102,9 +101,9 @@ public:
   void OnObjectDestroyed(Engine& engine, Object& object) override;
 
   enum class Hook { Down, Drag, Up, Click };
-  // Whether the component's type implements the hook (overrides the Component default).
-  bool Implements(const Component& c, Hook hook) const;
-  // First object from `from` upward with a component implementing the hook.
+  // Whether the component has the handler interface of the hook.
+  static bool Implements(const Component& c, Hook hook);
+  // First object from `from` upward with an active, enabled component handling the hook.
   GameObject* HandlerFor(GameObject* from, Hook hook) const;
 
 private:
@@ -141,7 +140,6 @@ private:
   std::vector<PendingTap> taps_;
   Ref<GameObject> selected_;
   double now_ = 0;
-  mutable std::unordered_map<std::type_index, unsigned> hooks_;
   std::vector<Ref<Component>> hovered_;  // selectables marked as under a pointer
   long frame_ = 0;
 };

@@ -198,6 +198,90 @@ TEST_F(PointerRoutingTest, ADragThatATouchScrollTakesOverCancelsTheButtonPress) 
   EXPECT_EQ(clicks, 1);
 }
 
+// Components with only some of the handler interfaces; each logs "Object:event".
+struct Recorder : Component {
+  std::vector<std::string>* sink = nullptr;
+  void Record(const char* event) { sink->push_back(gameObject().name() + ":" + event); }
+};
+struct DownOnly : Recorder, PointerDownHandler {
+  void OnPointerDown(const PointerEventData&) override { Record("down"); }
+};
+struct ClickOnly : Recorder, PointerClickHandler {
+  void OnPointerClick(const PointerEventData&) override { Record("click"); }
+};
+struct DragOnly : Recorder, DragHandler {
+  void OnDrag(const PointerEventData&) override { Record("drag"); }
+};
+struct UpClick : Recorder, PointerUpHandler, PointerClickHandler {
+  void OnPointerUp(const PointerEventData&) override { Record("up"); }
+  void OnPointerClick(const PointerEventData&) override { Record("click"); }
+};
+struct DragUp : Recorder, DragHandler, PointerUpHandler {
+  void OnDrag(const PointerEventData&) override { Record("drag"); }
+  void OnPointerUp(const PointerEventData&) override { Record("up"); }
+};
+struct DownUpClick : Recorder, PointerDownHandler, PointerUpHandler, PointerClickHandler {
+  void OnPointerDown(const PointerEventData&) override { Record("down"); }
+  void OnPointerUp(const PointerEventData&) override { Record("up"); }
+  void OnPointerClick(const PointerEventData&) override { Record("click"); }
+};
+
+using AddRecorder = void (*)(GameObject&, std::vector<std::string>&);
+template <class T>
+void Add(GameObject& g, std::vector<std::string>& log) {
+  g.AddComponent<T>().sink = &log;
+}
+
+TEST_F(PointerRoutingTest, EachEventGoesOnlyToTheFirstObjectWithItsHandler) {
+  enum class Gesture { Tap, Drag, ReleaseElsewhere };
+  struct Case {
+    const char* what;
+    AddRecorder child;   // on the hit object
+    AddRecorder parent;  // on its parent (null: none)
+    Gesture gesture;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"a click handler takes the press when nothing handles down", Add<ClickOnly>, nullptr, Gesture::Tap,
+       {"Child:click"}},
+      {"a down handler above takes the press from a click-only object", Add<ClickOnly>, Add<DownOnly>,
+       Gesture::Tap, {"Parent:down"}},
+      {"a click goes only to the pressed object", Add<DownOnly>, Add<ClickOnly>, Gesture::Tap,
+       {"Child:down"}},
+      {"a drag handler above does not take a still tap", Add<DownUpClick>, Add<DragUp>, Gesture::Tap,
+       {"Child:down", "Child:up", "Child:click"}},
+      {"a drag above takes the press over: up without click, then its own drag and up", Add<DownUpClick>,
+       Add<DragUp>, Gesture::Drag, {"Child:down", "Child:up", "Parent:drag", "Parent:up"}},
+      {"events without a handler are not sent", Add<DownOnly>, Add<DragOnly>, Gesture::Drag,
+       {"Child:down", "Parent:drag"}},
+      {"released elsewhere: up for the pressed object, no click", Add<UpClick>, nullptr,
+       Gesture::ReleaseElsewhere, {"Child:up"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> log;
+    GameObject& parent = Element("Parent", {400, 300}, {400, 400});
+    GameObject& child = Element("Child", {400, 300}, {200, 200}, &parent);
+    child.AddComponent<Image>();
+    c.child(child, log);
+    if (c.parent) c.parent(parent, log);
+    Frame();
+    Touch(0, TouchPhase::Began, {400, 300});
+    switch (c.gesture) {
+      case Gesture::Tap: Touch(0, TouchPhase::Ended, {400, 300}); break;
+      case Gesture::Drag:
+        Touch(0, TouchPhase::Moved, {400, 340});
+        Touch(0, TouchPhase::Ended, {400, 340});
+        break;
+      case Gesture::ReleaseElsewhere:
+        Touch(0, TouchPhase::Moved, {750, 550});
+        Touch(0, TouchPhase::Ended, {750, 550});
+        break;
+    }
+    EXPECT_EQ(log, c.expected) << c.what;
+    parent.SetActive(false);
+  }
+}
+
 TEST_F(PointerRoutingTest, NormalizedScrollPositionsPlaceTheContent) {
   GameObject& view = Element("View", {400, 300}, {200, 200});
   view.AddComponent<Image>();

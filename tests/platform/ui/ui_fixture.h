@@ -11,7 +11,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
-#include "platform/ui/pointer_event_data.h"
+#include "platform/ui/pointer_handlers.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_module.h"
@@ -19,7 +19,11 @@
 namespace vel::test {
 
 // Records the pointer hooks it receives.
-class PointerProbe : public Component {
+class PointerProbe : public Component,
+                     public PointerDownHandler,
+                     public DragHandler,
+                     public PointerUpHandler,
+                     public PointerClickHandler {
 public:
   struct Entry {
     std::string hook;
