@@ -77,7 +77,7 @@ void Creature::ManageCollision(const Collision& col, const std::vector<Ref<Audio
     // A bite by an attacking creature.
     if (lastHit == 0 && other->onAttack) {
       Debug::Log("PROCESANDO DAÑO: " + gameObject().name() + " recibe ataque de " + o->name());
-      TakeDamage(FirstPoint(col), col.collider ? col.collider->gameObject().name() : std::string(), other);
+      TakeDamage(FirstPoint(col), col.collider ? col.collider->name() : std::string(), other);
     }
 
     if (objTGT.get() == o) return;

@@ -16,6 +16,8 @@ void Joystick::Start() {
   if (joystickHandle) joystickHandle->SetAnchoredPosition(Vector2::zero);
 }
 
+void Joystick::OnDestroy() { Debug::ForgetOnce(this); }
+
 void Joystick::OnPointerDown(const PointerEventData& e) {
   isDragging = true;
   UpdateCenter();

@@ -28,6 +28,7 @@ public:
   Vector2 Direction() const { return inputVector; }
 
   void Start() override;
+  void OnDestroy() override;
   // Down takes the base's position again (it may have moved) and counts as a drag.
   void OnPointerDown(const PointerEventData& e) override;
   void OnDrag(const PointerEventData& e) override;
