@@ -1,6 +1,7 @@
 #include "app/registration.h"
 
 #include "backend/backend_registration.h"
+#include "creature/creature_registry.h"
 #include "platform/ads/ads_module.h"
 #include "platform/animation/animation_module.h"
 #include "platform/audio/audio_module.h"
@@ -29,6 +30,7 @@ void RegisterGame(Engine& engine) {
   RegisterRooms(engine);
   RegisterAds(engine);
   RegisterBackend(engine);
+  RegisterCreature(engine);
   SetScreenSize(engine, 1280, 720);
 }
 
