@@ -118,6 +118,7 @@ std::optional<std::vector<std::string>> PlayerSelectionManager::RosterPrefabName
 // ---------------------------------------------------------------------------- lifecycle
 
 void PlayerSelectionManager::Start() {
+  ReportMissingReferences();
   for (size_t i = 0; i < availablePlayers.size(); ++i) {
     const PlayerInfo& e = availablePlayers[i];
     if (e.prefabName.empty()) Debug::LogWarning("[PlayerSelection] La entrada {0} del roster no tiene prefabName", i);
@@ -133,6 +134,32 @@ void PlayerSelectionManager::Start() {
   SetUpGrowthBar();
   StartLinkCheck();
   StartRoutine(InitialLink());
+}
+
+// The screen works without any of its references; what it lacks is named once.
+void PlayerSelectionManager::ReportMissingReferences() const {
+  std::string missing;
+  auto check = [&](const RefBase& ref, const char* name) {
+    if (ref.object()) return;
+    missing += missing.empty() ? "" : ", ";
+    missing += name;
+  };
+  check(playerNameText, "playerNameText");
+  check(healthText, "healthText");
+  check(attackText, "attackText");
+  check(typeText, "typeText");
+  check(costText, "costText");
+  check(growthProgressText, "growthProgressText");
+  check(healthBar, "healthBar");
+  check(attackBar, "attackBar");
+  check(growthProgressBar, "growthProgressBar");
+  check(connectButton, "connectButton");
+  check(buyButton, "buyButton");
+  check(selectionPanel, "selectionPanel");
+  check(connectionPanel, "connectionPanel");
+  for (const PlayerInfo& e : availablePlayers)
+    if (!e.selectButton) missing += (missing.empty() ? "" : ", ") + e.prefabName + ".selectButton";
+  if (!missing.empty()) DebugLine("Referencias sin asignar (se omiten): " + missing);
 }
 
 void PlayerSelectionManager::OnEnable() {

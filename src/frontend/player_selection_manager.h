@@ -163,6 +163,7 @@ private:
   const std::string& Local(const LocalizedText& text) const { return text.GetText(currentLanguage); }
 
   // Drawing.
+  void ReportMissingReferences() const;
   PlayerInfo* Selected();
   bool ValidIndex(int index) const { return index >= 0 && index < static_cast<int>(availablePlayers.size()); }
   void ResetScreen();
