@@ -2,6 +2,7 @@
 
 #include "backend/backend_registration.h"
 #include "creature/creature_registry.h"
+#include "frontend/frontend_registration.h"
 #include "progression/progression_registration.h"
 #include "platform/ads/ads_module.h"
 #include "platform/animation/animation_module.h"
@@ -33,6 +34,7 @@ void RegisterGame(Engine& engine) {
   RegisterBackend(engine);
   RegisterCreature(engine);
   RegisterProgression(engine);
+  RegisterFrontend(engine);
   SetScreenSize(engine, 1280, 720);
 }
 
