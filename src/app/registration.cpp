@@ -1,6 +1,9 @@
 #include "app/registration.h"
 
 #include "backend/backend_registration.h"
+#include "creature/creature_registry.h"
+#include "frontend/frontend_registration.h"
+#include "progression/progression_registration.h"
 #include "platform/ads/ads_module.h"
 #include "platform/animation/animation_module.h"
 #include "platform/audio/audio_module.h"
@@ -29,6 +32,9 @@ void RegisterGame(Engine& engine) {
   RegisterRooms(engine);
   RegisterAds(engine);
   RegisterBackend(engine);
+  RegisterCreature(engine);
+  RegisterProgression(engine);
+  RegisterFrontend(engine);
   SetScreenSize(engine, 1280, 720);
 }
 

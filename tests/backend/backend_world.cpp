@@ -87,10 +87,23 @@ std::optional<std::vector<AccountRow>> ReadRows(const StackAddress& stack, const
 
 // ---------------------------------------------------------------------------- stacks
 
+// Each checkout's shared stack gets ports of its own (unless the environment names them), so
+// two checkouts on one machine can run their tests at the same time.
+std::string SharedStackPorts() {
+  if (std::getenv("VELDARRA_DB_PORT")) return "";
+  const std::string root = VELDARRA_SOURCE_DIR;
+  unsigned hash = 2166136261u;
+  for (unsigned char c : root) hash = (hash ^ c) * 16777619u;
+  // Below the ephemeral ports and apart from the ranges of the private stacks (12000-31999).
+  const int base = 10000 + static_cast<int>(hash % 600) * 3;
+  return "VELDARRA_DB_PORT=" + std::to_string(base) + " VELDARRA_DB_PG_PORT=" + std::to_string(base + 1) +
+         " VELDARRA_DB_REST_PORT=" + std::to_string(base + 2) + " ";
+}
+
 const StackAddress& SharedStack() {
   static const StackAddress address = [] {
     int status = 0;
-    const std::string out = RunCommand(DatabaseScript("up") + " 2>&1", &status);
+    const std::string out = RunCommand(SharedStackPorts() + DatabaseScript("up") + " 2>&1", &status);
     return ParseUp(out, status);
   }();
   return address;

@@ -79,7 +79,10 @@ template <class T>
 void FieldVisitor::operator()(std::string_view name, T& value) {
   if constexpr (std::is_same_v<T, bool>) {
     Bool(name, value);
+  } else if constexpr (std::is_same_v<T, int>) {
+    Int(name, value);
   } else if constexpr (std::is_enum_v<T>) {
+    // Enums and other integer types travel as a copy: a FieldFinder cannot point into them.
     int i = static_cast<int>(value);
     Int(name, i);
     value = static_cast<T>(i);

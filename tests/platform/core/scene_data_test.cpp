@@ -233,3 +233,31 @@ TEST_F(SceneData, WiredCallsReachRegisteredMethods) {
 
 }  // namespace
 }  // namespace vel
+
+namespace vel {
+namespace {
+
+TEST(FieldFinder, PointsAtTheFieldItself) {
+  struct Slots : Component {
+    int count = 3;
+    float weight = 1.5f;
+    Asset<int> clip;
+    void Visit(FieldVisitor& v) override {
+      v("count", count);
+      v("weight", weight);
+      v("clip", clip);
+    }
+  } slots;
+  FieldFinder<int> count("count");
+  slots.Visit(count);
+  ASSERT_EQ(count.found, &slots.count);
+  FieldFinder<AssetRefBase> clip("clip");
+  slots.Visit(clip);
+  EXPECT_EQ(clip.found, &slots.clip);
+  FieldFinder<float> missing("nope");
+  slots.Visit(missing);
+  EXPECT_EQ(missing.found, nullptr);
+}
+
+}  // namespace
+}  // namespace vel
