@@ -306,6 +306,111 @@ public:
   void UpdateFoodDrinkButtons();
   void UpdateDashButton();
 
+  // ---- Player input, action buttons and bites ----
+  // Button handlers: scene data wires each held action's Down to the press and Up to the
+  // release, each toggle to the click. They only set flags; GetUserInputs acts on them.
+  void AttackButtonDown() { isAttackPressed = true; }
+  void AttackButtonUp() { isAttackPressed = false; }
+  void JumpButtonDown() { isJumpPressed = true; }
+  void JumpButtonUp() { isJumpPressed = false; }
+  void SleepButtonDown() { isSleepPressed = true; }
+  void SleepButtonUp() { isSleepPressed = false; }
+  void EatButtonDown() { isEatPressed = true; }
+  void EatButtonUp() { isEatPressed = false; }
+  void DrinkButtonDown() { isDrinkPressed = true; }
+  void DrinkButtonUp() { isDrinkPressed = false; }
+  void CrouchButtonDown();
+  void CrouchButtonUp();
+  // Roar and dash ignore the presses of a dead creature; dash is for swimmers only.
+  void RoarButtonDown();
+  void RoarButtonUp();
+  void DashButtonDown();
+  void DashButtonUp();
+  // Run cannot be switched on below `minStaminaToRun`; switching off always works.
+  void ToggleRun();
+  void ToggleCrouch();
+  void TogglePreciseMovement();
+  // Registers the handlers above as scene-wired methods of Creature.
+  static void RegisterPlayerControls(class ComponentRegistry& types);
+
+  // The player's physics step: stick and flags to the animation parameters "Move", "Turn",
+  // "Pitch", "Attack" and "Idle"; eating, drinking, sleeping and the swimmers' dash. The
+  // arguments are the species' "Idle" values (0 where it has none); idle1 to idle4 are unused.
+  void GetUserInputs(int idle1, int idle2, int idle3, int idle4, int eat, int drink, int sleep, int rise);
+  // The "Idle" value of this species' roar. Species are told apart by their registered type
+  // name ("RexLP"), so the core needs none of their headers.
+  int GetRandomRoarIdle();
+  // Something to eat where the player stands: a carcass near the head for a meat eater, trees
+  // around the head or grass underfoot for a plant eater. Sets `posTGT` and `objTGT`.
+  bool FindPlayerFood();
+  // The swimmers' burst along the stick heading (or straight ahead), for stamina.
+  void ExecuteAquaticDash();
+  // Diagnostics of the dash, then a dash when one is possible.
+  void TestDashForce();
+
+  // Called by the species controller on every contact step of its body (enter and stay).
+  // `source` is the controller's audio sources; the four clips are not used here.
+  void ManageCollision(const Collision& col, const std::vector<Ref<AudioSource>>& source,
+                       const Asset<AudioClip>& pain, const Asset<AudioClip>& Hit_jaw,
+                       const Asset<AudioClip>& Hit_head, const Asset<AudioClip>& Hit_tail);
+  // One bite on this creature: `hitCollider` is the name of the attacker's touching collider,
+  // `attacker` null for a bite without a biter (base damage, no knock-back).
+  void TakeDamage(Vector3 hitPoint, const std::string& hitCollider, Creature* attacker);
+  // A copy of `bloodParticle` at the point, pointing up, removed a second later.
+  void SpawnBlood(Vector3 position);
+  // Answer an attack: "Contest" against the own species, else "Battle" or "ToFlee".
+  void SetBehaviorFromAttack(Creature* attacker, const std::string& attackerSpecie);
+
+  // ---- Ground and water sensing, leg rigs, body forces, bone posing ----
+  // After the frame's animation and the species' own bends, last in the bone pass: finds the
+  // ground under the body by rays (or terrain samples), sets the ground, water and surface
+  // flags, the hold height `posY`, the target orientation `normAng`, the body's constraints
+  // for the phase, and runs the leg rig of `ikType`. Leg chains run hip, knee, foot; the arm
+  // chains (shoulder, elbow, hand) are null for bipeds and legless bodies. A missing foot bone
+  // falls back to the single body ray; a rig with missing bones is skipped (one warning).
+  void GetGroundPos(IkType ikType, Transform* RLeg1, Transform* RLeg2, Transform* RLeg3, Transform* LLeg1,
+                    Transform* LLeg2, Transform* LLeg3, Transform* RArm1 = nullptr, Transform* RArm2 = nullptr,
+                    Transform* RArm3 = nullptr, Transform* LArm1 = nullptr, Transform* LArm2 = nullptr,
+                    Transform* LArm3 = nullptr, float FeetOffset = 0);
+  // Leg rigs, one per body type. Each bends the legs on top of the animated pose by the applied
+  // values that RotateBone eased (X1, X2, X3, X_Add per foot) and measures the raw values for
+  // the next steps (aN, altN, bN, cN). Called by GetGroundPos after the ground data is fresh.
+  void Convex(Transform* RLeg1, Transform* RLeg2, Transform* RLeg3, Transform* LLeg1, Transform* LLeg2,
+              Transform* LLeg3, Transform* RArm1, Transform* RArm2, Transform* RArm3, Transform* LArm1,
+              Transform* LArm2, Transform* LArm3);
+  void Quad(Transform* RLeg1, Transform* RLeg2, Transform* RLeg3, Transform* LLeg1, Transform* LLeg2,
+            Transform* LLeg3, Transform* RArm1, Transform* RArm2, Transform* RArm3, Transform* LArm1,
+            Transform* LArm2, Transform* LArm3, float FeetOffset);
+  void Flying(Transform* RLeg1, Transform* RLeg2, Transform* RLeg3, Transform* LLeg1, Transform* LLeg2,
+              Transform* LLeg3, Transform* RArm1, Transform* RArm2, Transform* RArm3, Transform* LArm1,
+              Transform* LArm2, Transform* LArm3);
+  void SmBiped(Transform* RLeg1, Transform* RLeg2, Transform* RLeg3, Transform* LLeg1, Transform* LLeg2,
+               Transform* LLeg3);
+  void LgBiped(Transform* RLeg1, Transform* RLeg2, Transform* RLeg3, Transform* LLeg1, Transform* LLeg2,
+               Transform* LLeg3);
+  // Whether the bones and skeleton children that the rig of `ikType` reads are all there.
+  static bool HasRigBones(IkType ikType, Transform* RLeg1, Transform* RLeg2, Transform* RLeg3, Transform* LLeg1,
+                          Transform* LLeg2, Transform* LLeg3, Transform* RArm1, Transform* RArm2, Transform* RArm3,
+                          Transform* LArm1, Transform* LArm2, Transform* LArm3);
+
+  // Body forces, inside the physics step. The creature's own extra gravity while airborne
+  // (multiplier 1 for an ordinary fall).
+  void ApplyGravity(float multiplier);
+  // On ground or water: the slide down slopes steeper than MaxSlope, then the hold toward posY.
+  void ApplyYPos();
+  // Turns the root toward normAng and pushes along `dir` (world) with the state's force, as an
+  // acceleration, or as a velocity change when `jump`; then eases the drag toward 2.
+  void Move(const Vector3& dir, float force, bool jump);
+
+  // Last in the physics step: eases the spine, head, body pitch, roll and crouch bends, the leg
+  // values, the hit countdown and the avoidance angle; picks the look target; refreshes speed.
+  // maxX: spine yaw bend at a full turn; maxY: spine pitch bend of swimmers and fliers;
+  // CanMoveHead: the head aims and looks around by itself; t: per-step angle limit (degrees).
+  void RotateBone(IkType ikType, float maxX, float maxY, bool CanMoveHead, float t);
+  // A bend on top of the animated pose: the bone turns by Euler(x, y, z) degrees about its own
+  // axes (its world rotation times the turn). A null bone is skipped.
+  static void BendBone(Transform* bone, float x, float y, float z);
+
   // ---- Helpers for the other creature operations ----
   // The growth component on this object, or null.
   GrowthHook* growth() const;
