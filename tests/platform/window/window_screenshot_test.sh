@@ -36,7 +36,7 @@ if [ -f "$tmp/menu.png" ]; then
   check "$tmp/menu.png" size 1280 720 || fail=1
   # A menu with a camera or a canvas draws something; until then the frame is the clear colour.
   if grep -q -E '"type": *"(Camera|Canvas)"' "$VELDARRA_SOURCE_DIR/assets/Scenes/MenuScene.json"; then
-    check "$tmp/menu.png" colours 16 || fail=1
+    check "$tmp/menu.png" colours 16 -- busy 0 0 1280 720 2000 || fail=1
   fi
 else
   bad "no menu screenshot"
