@@ -422,7 +422,7 @@ void GlSceneRenderer::Draw(Engine& engine, int width, int height) {
     std::vector<Renderer*> list;
     for (const Ref<Renderer>& r : view.renderers)
       if (r && r->isActiveAndEnabled()) list.push_back(r.get());
-    DrawView(engine, *render, *camera, list, width, height);
+    DrawView(engine, *render, *camera, list);
   }
   // Meshes nobody drew for a while go.
   std::erase_if(gpu_->meshes, [&](const auto& kv) { return frame_ - kv.second.lastUsed > 120; });
@@ -433,7 +433,7 @@ void GlSceneRenderer::Draw(Engine& engine, int width, int height) {
 }
 
 void GlSceneRenderer::DrawView(Engine& engine, RenderModule& render, Camera& camera,
-                               const std::vector<Renderer*>& renderers, int width, int height) {
+                               const std::vector<Renderer*>& renderers) {
   Gpu& g = *gpu_;
   const Rect px = camera.pixelRect();
   const int vx = static_cast<int>(std::lround(px.x)), vy = static_cast<int>(std::lround(px.y));
@@ -441,8 +441,6 @@ void GlSceneRenderer::DrawView(Engine& engine, RenderModule& render, Camera& cam
   glViewport(vx, vy, vw, vh);
   glScissor(vx, vy, vw, vh);
   glEnable(GL_SCISSOR_TEST);
-  (void)width;
-  (void)height;
 
   const Matrix4x4 proj = camera.projectionMatrix();
   const Matrix4x4 viewProj = proj * camera.worldToCameraMatrix();

@@ -59,8 +59,7 @@ public:
 private:
   struct Gpu;
   GlSceneRenderer();
-  void DrawView(Engine& engine, RenderModule& render, Camera& camera, const std::vector<Renderer*>& renderers,
-                int width, int height);
+  void DrawView(Engine& engine, RenderModule& render, Camera& camera, const std::vector<Renderer*>& renderers);
   std::unique_ptr<Gpu> gpu_;
   long triangles_ = 0;
   long frame_ = 0;

@@ -203,6 +203,7 @@ void WindowModule::EarlyUpdate(Engine& engine) {
 
 void WindowModule::EndFrame(Engine& engine) {
   Impl& s = *impl_;
+  if (s.audio) s.audio->Update(engine);
   SDL_GL_MakeCurrent(s.window, s.gl);
   const Vector2 size = s.Drawable();
   const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
@@ -237,7 +238,6 @@ void WindowModule::EndFrame(Engine& engine) {
   }
   SDL_GL_SwapWindow(s.window);
   ++s.presented;
-  if (s.audio) s.audio->Update(engine);
 }
 
 WindowModule* OpenWindow(Engine& engine, const WindowSettings& settings, std::string* error) {
