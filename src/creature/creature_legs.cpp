@@ -1,0 +1,388 @@
+// Leg rigs: bend each leg on top of the animated pose by the values RotateBone eased, and measure
+// from the bent pose and the fresh ground data how far each leg still has to shorten (altN, per
+// cent), how each foot is tilted against its ground (bN, cN) and the hip angle (aN). The change of
+// the hip angle that this frame's knee and foot turns caused becomes the hip correction X_Add of
+// the next frame, so a shortened leg keeps its foot on the line from the hip.
+//
+// The axes and signs of every turn follow the bone orientations of the creature skeletons (left
+// and right bones are not mirror images in every body type); new skeletons must follow them.
+#include <algorithm>
+#include <cmath>
+
+#include "creature/creature.h"
+
+namespace vel {
+
+namespace {
+
+Transform* Child(Transform* t, int index) {
+  return t && index >= 0 && index < t->childCount() ? t->GetChild(index) : nullptr;
+}
+
+// Angle between two vectors in degrees; 0 when either is (nearly) zero.
+float AngleBetween(const Vector3& u, const Vector3& v) {
+  const double lengths = static_cast<double>(u.magnitude()) * v.magnitude();
+  if (lengths < 1e-15) return 0;
+  const double cosine = std::clamp(static_cast<double>(Vector3::Dot(u, v)) / lengths, -1.0, 1.0);
+  return static_cast<float>(std::acos(cosine) * 180.0 / 3.14159265358979323846);
+}
+
+// Angle at the hip between the thigh and the line to the reach point.
+float HipAngle(const Transform* hip, const Transform* knee, const Transform* reach) {
+  return AngleBetween(hip->position() - knee->position(), hip->position() - reach->position());
+}
+
+// Which side of the root the twist point lies relative to the hip, seen from above, within ±1.
+float Twist(const Vector3& twistPoint, const Vector3& hip, const Vector3& root) {
+  const float m = (twistPoint.z - root.z) * (hip.x - root.x) - (twistPoint.x - root.x) * (hip.z - root.z);
+  return Mathf::Clamp(m, -1.0f, 1.0f);
+}
+
+// How far L falls short of d, in per cent of L. A (near) zero reference length has no per cent:
+// the leg is then left as it is rather than driven by an infinity or a NaN.
+float Percent(float L, float d) {
+  if (!(L > 1e-5f) || !std::isfinite(L) || !std::isfinite(d)) return 0;
+  return (L - d) * 100.0f / L;
+}
+
+// Reach of a leg measured against the level through the ground point.
+float LevelReach(const Vector3& rest, const Vector3& up, float J, const Vector3& hip, const Vector3& hit,
+                 const Vector3& reflected) {
+  const Vector3 P = rest - up * J;
+  const Vector3 Q(P.x, hip.y + hit.y - P.y, P.z);
+  const float L = std::fabs(P.y - Q.y);
+  const Vector3 X = 2.0f * hit - reflected + up * J;
+  return Percent(L, (X - Q).magnitude());
+}
+
+// Reach of a leg measured along its length from the hip.
+float HipReach(const Vector3& rest, const Vector3& up, float J, const Vector3& hip, const Vector3& hit,
+               const Vector3& reflected) {
+  const Vector3 P = rest - up * J;
+  const float L = (P - hip).magnitude();
+  const Vector3 Q = P + up * L;
+  const Vector3 X = 2.0f * hit - reflected + up * J;
+  return Percent(L, (X - Q).magnitude());
+}
+
+// One foot slot: applied values (eased by RotateBone) and where the raw values go.
+struct Slot {
+  float& x1;
+  float& x2;
+  float& x3;
+  float& add;
+  float& a;
+  float& alt;
+  float& b;
+  float& c;
+  const Vector3& hit;
+  const Vector3& n;
+};
+
+// The bones a chain's hip correction is measured on.
+struct HipRef {
+  Transform* hip;
+  Transform* knee;
+  Transform* reach;
+};
+
+void Correct(const Slot& s, const HipRef& h) { s.add = HipAngle(h.hip, h.knee, h.reach) - s.a; }
+
+}  // namespace
+
+void Creature::BendBone(Transform* bone, float x, float y, float z) {
+  if (bone) bone->SetRotation(bone->rotation() * Quaternion::Euler(x, y, z));
+}
+
+bool Creature::HasRigBones(IkType ikType, Transform* RLeg1, Transform* RLeg2, Transform* RLeg3, Transform* LLeg1,
+                           Transform* LLeg2, Transform* LLeg3, Transform* RArm1, Transform* RArm2, Transform* RArm3,
+                           Transform* LArm1, Transform* LArm2, Transform* LArm3) {
+  if (ikType == IkType::None) return true;
+  if (!RLeg1 || !RLeg2 || !RLeg3 || !LLeg1 || !LLeg2 || !LLeg3) return false;
+  const bool arms = RArm1 && RArm2 && RArm3 && LArm1 && LArm2 && LArm3;
+  auto grandchild = [](Transform* e) { return Child(Child(e, 0), 0) != nullptr; };
+  switch (ikType) {
+    case IkType::Convex:
+    case IkType::Quad:
+      return arms && grandchild(RArm3) && grandchild(LArm3) && grandchild(RLeg3) && grandchild(LLeg3);
+    case IkType::Flying:
+      return arms && Child(RArm3, 1) && Child(LArm3, 1) && RLeg3->childCount() >= 4 && LLeg3->childCount() >= 4;
+    case IkType::SmBiped: return grandchild(RLeg3) && grandchild(LLeg3);
+    case IkType::LgBiped: {
+      Transform* r = Child(RLeg3, 0);
+      Transform* l = Child(LLeg3, 0);
+      return r && l && r->childCount() >= 3 && l->childCount() >= 3;
+    }
+    case IkType::None: break;
+  }
+  return true;
+}
+
+// ------------------------------------------------------------------ sprawling four legs
+
+void Creature::Convex(Transform* RLeg1, Transform* RLeg2, Transform* RLeg3, Transform* LLeg1, Transform* LLeg2,
+                      Transform* LLeg3, Transform* RArm1, Transform* RArm2, Transform* RArm3, Transform* LArm1,
+                      Transform* LArm2, Transform* LArm3) {
+  const Vector3 up = transform().up();
+
+  // Front legs reach with the tip of the hand; hind legs with the foot bone.
+  auto front = [&](Transform* H, Transform* K, Transform* E, const Slot& s, bool right) -> HipRef {
+    Transform* hand = Child(E, 0);
+    Transform* tip = Child(hand, 0);
+    const Vector3 rest = E->position();
+    const float J = Vector3::Distance(E->position(), hand->position());
+    BendBone(H, -s.add, 0, 0);
+    s.a = HipAngle(H, K, tip);
+    if (right) {
+      BendBone(K, 0, s.x1 - s.add, 0);
+      s.b = AngleBetween(s.n, hand->right()) - 90;
+      s.c = AngleBetween(-s.n, hand->up()) - 90;
+      BendBone(E, -s.x3 / 2, -s.x2 / 2, 0);
+      BendBone(hand, -s.x3 / 2, -s.x2 / 2, 0);
+    } else {
+      BendBone(K, s.add - s.x1, 0, 0);
+      s.b = AngleBetween(-s.n, hand->up()) - 90;
+      s.c = AngleBetween(s.n, hand->right()) - 90;
+      BendBone(E, -s.x2 / 2, -s.x3 / 2, 0);
+      BendBone(hand, -s.x2 / 2, -s.x3 / 2, 0);
+    }
+    s.alt = LevelReach(rest, up, J, H->position(), s.hit, tip->position());
+    return {H, K, tip};
+  };
+  auto hind = [&](Transform* H, Transform* K, Transform* E, const Slot& s, bool right) -> HipRef {
+    Transform* foot = Child(E, 0);
+    Transform* tip = Child(foot, 0);
+    const Vector3 rest = E->position();
+    const float J = Vector3::Distance(E->position(), tip->position());
+    if (right)
+      BendBone(H, 0, -(2 * s.x1 + s.add), 0);
+    else
+      BendBone(H, 2 * s.x1 + s.add, 0, 0);
+    s.a = HipAngle(H, K, E);
+    if (right)
+      BendBone(K, 0, 2 * s.x1 - s.add, 0);
+    else
+      BendBone(K, s.add - 2 * s.x1, 0, 0);
+    s.b = AngleBetween(s.n, foot->right()) - 90;
+    s.c = AngleBetween(-s.n, foot->up()) - 90;
+    BendBone(E, -s.x3 / 2, -s.x2 / 2, 0);
+    BendBone(foot, -s.x3 / 2, -s.x2 / 2, 0);
+    s.alt = LevelReach(rest, up, J, H->position(), s.hit, E->position());
+    return {H, K, E};
+  };
+
+  const Slot fr{FR1, FR2, FR3, FR_Add, a1, alt1, b1, c1, FR_HIT, FR_Norm};
+  const Slot fl{FL1, FL2, FL3, FL_Add, a2, alt2, b2, c2, FL_HIT, FL_Norm};
+  const Slot br{BR1, BR2, BR3, BR_Add, a3, alt3, b3, c3, BR_HIT, BR_Norm};
+  const Slot bl{BL1, BL2, BL3, BL_Add, a4, alt4, b4, c4, BL_HIT, BL_Norm};
+  const HipRef hfr = front(RArm1, RArm2, RArm3, fr, true);
+  const HipRef hfl = front(LArm1, LArm2, LArm3, fl, false);
+  const HipRef hbr = hind(RLeg1, RLeg2, RLeg3, br, true);
+  const HipRef hbl = hind(LLeg1, LLeg2, LLeg3, bl, false);
+
+  if (!isConstrained && !isDead && isOnGround && !isInWater) {
+    Correct(fr, hfr);
+    Correct(fl, hfl);
+    Correct(br, hbr);
+    Correct(bl, hbl);
+  }
+}
+
+// ------------------------------------------------------------------ upright four legs
+
+void Creature::Quad(Transform* RLeg1, Transform* RLeg2, Transform* RLeg3, Transform* LLeg1, Transform* LLeg2,
+                    Transform* LLeg3, Transform* RArm1, Transform* RArm2, Transform* RArm3, Transform* LArm1,
+                    Transform* LArm2, Transform* LArm3, float FeetOffset) {
+  const Vector3 up = transform().up();
+  enum class Leg { FR, FL, BR, BL };
+
+  auto chain = [&](Transform* H, Transform* K, Transform* E, const Slot& s, Leg leg) -> HipRef {
+    const Vector3 rest = E->position();
+    const float J = Vector3::Distance(E->position(), Child(Child(E, 0), 0)->position()) + FeetOffset;
+    switch (leg) {
+      case Leg::FR: BendBone(H, 0, s.add, 0); break;
+      case Leg::FL: BendBone(H, s.add, 0, 0); break;
+      case Leg::BR:
+      case Leg::BL: BendBone(H, 0, -s.add, 0); break;
+    }
+    s.a = HipAngle(H, K, E);
+    switch (leg) {
+      case Leg::FR: BendBone(K, 0, 2 * s.x1 - s.add, 0); break;
+      case Leg::FL: BendBone(K, 2 * s.x1 - s.add, 0, 0); break;
+      case Leg::BR:
+      case Leg::BL: BendBone(K, 0, s.add - 2 * s.x1, 0); break;
+    }
+    s.b = AngleBetween(s.n, E->right()) - (leg == Leg::FR ? 100 : 90);
+    s.c = AngleBetween(-s.n, E->up()) - (leg == Leg::FL ? 100 : 90);
+    BendBone(E, s.x3, s.x2, 0);
+    s.alt = LevelReach(rest, up, J, H->position(), s.hit, E->position());
+    return {H, K, E};
+  };
+
+  const Slot fr{FR1, FR2, FR3, FR_Add, a1, alt1, b1, c1, FR_HIT, FR_Norm};
+  const Slot fl{FL1, FL2, FL3, FL_Add, a2, alt2, b2, c2, FL_HIT, FL_Norm};
+  const Slot br{BR1, BR2, BR3, BR_Add, a3, alt3, b3, c3, BR_HIT, BR_Norm};
+  const Slot bl{BL1, BL2, BL3, BL_Add, a4, alt4, b4, c4, BL_HIT, BL_Norm};
+  const HipRef hfr = chain(RArm1, RArm2, RArm3, fr, Leg::FR);
+  const HipRef hfl = chain(LArm1, LArm2, LArm3, fl, Leg::FL);
+  const HipRef hbr = chain(RLeg1, RLeg2, RLeg3, br, Leg::BR);
+  const HipRef hbl = chain(LLeg1, LLeg2, LLeg3, bl, Leg::BL);
+
+  if (!isConstrained && !isDead && isOnGround) {
+    Correct(fr, hfr);
+    Correct(fl, hfl);
+    Correct(br, hbr);
+    Correct(bl, hbl);
+  }
+}
+
+// ------------------------------------------------------------------ two wings, two legs
+
+void Creature::Flying(Transform* RLeg1, Transform* RLeg2, Transform* RLeg3, Transform* LLeg1, Transform* LLeg2,
+                      Transform* LLeg3, Transform* RArm1, Transform* RArm2, Transform* RArm3, Transform* LArm1,
+                      Transform* LArm2, Transform* LArm3) {
+  const Vector3 up = transform().up();
+  const Vector3 root = transform().position();
+
+  // Wings rest on the tip of the hand (child 1); no foot length.
+  auto wing = [&](Transform* H, Transform* K, Transform* E, const Slot& s, bool right) -> HipRef {
+    Transform* tip = Child(E, 1);
+    const Vector3 rest = tip->position();
+    const float side = right ? 1.0f : -1.0f;
+    BendBone(H, side * s.x1, s.add, side * s.x1);
+    s.a = HipAngle(H, K, tip);
+    BendBone(K, 0, 0, -side * (2.4f * s.x1 + s.add));
+    s.b = AngleBetween(s.n, E->right()) - 90;
+    s.c = AngleBetween(-s.n, E->up()) - 90;
+    BendBone(E, s.x3, s.x2, 0);
+    s.alt = LevelReach(rest, up, 0, H->position(), s.hit, tip->position());
+    return {H, K, tip};
+  };
+  // Legs reach with the middle toe (child 2) and twist by where it points.
+  auto leg = [&](Transform* H, Transform* K, Transform* E, const Slot& s) -> HipRef {
+    Transform* toe = Child(E, 2);
+    const Vector3 rest = E->position();
+    const float J = Vector3::Distance(E->position(), toe->position()) / 1.5f;
+    const float m = Twist(toe->position(), H->position(), root);
+    BendBone(H, 0, -s.add, 0);
+    s.a = HipAngle(H, K, toe);
+    BendBone(K, 0, -2 * s.x1, 0);
+    s.c = AngleBetween(s.n, toe->up()) - 90;
+    BendBone(E, 0, s.x1 - m * s.add, s.x3);
+    s.b = AngleBetween(s.n, toe->right()) - 90;
+    for (int i = 0; i < 4; ++i) BendBone(Child(E, i), 0, -s.x2, 0);
+    s.alt = HipReach(rest, up, J, H->position(), s.hit, toe->position());
+    return {H, K, toe};
+  };
+
+  const Slot fr{FR1, FR2, FR3, FR_Add, a1, alt1, b1, c1, FR_HIT, FR_Norm};
+  const Slot fl{FL1, FL2, FL3, FL_Add, a2, alt2, b2, c2, FL_HIT, FL_Norm};
+  const Slot br{BR1, BR2, BR3, BR_Add, a3, alt3, b3, c3, BR_HIT, BR_Norm};
+  const Slot bl{BL1, BL2, BL3, BL_Add, a4, alt4, b4, c4, BL_HIT, BL_Norm};
+  const HipRef hfr = wing(RArm1, RArm2, RArm3, fr, true);
+  const HipRef hfl = wing(LArm1, LArm2, LArm3, fl, false);
+  const HipRef hbr = leg(RLeg1, RLeg2, RLeg3, br);
+  const HipRef hbl = leg(LLeg1, LLeg2, LLeg3, bl);
+
+  if (!isConstrained && !isDead && isOnGround && !isOnLevitation) {
+    Correct(fr, hfr);
+    Correct(fl, hfl);
+    Correct(br, hbr);
+    Correct(bl, hbl);
+  }
+}
+
+// ------------------------------------------------------------------ small two legs
+
+void Creature::SmBiped(Transform* RLeg1, Transform* RLeg2, Transform* RLeg3, Transform* LLeg1, Transform* LLeg2,
+                       Transform* LLeg3) {
+  const Vector3 up = transform().up();
+  const Vector3 root = transform().position();
+
+  auto chain = [&](Transform* H, Transform* K, Transform* E, const Slot& s, bool right) -> HipRef {
+    Transform* F = Child(E, 0);
+    Transform* toe = Child(F, 0);
+    const Vector3 rest = F->position();
+    const float J = Vector3::Distance(F->position(), toe->position());
+    const float m = Twist(F->position(), H->position(), root);
+    if (right) {
+      BendBone(H, 0, -s.add, 0);
+      s.a = HipAngle(H, K, E);
+      BendBone(K, 0, -2 * s.x1, 0);
+      BendBone(E, 0, s.x1 - m * s.add, 0);
+      s.b = AngleBetween(-s.n, toe->right()) - 90;
+      s.c = AngleBetween(-s.n, F->up()) - 90;
+      BendBone(F, s.x3, 0, 0);
+      BendBone(toe, 0, -s.x2, 0);
+    } else {
+      BendBone(H, -s.add, 0, 0);
+      s.a = HipAngle(H, K, E);
+      BendBone(K, -2 * s.x1, 0, 0);
+      BendBone(E, s.x1 + m * s.add, 0, 0);
+      s.b = AngleBetween(s.n, toe->up()) - 90;
+      s.c = AngleBetween(-s.n, F->up()) - 90;
+      BendBone(F, s.x3, 0, 0);
+      BendBone(toe, 0, 0, s.x2);
+    }
+    s.alt = HipReach(rest, up, J, H->position(), s.hit, toe->position());
+    return {H, K, E};
+  };
+
+  const Slot br{BR1, BR2, BR3, BR_Add, a1, alt1, b1, c1, BR_HIT, BR_Norm};
+  const Slot bl{BL1, BL2, BL3, BL_Add, a2, alt2, b2, c2, BL_HIT, BL_Norm};
+  const HipRef hbr = chain(RLeg1, RLeg2, RLeg3, br, true);
+  const HipRef hbl = chain(LLeg1, LLeg2, LLeg3, bl, false);
+
+  if (!isConstrained && !isDead && isOnGround) {
+    Correct(br, hbr);
+    Correct(bl, hbl);
+  }
+}
+
+// ------------------------------------------------------------------ large two legs, three toes
+
+void Creature::LgBiped(Transform* RLeg1, Transform* RLeg2, Transform* RLeg3, Transform* LLeg1, Transform* LLeg2,
+                       Transform* LLeg3) {
+  const Vector3 up = transform().up();
+  const Vector3 root = transform().position();
+
+  auto chain = [&](Transform* H, Transform* K, Transform* E, const Slot& s, bool right) -> HipRef {
+    Transform* F = Child(E, 0);
+    Transform* toe0 = Child(F, 0);
+    Transform* toe1 = Child(F, 1);
+    Transform* toe2 = Child(F, 2);
+    const Vector3 rest = F->position();
+    const float J = Vector3::Distance(F->position(), toe1->position());
+    const float m = Twist(F->position(), H->position(), root);
+    BendBone(H, 0, -s.add, 0);
+    s.a = HipAngle(H, K, E);
+    BendBone(K, 0, -2 * s.x1, 0);
+    BendBone(E, 0, right ? s.x1 - m * s.add : s.x1 + m * s.add, 0);
+    s.b = AngleBetween(-s.n, right ? toe1->right() : toe1->up()) - 90;
+    s.c = AngleBetween(-s.n, F->up()) - 90;
+    BendBone(F, s.x3, 0, 0);
+    if (right) {
+      BendBone(toe0, 0, -s.x2, 0);
+      BendBone(toe1, 0, -s.x2, 0);
+      BendBone(toe2, 0, -s.x2, 0);
+    } else {
+      BendBone(toe0, 0, s.x2, 0);
+      BendBone(toe1, s.x2, 0, 0);
+      BendBone(toe2, 0, s.x2, 0);
+    }
+    s.alt = HipReach(rest, up, J, H->position(), s.hit, F->position());
+    return {H, K, E};
+  };
+
+  const Slot br{BR1, BR2, BR3, BR_Add, a1, alt1, b1, c1, BR_HIT, BR_Norm};
+  const Slot bl{BL1, BL2, BL3, BL_Add, a2, alt2, b2, c2, BL_HIT, BL_Norm};
+  const HipRef hbr = chain(RLeg1, RLeg2, RLeg3, br, true);
+  const HipRef hbl = chain(LLeg1, LLeg2, LLeg3, bl, false);
+
+  if (!isDead && isOnGround) {
+    Correct(br, hbr);
+    Correct(bl, hbl);
+  }
+}
+
+}  // namespace vel
