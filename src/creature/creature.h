@@ -356,6 +356,61 @@ public:
   // axes (its world rotation times the turn). A null bone is skipped.
   static void BendBone(Transform* bone, float x, float y, float z);
 
+  // ---- Player input, action buttons and bites ----
+  // Button handlers: scene data wires each held action's Down to the press and Up to the
+  // release, each toggle to the click. They only set flags; GetUserInputs acts on them.
+  void AttackButtonDown() { isAttackPressed = true; }
+  void AttackButtonUp() { isAttackPressed = false; }
+  void JumpButtonDown() { isJumpPressed = true; }
+  void JumpButtonUp() { isJumpPressed = false; }
+  void SleepButtonDown() { isSleepPressed = true; }
+  void SleepButtonUp() { isSleepPressed = false; }
+  void EatButtonDown() { isEatPressed = true; }
+  void EatButtonUp() { isEatPressed = false; }
+  void DrinkButtonDown() { isDrinkPressed = true; }
+  void DrinkButtonUp() { isDrinkPressed = false; }
+  void CrouchButtonDown();
+  void CrouchButtonUp();
+  // Roar and dash ignore the presses of a dead creature; dash is for swimmers only.
+  void RoarButtonDown();
+  void RoarButtonUp();
+  void DashButtonDown();
+  void DashButtonUp();
+  // Run cannot be switched on below `minStaminaToRun`; switching off always works.
+  void ToggleRun();
+  void ToggleCrouch();
+  void TogglePreciseMovement();
+  // Registers the handlers above as scene-wired methods of Creature.
+  static void RegisterPlayerControls(class ComponentRegistry& types);
+
+  // The player's physics step: stick and flags to the animation parameters "Move", "Turn",
+  // "Pitch", "Attack" and "Idle"; eating, drinking, sleeping and the swimmers' dash. The
+  // arguments are the species' "Idle" values (0 where it has none); idle1 to idle4 are unused.
+  void GetUserInputs(int idle1, int idle2, int idle3, int idle4, int eat, int drink, int sleep, int rise);
+  // The "Idle" value of this species' roar. Species are told apart by their registered type
+  // name ("RexLP"), so the core needs none of their headers.
+  int GetRandomRoarIdle();
+  // Something to eat where the player stands: a carcass near the head for a meat eater, trees
+  // around the head or grass underfoot for a plant eater. Sets `posTGT` and `objTGT`.
+  bool FindPlayerFood();
+  // The swimmers' burst along the stick heading (or straight ahead), for stamina.
+  void ExecuteAquaticDash();
+  // Diagnostics of the dash, then a dash when one is possible.
+  void TestDashForce();
+
+  // Called by the species controller on every contact step of its body (enter and stay).
+  // `source` is the controller's audio sources; the four clips are not used here.
+  void ManageCollision(const Collision& col, const std::vector<Ref<AudioSource>>& source,
+                       const Asset<AudioClip>& pain, const Asset<AudioClip>& Hit_jaw,
+                       const Asset<AudioClip>& Hit_head, const Asset<AudioClip>& Hit_tail);
+  // One bite on this creature: `hitCollider` is the name of the attacker's touching collider,
+  // `attacker` null for a bite without a biter (base damage, no knock-back).
+  void TakeDamage(Vector3 hitPoint, const std::string& hitCollider, Creature* attacker);
+  // A copy of `bloodParticle` at the point, pointing up, removed a second later.
+  void SpawnBlood(Vector3 position);
+  // Answer an attack: "Contest" against the own species, else "Battle" or "ToFlee".
+  void SetBehaviorFromAttack(Creature* attacker, const std::string& attackerSpecie);
+
   // ---- Helpers for the other creature operations ----
   // The growth component on this object, or null.
   GrowthHook* growth() const;

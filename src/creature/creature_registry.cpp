@@ -61,6 +61,7 @@ void RegisterCreature(Engine& engine) {
   types.RegisterMethod<Creature>("SetStamina", &Creature::SetStamina);
   types.RegisterMethod<Creature>("SetDamageMultiplier", &Creature::SetDamageMultiplier);
   types.RegisterMethod<Creature>("SetArmorMultiplier", &Creature::SetArmorMultiplier);
+  Creature::RegisterPlayerControls(types);
 }
 
 }  // namespace vel
