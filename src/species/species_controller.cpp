@@ -56,6 +56,7 @@ void SpeciesController::Visit(FieldVisitor& v) {
 void SpeciesController::Start() {
   Creature::Start();
   if (anm && anm->HasParameter("Turn")) anm->SetFloat("Turn", transform().eulerAngles().y);
+  SenseGround();
 }
 
 // ------------------------------------------------------------------ physics step
@@ -293,6 +294,10 @@ void SpeciesController::LateUpdate() {
     BendBone(Head->GetChild(0), a.x, a.y, a.z);
   }
 
+  SenseGround();
+}
+
+void SpeciesController::SenseGround() {
   Transform* leg[12];
   for (size_t i = 0; i < 12; ++i) leg[i] = table_->legs[i].empty() ? nullptr : bone(table_->legs[i]);
   GetGroundPos(table_->ikType, leg[0], leg[1], leg[2], leg[3], leg[4], leg[5], leg[6], leg[7], leg[8], leg[9], leg[10],

@@ -36,8 +36,9 @@ public:
   Vector3 dir;
 
   void Visit(FieldVisitor& v) override;
-  // Creature's start, then the wanted heading ("Turn") is the heading the creature was placed
-  // with, so that it does not turn round to world yaw 0 on its first step.
+  // Creature's start; then the wanted heading ("Turn") is the heading the creature was placed
+  // with, so that it does not turn round to world yaw 0 on its first step, and the ground is
+  // sensed once, so that its first step holds it there instead of dropping it as if in the air.
   void Start() override;
   void FixedUpdate() override;  // the physics step
   void LateUpdate() override;   // the bone pass, after the frame's animation
@@ -60,6 +61,8 @@ private:
   void LandMedium();
   void Act(const StateRow& row);
   void Contact(const Collision& c);
+  // Ground and water sensing with the leg rig of the species' body type.
+  void SenseGround();
   const Asset<AudioClip>& ChooseClip(const SoundRow& row) const;
 
   const SpeciesTable* table_;

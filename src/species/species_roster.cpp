@@ -30,7 +30,9 @@ struct RosterRow {
   unsigned abilities;
   int sources;
   bool aquatic;
-  // Template body: mass, first-bone height, length, width; head limits and crouch.
+  // Template body: mass, first-bone height, length, width; head limits and crouch. The surface
+  // hold lets a body sag about 0.2 m below the ground it senses (one step of gravity), and the
+  // ground is sensed from the first bone down: no first bone sits lower than 0.4 m.
   float mass, height, length, width, yawMax, pitchMax, crouchMax;
   // Core constants.
   std::array<int, 7> idles;
@@ -72,7 +74,7 @@ const RosterRow kRoster[] = {
    45, 1.0f, 2.5f, 0.4f, 50, 30, 0.15f, {1, 2, 3, 4, 5, 6, 7}, 0, 60, 0, true, 0.5f, 0, 1, kKeepsDir,
    kSmallBipedBones, "Smallstep Smallsplash Idlecarn Swallow Bite Troo1-6", "Troo1 Troo2 Troo3 Troo5"},
   {"CompLP", "Comp", "small bipeds", "Jumping", Ik::SmBiped, Medium::Land, kMeat | A::Jump, 2, false,
-   3, 0.25f, 1.0f, 0.15f, 50, 30, 0.04f, {1, 2, 3, 4, 5, 6, 7}, 0, 60, 0, true, 0.5f, 0, 0.5f, kKeepsDir,
+   3, 0.5f, 1.4f, 0.25f, 50, 30, 0.06f, {1, 2, 3, 4, 5, 6, 7}, 0, 60, 0, true, 0.5f, 0, 0.5f, kKeepsDir,
    "Spine0-5 Neck0-3 Tail0-8 Arm1 Arm2 Left_Hips Right_Hips Left_Leg Right_Leg Left_Foot0 Right_Foot0",
    "Smallstep Smallsplash Bite Comp1-5", "Comp1-4"},
   {"GalliLP", "Galli", "small bipeds", "Galli", Ik::SmBiped, Medium::Land, kPlant | A::Jump, 2, false,
@@ -129,7 +131,7 @@ const RosterRow kRoster[] = {
    70000, 5.5f, 33, 3.0f, 60, 40, 0.4f, {1, 4, 0, 0, 2, 3, 5}, 4, 40, 0, true, 0.1f, -0.1f, 1,
    kNoOnGround | kKeepsAttack | kDeadKeepsAttack, "Spine0-4 Tail0-8 Neck0-16 " "Left_Arm0 Right_Arm0 Left_Arm1 Right_Arm1 Left_Hand Right_Hand Left_Hips Right_Hips Left_Leg Right_Leg Left_Foot Right_Foot",
    "Largestep Largesplash Idleherb Chew Arge1-4", "Arge1-4"},
-  {"BrachLP", "Brach", "quadrupeds", "LongNeck", Ik::Quad, Medium::Land, kPlant, 2, false,
+  {"BrachLP", "Brach", "quadrupeds", "LongNeckSleeper", Ik::Quad, Medium::Land, kPlant, 2, false,
    40000, 6.0f, 25, 3.0f, 60, 40, 0.4f, {1, 4, 0, 0, 2, 3, 5}, 4, 40, 0, true, 0.25f, -0.6f, 1,
    kNoOnGround | kKeepsAttack | kDeadKeepsAttack, "Spine0-4 Tail0-8 Neck0-16 " "Left_Arm0 Right_Arm0 Left_Arm1 Right_Arm1 Left_Hand Right_Hand Left_Hips Right_Hips Left_Leg Right_Leg Left_Foot Right_Foot",
    "Largestep Largesplash Idleherb Chew Brach1-4", "Brach1-4"},
@@ -148,26 +150,26 @@ const RosterRow kRoster[] = {
   {"HeliLP", "Heli", "swimmers", "Swimmer", Ik::None, Medium::Swim, A::Attack | A::Swim, 2, true,
    800, 0.8f, 6, 1.0f, 30, 20, 0, {1, 2, 0, 0, 3, 0, 0}, 0, 30, 20, false, 0.5f, 0, 1, kLogsAttack,
    "Root Spine0-7 Tail0-8", "Slip Bite Swallow Smallsplash", "Bite"},
-  {"IchthyLP", "Ichthy", "swimmers", "Swimmer", Ik::None, Medium::Swim, A::Attack | A::Swim, 2, true,
+  {"IchthyLP", "Ichthy", "swimmers", "GlidingSwimmer", Ik::None, Medium::Swim, A::Attack | A::Swim, 2, true,
    900, 0.8f, 6, 1.0f, 30, 20, 0, {1, 2, 0, 0, 3, 0, 0}, 0, 40, 20, false, 0.5f, 0, 1, kLogsAttack,
    "Root Spine0-3 Neck0-2 Tail0-8", "Slip Bite Swallow Largesplash", "Bite"},
-  {"OnchoLP", "Oncho", "swimmers", "Swimmer", Ik::None, Medium::Swim, A::Attack | A::Swim, 2, true,
+  {"OnchoLP", "Oncho", "swimmers", "GlidingSwimmer", Ik::None, Medium::Swim, A::Attack | A::Swim, 2, true,
    1000, 0.6f, 8, 1.2f, 30, 20, 0, {1, 2, 0, 0, 3, 0, 0}, 0, 30, 15, false, 0.5f, 0, 1, kLogsAttack,
    "Root Spine0-3 Neck0-2 Tail0-8", "Slip Bite Swallow Largesplash", "Bite"},
   {"LeedLP", "Leed", "swimmers", "Swimmer", Ik::None, Medium::Swim, A::Attack | A::Swim, 2, true,
    40000, 2.0f, 16, 3.0f, 30, 20, 0, {1, 2, 0, 0, 3, 0, 0}, 0, 30, 20, false, 0.5f, 0, 1, 0,
    "Root Spine0-7 Tail0-8", "Slip Bite Swallow Largesplash", "Bite"},
   {"XenaLP", "Xena", "swimmers", "Swimmer", Ik::None, Medium::Swim, A::Attack | A::Swim, 2, true,
-   15, 0.3f, 1.5f, 0.4f, 30, 20, 0, {1, 2, 0, 0, 3, 0, 0}, 0, 30, 20, false, 0.5f, 0, 1, 0,
+   15, 0.4f, 1.5f, 0.4f, 30, 20, 0, {1, 2, 0, 0, 3, 0, 0}, 0, 30, 20, false, 0.5f, 0, 1, 0,
    "Root Spine0-7 Tail0-8", "Slip Bite Swallow Smallsplash", "Bite"},
   {"DunkLP", "Dunk", "swimmers", "Swimmer", Ik::None, Medium::Swim, A::Attack | A::Swim, 2, true,
    4000, 1.2f, 8, 1.5f, 30, 20, 0, {1, 2, 0, 0, 3, 0, 0}, 0, 30, 20, false, 0.5f, 0, 1, 0,
    "Root Spine0-7 Tail0-8", "Slip Bite Swallow Largesplash", "Bite"},
-  {"TriloLP", "Trilo", "swimmers", "Swimmer", Ik::None, Medium::Swim, A::Attack | A::Swim, 2, true,
-   2, 0.1f, 0.5f, 0.3f, 30, 20, 0, {1, 2, 0, 0, 3, 0, 0}, 0, 30, 20, false, 0.5f, 0, 1, 0,
+  {"TriloLP", "Trilo", "swimmers", "Crawler", Ik::None, Medium::Swim, A::Attack | A::Swim, 2, true,
+   2, 0.4f, 0.8f, 0.5f, 30, 20, 0, {1, 2, 0, 0, 3, 0, 0}, 0, 30, 20, false, 0.5f, 0, 1, 0,
    "Root Spine0-4 Neck0-2 Tail0-8", "Slip Bite Swallow MedSplash", "Bite"},
-  {"AnomLP", "Anom", "swimmers", "Swimmer", Ik::None, Medium::Swim, A::Attack | A::Swim, 2, true,
-   5, 0.15f, 1.0f, 0.6f, 30, 20, 0, {1, 2, 0, 0, 3, 0, 0}, 0, 30, 20, false, 0.5f, 0, 1, 0,
+  {"AnomLP", "Anom", "swimmers", "Crawler", Ik::None, Medium::Swim, A::Attack | A::Swim, 2, true,
+   5, 0.4f, 1.0f, 0.6f, 30, 20, 0, {1, 2, 0, 0, 3, 0, 0}, 0, 30, 20, false, 0.5f, 0, 1, 0,
    "Root Spine0-4 Neck0-2 Tail0-8", "Slip Bite Swallow MedSplash", "Bite"},
   {"PlesioLP", "Plesio", "swimmers with voices", "VoicedSwimmer", Ik::None, Medium::Swim, A::Attack | A::Swim, 2, true,
    5000, 1.0f, 10, 2.0f, 45, 30, 0, {1, 2, 0, 0, 3, 0, 0}, 0, 32, 16, false, 0.5f, 0, 1, kLogsAttack,
@@ -202,7 +204,7 @@ const RosterRow kRoster[] = {
    "Root Neck0-6 " "Right_Wing0 Left_Wing0 Right_Wing1 Left_Wing1 Right_Hand Left_Hand Left_Hips Right_Hips Left_Leg Right_Leg Left_Foot Right_Foot",
    "Wind Medstep Medsplash Swallow Idlecarn Sniff2 Bigstep Largesplash Quet1-3", "Quet1-3"},
   {"MegaLP", "Mega", "insect flier", "Mega", Ik::None, Medium::Air, kMeat | A::Fly, 2, false,
-   1, 0.3f, 0.6f, 0.7f, 30, 20, 0, {1, 2, 3, 0, 4, 5, 6}, 0, 30, 20, false, 0.5f, 0, 1, 0,
+   1, 0.5f, 0.8f, 0.9f, 30, 20, 0, {1, 2, 3, 0, 4, 5, 6}, 0, 30, 20, false, 0.5f, 0, 1, 0,
    "Root Spine0-1 Tail0-5 Right_Front_Hip Left_Front_Hip Right_Mid_Hip Left_Mid_Hip Right_Back_Hip Left_Back_Hip",
    "Smallstep Smallsplash Bite Ammo2 Ammo3", "Ammo2 Ammo3"},
 };
