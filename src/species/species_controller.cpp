@@ -1,0 +1,307 @@
+#include "species/species_controller.h"
+
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/log/log.h"
+#include "platform/physics/collision.h"
+#include "platform/physics/rigidbody.h"
+
+namespace vel {
+
+namespace {
+
+const Asset<AudioClip> kNoClip;
+
+const char* MediumName(Medium m) {
+  switch (m) {
+    case Medium::Land: return "land";
+    case Medium::Swim: return "swimming";
+    case Medium::Air: return "flying";
+  }
+  return "?";
+}
+
+}  // namespace
+
+SpeciesController::SpeciesController(const SpeciesTable& table)
+    : table_(&table), bones_(table.bones.size()), clips_(table.clips.size()) {}
+
+Ref<Transform>* SpeciesController::boneField(std::string_view name) {
+  const int i = table_->BoneIndex(name);
+  return i >= 0 ? &bones_[static_cast<size_t>(i)] : nullptr;
+}
+
+Asset<AudioClip>* SpeciesController::clipField(std::string_view name) {
+  const int i = table_->ClipIndex(name);
+  return i >= 0 ? &clips_[static_cast<size_t>(i)] : nullptr;
+}
+
+Transform* SpeciesController::bone(std::string_view name) const {
+  const int i = table_->BoneIndex(name);
+  return i >= 0 ? bones_[static_cast<size_t>(i)].get() : nullptr;
+}
+
+const Asset<AudioClip>& SpeciesController::clip(std::string_view name) const {
+  const int i = table_->ClipIndex(name);
+  return i >= 0 ? clips_[static_cast<size_t>(i)] : kNoClip;
+}
+
+void SpeciesController::Visit(FieldVisitor& v) {
+  Creature::Visit(v);
+  for (size_t i = 0; i < bones_.size(); ++i) v(table_->bones[i], bones_[i]);
+  for (size_t i = 0; i < clips_.size(); ++i) v(table_->clips[i], clips_[i]);
+  if (table_->keepsDir) v("dir", dir);
+}
+
+void SpeciesController::Start() {
+  Creature::Start();
+  if (anm && anm->HasParameter("Turn")) anm->SetFloat("Turn", transform().eulerAngles().y);
+  SenseGround();
+}
+
+// ------------------------------------------------------------------ physics step
+
+void SpeciesController::FixedUpdate() {
+  StatusUpdate();
+  if (!isDead) deathThudPlayed_ = false;
+  if (!isActive || animSpeed == 0) {
+    if (body) body->Sleep();
+    return;
+  }
+  ClearPhaseFlags();
+  Control();
+  switch (table_->medium) {
+    case Medium::Land: LandMedium(); break;
+    case Medium::Swim:
+    case Medium::Air:
+      Debug::LogOnce(LogLevel::Info, table_, "medium",
+                     Format("[Species] {0}: the {1} medium is not available yet; the body gets no drag, hold or gravity "
+                            "from its controller",
+                            table_->className, MediumName(table_->medium)));
+      break;
+  }
+  if (!table_->dispatchBuilt)
+    Debug::LogOnce(LogLevel::Info, table_, "dispatch",
+                   Format("[Species] {0}: its animation states are not dispatched yet; no state moves it or plays a sound",
+                          table_->className));
+  if (const StateRow* row = CurrentRow()) Act(*row);
+  const auto& r = table_->rotateBone;
+  RotateBone(table_->ikType, r.maxX, r.maxY, r.lookAt, r.t);
+}
+
+void SpeciesController::ClearPhaseFlags() {
+  onReset = false;
+  isConstrained = false;
+  if (table_->clearsAttack) onAttack = false;
+}
+
+void SpeciesController::Control() {
+  // StatusUpdate marks a creature dead once its health is not above 0; a negative health set
+  // from outside counts as dead here too, so a dead creature never reads the player's input.
+  const bool alive = health > 0;
+  const auto& i = table_->idles;
+  if (useAI && alive) {
+    // The autonomous behaviour machine comes with its own step; until then an autonomous
+    // creature keeps the parameters it has.
+    Debug::LogOnce(LogLevel::Info, this, "ai",
+                   Format("[Species] {0}: autonomous behaviour is not available yet", gameObject().name()));
+  } else if (alive) {
+    GetUserInputs(i[0], i[1], i[2], i[3], i[4], i[5], i[6], table_->rise);
+  } else if (anm) {
+    if (table_->deadClearsAttack) anm->SetBool("Attack", false);
+    anm->SetInteger("Move", 0);
+    anm->SetInteger("Idle", -1);
+  }
+}
+
+void SpeciesController::LandMedium() {
+  if (isOnGround || isInWater || isOnWater) {
+    if (body) {
+      const float d = isOnGround || isInWater ? 4.0f : 1.0f;
+      body->drag = d;
+      body->angularDrag = d;
+    }
+    ApplyYPos();
+    if (table_->writesOnGround && anm) anm->SetBool("OnGround", true);
+  } else {
+    ApplyGravity(table_->gravity);
+    if (table_->writesOnGround && anm) anm->SetBool("OnGround", false);
+  }
+}
+
+const StateRow* SpeciesController::CurrentRow() const {
+  const std::string& name = OnAnm.name;
+  const std::string_view prefix = table_->prefix;
+  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0 || name[prefix.size()] != '|')
+    return nullptr;
+  const std::string_view state = std::string_view(name).substr(prefix.size() + 1);
+  const float t = OnAnm.normalizedTime;
+  for (const StateRow& row : table_->dispatch) {
+    if (!row.window.Holds(t)) continue;
+    for (std::string_view s : row.states)
+      if (s == state) return &row;
+  }
+  return nullptr;
+}
+
+void SpeciesController::Act(const StateRow& row) {
+  if (row.flags & RowFlag::EaseRoll) {
+    const auto& k = table_->roll;
+    roll = Mathf::Clamp(roll + (spineX * k.gain - roll) * k.rate, -k.limit, k.limit);
+  }
+  Push push = row.push;
+  if (push == Push::IdleStop) push = table_->stopInIdles ? Push::Zero : Push::None;
+  if (push != Push::None) {
+    const Transform& t = transform();
+    Vector3 direction;
+    switch (push) {
+      case Push::Forward: direction = t.forward(); break;
+      case Push::Backward: direction = -t.forward(); break;
+      case Push::Right: direction = t.right(); break;
+      case Push::Left: direction = -t.right(); break;
+      case Push::WorldUp: direction = Vector3::up; break;
+      default: break;
+    }
+    Move(direction, row.force, false);
+  }
+  if (row.flags & RowFlag::OnReset) onReset = true;
+  if (row.flags & RowFlag::Constrained) isConstrained = true;
+  if (row.flags & RowFlag::Attack) onAttack = true;
+  if (row.flags & RowFlag::Revive) isDead = false;
+  // A death state cries and thuds once per death, also for a creature that lost its health and
+  // so was marked dead before its death state began.
+  if ((row.flags & RowFlag::DeathCry) && deathThudPlayed_) return;
+  for (const Cue& cue : row.sounds) PlaySound(cue.sound, cue.frame);
+}
+
+// ------------------------------------------------------------------ sounds
+
+void SpeciesController::PlaySound(std::string_view name, int time) {
+  if (source.empty()) return;
+  if (currframe != static_cast<float>(time) || lastframe == currframe) return;
+  Random& random = engine().random();
+  const float firstPitch = random.Range(0.75f, 1.25f);
+  const SoundRow* row = table_->FindSound(name);
+  if (!row) return;
+  if (!row->needsTwoSources || source.size() >= 2) {
+    const float pitch = row->usesFirstPitch ? firstPitch : random.Range(row->pitch.min, row->pitch.max);
+    const float volume = row->volume.min == row->volume.max ? row->volume.min : random.Range(row->volume.min, row->volume.max);
+    PlaySoundRPC(row->name, time, pitch, volume);
+  }
+  if (row->marksDead) {
+    isDead = true;
+    deathThudPlayed_ = true;
+  }
+  lastframe = currframe;
+}
+
+void SpeciesController::PlaySoundRPC(std::string_view soundName, int, float pitch, float volume) {
+  if (source.empty()) return;
+  const SoundRow* row = table_->FindSound(soundName);
+  if (!row || (row->needsTwoSources && source.size() < 2)) return;
+  const Asset<AudioClip>& chosen = ChooseClip(*row);
+  if (!chosen) return;
+  if (row->source < 0 || static_cast<size_t>(row->source) >= source.size()) return;
+  AudioSource* s = source[static_cast<size_t>(row->source)].get();
+  if (!s) {
+    Debug::LogWarningOnce(this, "source" + std::to_string(row->source),
+                          Format("[Species] {0}: audio source {1} is gone; its sounds are skipped", gameObject().name(),
+                                 row->source));
+    return;
+  }
+  s->pitch = pitch;
+  s->PlayOneShot(chosen, volume);
+}
+
+const Asset<AudioClip>& SpeciesController::ChooseClip(const SoundRow& row) const {
+  const auto& names = row.clip.clips;
+  switch (row.clip.kind) {
+    case ClipRule::Kind::OneOf: {
+      if (names.empty()) return kNoClip;
+      const int n = static_cast<int>(names.size());
+      const int k = n == 1 ? 0 : engine().random().Range(0, n);
+      return clip(names[static_cast<size_t>(k)]);
+    }
+    case ClipRule::Kind::ByMedium: {
+      if (names.size() < 3) return kNoClip;
+      if (isInWater && clip(names[0])) return clip(names[0]);
+      if (isOnWater && clip(names[1])) return clip(names[1]);
+      if (isOnGround && clip(names[2])) return clip(names[2]);
+      return kNoClip;
+    }
+    case ClipRule::Kind::WetOrDry:
+      if (names.size() < 2) return kNoClip;
+      return clip(isOnWater || isInWater ? names[0] : names[1]);
+  }
+  return kNoClip;
+}
+
+// ------------------------------------------------------------------ contacts
+
+void SpeciesController::Contact(const Collision& c) {
+  if (table_->logsAttackContacts && onAttack && c.gameObject && c.transform &&
+      c.transform->root().gameObject().CompareTag("Creature") && c.gameObject->GetComponent<Creature>())
+    Debug::Log("COLISIÓN ATAQUE: {0} (onAttack={1}) colisiona con {2}", gameObject().name(), onAttack,
+               c.gameObject->name());
+  const auto& voices = table_->painVoices;
+  const Asset<AudioClip>& pain =
+      voices.empty() ? kNoClip
+                     : clip(voices[static_cast<size_t>(engine().random().Range(0, static_cast<int>(voices.size())))]);
+  ManageCollision(c, source, pain, clip("Hit_jaw"), clip("Hit_head"), clip("Hit_tail"));
+}
+
+// ------------------------------------------------------------------ bone pass
+
+void SpeciesController::LateUpdate() {
+  if (!isActive) return;
+
+  // The tip of the snout: Head's first child (the jaw) and its first child.
+  if (Head && Head->childCount() > 0 && Head->GetChild(0)->childCount() > 0)
+    headPos = Head->GetChild(0)->GetChild(0)->position();
+
+  BendInput in;
+  in.headX = headX;
+  in.headY = headY;
+  in.spineX = spineX;
+  in.spineY = spineY;
+  in.roll = roll;
+  in.lastHit = lastHit;
+  in.pitch = pitch;
+  // The twist terms divide by yaw_Max; without a limit there is no twist.
+  if (yaw_Max != 0) {
+    in.headTwist = headX * headY / yaw_Max;
+    in.spineTwist = spineY * spineX / yaw_Max;
+  }
+  for (const BendStep& step : table_->bends) {
+    if (step.usesYawMax && yaw_Max == 0)
+      Debug::LogWarningOnce(this, "yaw_Max",
+                            Format("[Species] {0}: yaw_Max is 0; its bones bend without the twist term",
+                                   gameObject().name()));
+    if (!step.angles) continue;
+    const Vector3 a = step.angles(in);
+    for (std::string_view name : step.bones) {
+      Transform* b = name == "Head" ? Head.get() : bone(name);
+      if (!b) continue;
+      if (step.turn == BendStep::Turn::ZThenX)
+        b->SetRotation(b->rotation() * Quaternion::AngleAxis(a.z, Vector3::forward) *
+                       Quaternion::AngleAxis(a.x, Vector3::right));
+      else
+        BendBone(b, a.x, a.y, a.z);
+    }
+  }
+  if (table_->jaw && !isDead && Head && Head->childCount() > 0) {
+    const Vector3 a = table_->jaw(in);
+    BendBone(Head->GetChild(0), a.x, a.y, a.z);
+  }
+
+  SenseGround();
+}
+
+void SpeciesController::SenseGround() {
+  Transform* leg[12];
+  for (size_t i = 0; i < 12; ++i) leg[i] = table_->legs[i].empty() ? nullptr : bone(table_->legs[i]);
+  GetGroundPos(table_->ikType, leg[0], leg[1], leg[2], leg[3], leg[4], leg[5], leg[6], leg[7], leg[8], leg[9], leg[10],
+               leg[11], size * table_->feetK);
+}
+
+}  // namespace vel

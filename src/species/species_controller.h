@@ -1,0 +1,75 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "creature/creature.h"
+#include "species/species_table.h"
+
+namespace vel {
+
+struct Collision;
+
+// The frame every species controller runs, driven by its species' table. Once per physics
+// step: StatusUpdate; a culled or paused creature only puts its body to sleep; the phase flags
+// are cleared; the player's input (or a dead creature's parameters); the medium; the state
+// dispatch (pushes, flags, frame-timed sounds); RotateBone last. After the frame's animation the
+// bone pass bends the skeleton on top of the animated pose and ends with GetGroundPos. Every
+// contact step goes to ManageCollision.
+//
+// Bones and clips are fields named as the table names them ("Spine0", "Bigstep"): scene data
+// and the growth component's clip replacement reach them by those names through Visit.
+class SpeciesController : public Creature {
+public:
+  explicit SpeciesController(const SpeciesTable& table);
+
+  const SpeciesTable& table() const { return *table_; }
+
+  // Fields by name; null when the species has no field of that name.
+  Ref<Transform>* boneField(std::string_view name);
+  Asset<AudioClip>* clipField(std::string_view name);
+  // The bone or clip a field holds (null or empty when unset or unknown).
+  Transform* bone(std::string_view name) const;
+  const Asset<AudioClip>& clip(std::string_view name) const;
+
+  // The heading on the ground of jumping species (kept only when the table says so).
+  Vector3 dir;
+
+  void Visit(FieldVisitor& v) override;
+  // Creature's start; then the wanted heading ("Turn") is the heading the creature was placed
+  // with, so that it does not turn round to world yaw 0 on its first step, and the ground is
+  // sensed once, so that its first step holds it there instead of dropping it as if in the air.
+  void Start() override;
+  void FixedUpdate() override;  // the physics step
+  void LateUpdate() override;   // the bone pass, after the frame's animation
+  void OnCollisionEnter(const Collision& c) override { Contact(c); }
+  void OnCollisionStay(const Collision& c) override { Contact(c); }
+
+  // Frame-timed sound: fires once per animation cycle, on the first step in which `currframe`
+  // equals `time` (and `lastframe` differs), then marks the frame played. Names the species
+  // does not know are ignored and leave the frame unplayed.
+  void PlaySound(std::string_view name, int time);
+  // Picks clip and source for a known sound and plays it once. Local only; `frame` is not read.
+  void PlaySoundRPC(std::string_view soundName, int frame, float pitch, float volume);
+
+  // The dispatch row that the current state (`OnAnm`) selects, or null. Tests and tools read it.
+  const StateRow* CurrentRow() const;
+
+private:
+  void ClearPhaseFlags();
+  void Control();
+  void LandMedium();
+  void Act(const StateRow& row);
+  void Contact(const Collision& c);
+  // Ground and water sensing with the leg rig of the species' body type.
+  void SenseGround();
+  const Asset<AudioClip>& ChooseClip(const SoundRow& row) const;
+
+  const SpeciesTable* table_;
+  std::vector<Ref<Transform>> bones_;
+  std::vector<Asset<AudioClip>> clips_;
+  // The death thud has sounded in this death; cleared whenever the creature is alive.
+  bool deathThudPlayed_ = false;
+};
+
+}  // namespace vel

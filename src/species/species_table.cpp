@@ -1,0 +1,96 @@
+#include "species/species_table.h"
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+
+namespace vel {
+
+int SpeciesTable::BoneIndex(std::string_view name) const {
+  for (size_t i = 0; i < bones.size(); ++i)
+    if (bones[i] == name) return static_cast<int>(i);
+  return -1;
+}
+
+int SpeciesTable::ClipIndex(std::string_view name) const {
+  for (size_t i = 0; i < clips.size(); ++i)
+    if (clips[i] == name) return static_cast<int>(i);
+  return -1;
+}
+
+const SoundRow* SpeciesTable::FindSound(std::string_view name) const {
+  for (const SoundRow& s : sounds)
+    if (s.name == name) return &s;
+  return nullptr;
+}
+
+std::vector<std::string> SpeciesTable::Problems() const {
+  std::vector<std::string> out;
+  const std::string who(className);
+  auto report = [&](const std::string& what) { out.push_back(who + ": " + what); };
+
+  std::set<std::string> fields;
+  for (const auto& list : {bones, clips})
+    for (const std::string& f : list)
+      if (!fields.insert(f).second) report("field '" + f + "' is declared twice");
+  for (const std::string& leg : legs)
+    if (!leg.empty() && BoneIndex(leg) < 0) report("leg bone '" + leg + "' is not a bone field");
+  for (const BendStep& step : bends) {
+    if (!step.angles) report("a bend step has no angles");
+    for (std::string_view b : step.bones)
+      if (b != "Head" && BoneIndex(b) < 0) report("bent bone '" + std::string(b) + "' is not a bone field");
+  }
+  for (const std::string& v : painVoices)
+    if (ClipIndex(v) < 0) report("pain voice '" + v + "' is not a clip field");
+  for (const SoundRow& s : sounds) {
+    if (s.clip.clips.empty()) report("sound '" + std::string(s.name) + "' names no clip");
+    for (std::string_view c : s.clip.clips)
+      if (ClipIndex(c) < 0) report("sound '" + std::string(s.name) + "' plays '" + std::string(c) + "', not a clip field");
+    if (s.pitch.min > s.pitch.max || s.volume.min > s.volume.max)
+      report("sound '" + std::string(s.name) + "' has a range upside down");
+  }
+  for (const StateRow& row : dispatch) {
+    if (row.states.empty()) report("a dispatch row names no state");
+    for (const Cue& cue : row.sounds) {
+      if (!FindSound(cue.sound))
+        report("state '" + std::string(row.states.empty() ? "?" : row.states.front()) + "' requests unknown sound '" +
+               std::string(cue.sound) + "'");
+      if (cue.frame < 0 || cue.frame > 15)
+        report("sound '" + std::string(cue.sound) + "' is requested at frame " + std::to_string(cue.frame));
+    }
+    if ((row.flags & RowFlag::EaseRoll) && roll.rate == 0) report("a row eases roll but the species has no roll easing");
+  }
+  return out;
+}
+
+std::vector<std::string> ExpandNames(std::string_view spec) {
+  std::vector<std::string> out;
+  size_t i = 0;
+  while (i < spec.size()) {
+    while (i < spec.size() && (spec[i] == ' ' || spec[i] == ',')) ++i;
+    size_t j = i;
+    while (j < spec.size() && spec[j] != ' ' && spec[j] != ',') ++j;
+    if (j == i) break;
+    const std::string_view token = spec.substr(i, j - i);
+    i = j;
+    // "Tail2-6": the stem with each number from 2 to 6.
+    const size_t dash = token.rfind('-');
+    if (dash != std::string_view::npos && dash > 0 && dash + 1 < token.size() &&
+        std::all_of(token.begin() + static_cast<std::ptrdiff_t>(dash) + 1, token.end(),
+                    [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+      size_t k = dash;
+      while (k > 0 && std::isdigit(static_cast<unsigned char>(token[k - 1]))) --k;
+      if (k < dash) {
+        const std::string stem(token.substr(0, k));
+        const int from = std::stoi(std::string(token.substr(k, dash - k)));
+        const int to = std::stoi(std::string(token.substr(dash + 1)));
+        for (int n = from; n <= to; ++n) out.push_back(stem + std::to_string(n));
+        continue;
+      }
+    }
+    out.emplace_back(token);
+  }
+  return out;
+}
+
+}  // namespace vel

@@ -1,0 +1,223 @@
+#pragma once
+// The data that tells one species from another. Every species controller runs the same frame
+// (species_controller.h); what differs is a SpeciesTable: the names of its bone and clip fields,
+// the constants it hands to the creature core, the rows that turn its animation states into
+// pushes, phase flags and frame-timed sounds, its sound rows, its bone bends, and the settings
+// its creature template is generated from.
+
+#include <array>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "creature/creature.h"
+#include "platform/math/vector3.h"
+
+namespace vel {
+
+struct Range {
+  float min = 0, max = 0;
+};
+
+// How a medium is handled in the physics step. Land: drag, surface hold or gravity. Swimming
+// and flying media come with their groups; a species whose medium is not built runs the rest
+// of the frame and says so once.
+enum class Medium { Land, Swim, Air };
+
+// Where a state row pushes, taken fresh from the body every step.
+enum class Push {
+  None,       // no Move call
+  Zero,       // Move with the zero vector: the body still turns and its drag eases
+  Forward,
+  Backward,
+  Right,
+  Left,
+  WorldUp,
+  IdleStop,   // Zero for species that stop in their idles (SpeciesTable::stopInIdles), else None
+};
+
+// Phase flags and other effects of a state row.
+namespace RowFlag {
+inline constexpr unsigned OnReset = 1u << 0;
+inline constexpr unsigned Constrained = 1u << 1;  // isConstrained: pinned (eating, sleeping)
+inline constexpr unsigned Attack = 1u << 2;       // onAttack: the bite counts this step
+inline constexpr unsigned Revive = 1u << 3;       // isDead := false every step of the state
+inline constexpr unsigned EaseRoll = 1u << 4;     // roll eased toward spineX before the push
+inline constexpr unsigned DeathCry = 1u << 5;     // sounds only until the death thud has sounded
+}  // namespace RowFlag
+
+// A window on the state's normalised time, both bounds exclusive. Normalised time counts
+// completed cycles in its integer part, so a window lies in the state's first cycle.
+struct Window {
+  float above = -std::numeric_limits<float>::infinity();
+  float below = std::numeric_limits<float>::infinity();
+  bool Holds(float t) const { return t > above && t < below; }
+};
+inline constexpr Window kAlways{};
+inline constexpr Window Above(float t) { return {t, std::numeric_limits<float>::infinity()}; }
+inline constexpr Window Below(float t) { return {-std::numeric_limits<float>::infinity(), t}; }
+inline constexpr Window Between(float a, float b) { return {a, b}; }
+
+// A frame-timed sound request: PlaySound(sound, frame).
+struct Cue {
+  std::string_view sound;
+  int frame = 0;
+};
+
+// One entry of a state dispatch. Entries are tested in order against the current state's name
+// (without the species prefix) and its window; the first that holds acts and the rest are skipped.
+struct StateRow {
+  std::vector<std::string_view> states;
+  Window window;
+  Push push = Push::None;
+  float force = 0;
+  unsigned flags = 0;
+  std::vector<Cue> sounds;
+};
+
+// How a sound row picks its clip (clip field names of the species).
+struct ClipRule {
+  enum class Kind {
+    OneOf,     // one of the named clips, equal chances
+    ByMedium,  // clips[0] in water, else clips[1] on the water surface, else clips[2] on ground
+    WetOrDry,  // clips[0] in or on water, else clips[1]
+  };
+  Kind kind = Kind::OneOf;
+  std::vector<std::string_view> clips;
+};
+inline ClipRule OneOf(std::vector<std::string_view> clips) { return {ClipRule::Kind::OneOf, std::move(clips)}; }
+inline ClipRule ByMedium(std::string_view inWater, std::string_view onWater, std::string_view onGround) {
+  return {ClipRule::Kind::ByMedium, {inWater, onWater, onGround}};
+}
+inline ClipRule WetOrDry(std::string_view wet, std::string_view dry) { return {ClipRule::Kind::WetOrDry, {wet, dry}}; }
+
+// One name PlaySound knows.
+struct SoundRow {
+  std::string_view name;
+  bool needsTwoSources = false;  // plays only on a creature with at least two audio sources
+  Range pitch;
+  Range volume;
+  ClipRule clip;
+  int source = 0;
+  bool marksDead = false;        // "Die": the creature is marked dead
+  bool usesFirstPitch = false;   // takes the pitch drawn before the name is looked up ("Step")
+};
+
+// Values a bone bend reads, taken once at the start of the bone pass.
+struct BendInput {
+  float headX = 0, headY = 0, spineX = 0, spineY = 0, roll = 0, lastHit = 0, pitch = 0;
+  // headX × headY / yaw_Max and spineY × spineX / yaw_Max; 0 while yaw_Max is 0.
+  float headTwist = 0, spineTwist = 0;
+};
+
+// One step of the bone pass: each named bone, in order, turns on top of its animated pose.
+// "Head" names the creature's head bone.
+struct BendStep {
+  enum class Turn {
+    Euler,   // rotation × Euler(x, y, z) (z, then x, then y about the bone's own axes)
+    ZThenX,  // rotation × (z about the bone's forward axis) × (x about its right axis)
+  };
+  std::vector<std::string_view> bones;
+  Turn turn = Turn::Euler;
+  Vector3 (*angles)(const BendInput&) = nullptr;
+  bool usesYawMax = false;  // reads headTwist or spineTwist (reported once while yaw_Max is 0)
+};
+
+// Abilities of the creature template.
+namespace Ability {
+inline constexpr unsigned Herbivorous = 1u << 0;
+inline constexpr unsigned Attack = 1u << 1;
+inline constexpr unsigned HeadAttack = 1u << 2;
+inline constexpr unsigned TailAttack = 1u << 3;
+inline constexpr unsigned Walk = 1u << 4;
+inline constexpr unsigned Jump = 1u << 5;
+inline constexpr unsigned Fly = 1u << 6;
+inline constexpr unsigned Swim = 1u << 7;
+inline constexpr unsigned LowAltitude = 1u << 8;
+inline constexpr unsigned InvertBody = 1u << 9;
+}  // namespace Ability
+
+// What the creature template of a species is generated from. Lengths in metres at size 1.
+struct SpeciesBody {
+  std::string_view family;  // animator family: assets/Animators/Families/<family>.json
+  unsigned abilities = 0;
+  float baseMass = 1;
+  float height = 1;   // root (feet) to the first bone
+  float length = 2;   // snout to tail tip
+  float width = 0.6f;
+  float yawMax = 45, pitchMax = 25, crouchMax = 0;
+  int audioSources = 2;
+  bool aquatic = false;  // placed on water spawn points
+};
+
+struct SpeciesTable {
+  // ---- Identity ----
+  std::string_view className;  // the registered controller type, "RexLP"
+  std::string_view prefix;     // first child of the template and first half of its state names
+  std::string_view group;      // the species group ("large bipeds")
+
+  // ---- Fields, in declaration order: bones, then clips ----
+  std::vector<std::string> bones;
+  std::vector<std::string> clips;
+  bool keepsDir = false;       // the heading on the ground, `dir` (jumping species)
+
+  // ---- Constants handed to the core ----
+  Creature::IkType ikType = Creature::IkType::None;
+  std::array<int, 7> idles{};  // idle1-idle4, eat, drink, sleep
+  int rise = 0;
+  struct {
+    float maxX = 0, maxY = 0;
+    bool lookAt = true;
+    float t = 0.5f;
+  } rotateBone;
+  // Leg rig bones for GetGroundPos: right hip, knee, foot, left hip, knee, foot, then the right
+  // and left front limbs (empty for bipeds and legless bodies).
+  std::array<std::string, 12> legs{};
+  float feetK = 0;  // GetGroundPos feet offset = size × feetK
+
+  // ---- Physics step ----
+  Medium medium = Medium::Land;
+  float gravity = 1;              // ApplyGravity multiplier in the air
+  bool writesOnGround = true;     // the land medium writes the "OnGround" parameter
+  bool clearsAttack = true;       // onAttack is cleared with the other phase flags
+  bool deadClearsAttack = true;   // a dead creature gets "Attack" false
+  bool stopInIdles = false;       // Push::IdleStop rows stop the body with a zero push
+  struct {
+    float gain = 0, rate = 0, limit = 0;  // roll += (spineX × gain - roll) × rate, then ±limit
+  } roll;
+  std::vector<StateRow> dispatch;
+  bool dispatchBuilt = false;     // false: the species' own states are not built yet
+
+  // ---- Sounds ----
+  std::vector<SoundRow> sounds;
+  std::vector<std::string> painVoices;  // drawn for every contact
+  bool logsAttackContacts = false;           // "COLISIÓN ATAQUE: ..." while attacking
+
+  // ---- Bone pass ----
+  std::vector<BendStep> bends;
+  Vector3 (*jaw)(const BendInput&) = nullptr;  // the first child of Head, unless dead
+
+  // ---- Template ----
+  SpeciesBody body;
+
+  // Index of a field, or -1.
+  int BoneIndex(std::string_view name) const;
+  int ClipIndex(std::string_view name) const;
+  const SoundRow* FindSound(std::string_view name) const;
+  // What is wrong with the table, one readable line each: names it uses but does not declare
+  // (sounds of rows, clips of sounds, bones of bends and legs, voices), fields declared twice,
+  // frames outside 0-15. Empty for a sound table.
+  std::vector<std::string> Problems() const;
+};
+
+// Field lists written compactly: "Spine0-2 Neck0 Tail2-6" gives Spine0, Spine1, Spine2, Neck0,
+// Tail2 ... Tail6.
+std::vector<std::string> ExpandNames(std::string_view spec);
+
+// Every species, in the order of the species groups.
+const std::vector<const SpeciesTable*>& AllSpecies();
+// The species with this controller class name ("RexLP") or prefix ("Rex"), or null.
+const SpeciesTable* FindSpecies(std::string_view classOrPrefix);
+
+}  // namespace vel

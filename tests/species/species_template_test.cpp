@@ -1,0 +1,111 @@
+// Every generated species template: its shape (root, prefix node, skeleton for its leg rig,
+// Head -> jaw -> tip, colliders, audio sources, renderer, fields), both store paths, and a few
+// seconds of life on the test world without a warning or an error.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/animation/animator.h"
+#include "platform/audio/audio_source.h"
+#include "platform/log/log.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/skinned_mesh_renderer.h"
+#include "species/species_templates.h"
+#include "species_fixture.h"
+
+namespace vel::test {
+
+namespace {
+
+std::vector<std::string> AllClassNames() {
+  std::vector<std::string> out;
+  for (const SpeciesTable* t : AllSpecies()) out.emplace_back(t->className);
+  return out;
+}
+
+bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+class SpeciesTemplate : public testing::TestWithParam<std::string> {};
+
+TEST_P(SpeciesTemplate, HasTheShapeTheControllerNeeds) {
+  SpeciesWorld w(false);
+  for (const std::string& path : {GetParam(), "Dinosaurs/" + GetParam()}) {
+    const GameObject* t = w.engine.resources().Load(path);
+    ASSERT_NE(t, nullptr) << path << ": " << w.engine.resources().lastError();
+    const auto* c = t->GetComponent<SpeciesController>();
+    ASSERT_NE(c, nullptr);
+    const SpeciesTable& table = c->table();
+    EXPECT_EQ(c->typeName(), GetParam());
+    EXPECT_EQ(t->name(), GetParam());
+    EXPECT_TRUE(t->CompareTag("Creature"));
+    EXPECT_EQ(t->layer(), kCreatureLayer);
+    ASSERT_GT(t->transform().childCount(), 0);
+    EXPECT_EQ(t->transform().GetChild(0)->gameObject().name(), table.prefix);
+
+    // Skeleton: every bone field set, the head with jaw and snout tip, and the leg rig's bones.
+    for (const std::string& b : table.bones) EXPECT_NE(c->bone(b), nullptr) << b;
+    ASSERT_TRUE(c->Head);
+    ASSERT_GT(c->Head->childCount(), 0);
+    EXPECT_GT(c->Head->GetChild(0)->childCount(), 0);
+    Transform* leg[12];
+    for (size_t i = 0; i < 12; ++i) leg[i] = table.legs[i].empty() ? nullptr : c->bone(table.legs[i]);
+    EXPECT_TRUE(Creature::HasRigBones(table.ikType, leg[0], leg[1], leg[2], leg[3], leg[4], leg[5], leg[6], leg[7],
+                                      leg[8], leg[9], leg[10], leg[11]));
+
+    // Colliders: the body, a head and a bite collider.
+    std::set<std::string> colliders;
+    for (const Collider* k : t->GetComponentsInChildren<Collider>(true)) colliders.insert(k->name());
+    EXPECT_TRUE(colliders.count("jaw")) << path;
+    EXPECT_TRUE(colliders.count("head")) << path;
+    EXPECT_TRUE(colliders.count(GetParam())) << "body collider on the root";
+
+    // Parts.
+    EXPECT_TRUE(c->body);
+    EXPECT_TRUE(c->anm);
+    ASSERT_TRUE(c->anm->controller);
+    EXPECT_EQ(static_cast<int>(c->source.size()), table.body.audioSources);
+    for (const Ref<AudioSource>& s : c->source) EXPECT_TRUE(s);
+    ASSERT_EQ(c->rend.size(), 1u);
+    EXPECT_EQ(c->rend[0]->materialCount(), 2);
+    EXPECT_EQ(c->skin.size(), 3u);
+    EXPECT_EQ(c->eyes.size(), 16u);
+    for (const std::string& clip : table.clips) EXPECT_TRUE(c->clip(clip)) << clip;
+    EXPECT_EQ(c->canFly, table.medium == Medium::Air);
+    EXPECT_EQ(c->yaw_Max, table.body.yawMax);
+  }
+}
+
+TEST_P(SpeciesTemplate, StandsAndStepsWithoutComplaint) {
+  LogCapture log(false);
+  SpeciesWorld w;
+  const SpeciesTable* table = FindSpecies(GetParam());
+  ASSERT_NE(table, nullptr);
+  const Vector3 at = table->body.aquatic ? kDeepWaterSpot + Vector3(0, 2, 0) : kPlateauSpot;
+  SpeciesController& c = w.Spawn(GetParam(), at);
+  w.Steps(150);
+  EXPECT_TRUE(c.isActive);
+  EXPECT_FALSE(c.isDead);
+  EXPECT_GT(c.withersSize, 0);
+  EXPECT_TRUE(Finite(c.transform().position()));
+  EXPECT_TRUE(Finite(c.transform().eulerAngles()));
+  EXPECT_EQ(c.OnAnm.name.rfind(std::string(table->prefix) + "|", 0), 0u) << c.OnAnm.name;
+  if (table->medium == Medium::Land) {
+    EXPECT_TRUE(c.isOnGround) << "held on the plateau";
+  }
+  for (const LogLine& l : log.lines()) {
+    EXPECT_EQ(l.level, LogLevel::Info) << l.text;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(All, SpeciesTemplate, testing::ValuesIn(AllClassNames()),
+                         [](const auto& info) { return info.param; });
+
+TEST(SpeciesTemplates, UnknownPathsAreNotSpecies) {
+  for (const char* path : {"Rex", "Dinosaurs/Rex", "RexLPX", "Other/RexLP", ""}) EXPECT_EQ(SpeciesOfTemplatePath(path), nullptr) << path;
+  EXPECT_EQ(SpeciesOfTemplatePath("Dinosaurs/QuetLP"), FindSpecies("QuetLP"));
+}
+
+}  // namespace
+
+}  // namespace vel::test
