@@ -63,15 +63,15 @@ std::vector<std::string> SpeciesTable::Problems() const {
   return out;
 }
 
-std::vector<std::string> ExpandNames(std::string_view spec) {
+std::vector<std::string> ExpandNames(std::string_view specifier) {
   std::vector<std::string> out;
   size_t i = 0;
-  while (i < spec.size()) {
-    while (i < spec.size() && (spec[i] == ' ' || spec[i] == ',')) ++i;
+  while (i < specifier.size()) {
+    while (i < specifier.size() && (specifier[i] == ' ' || specifier[i] == ',')) ++i;
     size_t j = i;
-    while (j < spec.size() && spec[j] != ' ' && spec[j] != ',') ++j;
+    while (j < specifier.size() && specifier[j] != ' ' && specifier[j] != ',') ++j;
     if (j == i) break;
-    const std::string_view token = spec.substr(i, j - i);
+    const std::string_view token = specifier.substr(i, j - i);
     i = j;
     // "Tail2-6": the stem with each number from 2 to 6.
     const size_t dash = token.rfind('-');

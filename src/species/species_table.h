@@ -213,7 +213,7 @@ struct SpeciesTable {
 
 // Field lists written compactly: "Spine0-2 Neck0 Tail2-6" gives Spine0, Spine1, Spine2, Neck0,
 // Tail2 ... Tail6.
-std::vector<std::string> ExpandNames(std::string_view spec);
+std::vector<std::string> ExpandNames(std::string_view specifier);
 
 // Every species, in the order of the species groups.
 const std::vector<const SpeciesTable*>& AllSpecies();

@@ -60,7 +60,7 @@ TEST(SpeciesData, ProblemsAreFound) {
 
 TEST(SpeciesData, CompactNamesExpand) {
   struct {
-    const char* spec;
+    const char* specifier;
     std::vector<std::string> names;
   } cases[] = {
       {"Spine0-2 Neck0", {"Spine0", "Spine1", "Spine2", "Neck0"}},
@@ -68,7 +68,7 @@ TEST(SpeciesData, CompactNamesExpand) {
       {"Right0-1 Step1- Neck16", {"Right0", "Right1", "Step1-", "Neck16"}},
       {"  ", {}},
   };
-  for (const auto& k : cases) EXPECT_EQ(ExpandNames(k.spec), k.names) << k.spec;
+  for (const auto& k : cases) EXPECT_EQ(ExpandNames(k.specifier), k.names) << k.specifier;
 }
 
 TEST(SpeciesData, EveryClipIsInTheClipTable) {

@@ -188,24 +188,24 @@ LocalDateTime LocalDateTime::FromUtc(std::chrono::system_clock::time_point utc, 
   return t;
 }
 
-std::string ToString(const LocalDateTime& time, std::string_view spec) {
+std::string ToString(const LocalDateTime& time, std::string_view specifier) {
   std::string out;
-  if (spec.empty()) spec = "G";
-  if (spec.size() == 1) {
-    if (spec[0] == 'u' || spec[0] == 'r' || spec[0] == 'R') {
+  if (specifier.empty()) specifier = "G";
+  if (specifier.size() == 1) {
+    if (specifier[0] == 'u' || specifier[0] == 'r' || specifier[0] == 'R') {
       LocalDateTime inUtc = LocalDateTime::FromUtc(time.utc, std::chrono::minutes(0));
       if (inUtc.millisecond == 0) inUtc.millisecond = time.millisecond;
       FormatPattern(out, inUtc,
-                    spec[0] == 'u' ? "yyyy'-'MM'-'dd HH':'mm':'ss'Z'" : "ddd, dd MMM yyyy HH':'mm':'ss 'GMT'");
+                    specifier[0] == 'u' ? "yyyy'-'MM'-'dd HH':'mm':'ss'Z'" : "ddd, dd MMM yyyy HH':'mm':'ss 'GMT'");
       return out;
     }
-    std::string_view standard = StandardPattern(spec[0]);
+    std::string_view standard = StandardPattern(specifier[0]);
     if (!standard.empty()) {
       FormatPattern(out, time, standard);
       return out;
     }
   }
-  FormatPattern(out, time, spec);
+  FormatPattern(out, time, specifier);
   return out;
 }
 

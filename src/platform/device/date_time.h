@@ -35,7 +35,7 @@ struct LocalDateTime {
 // y/Y "yyyy MMMM". Anything else is a pattern of d dd ddd dddd, M MM MMM MMMM, y yy yyy yyyy,
 // h hh (12-hour), H HH, m mm, s ss, f..fffffff, F..FFFFFFF, t tt (A / AM), z zz zzz (offset),
 // 'quoted' "quoted" \c %c and literal characters.
-std::string ToString(const LocalDateTime& time, std::string_view spec);
+std::string ToString(const LocalDateTime& time, std::string_view specifier);
 std::string ToString(const LocalDateTime& time);
 
 // Moments as 100-nanosecond ticks since 0001-01-01 00:00 UTC.

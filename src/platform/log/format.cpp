@@ -11,7 +11,7 @@
 namespace vel {
 namespace {
 
-// Largest precision a standard spec may ask for ("F999").
+// Largest precision a standard specifier may ask for ("F999").
 constexpr int kMaxPrecision = 999;
 // Largest alignment of a format item ("{0,-10000}").
 constexpr int kMaxAlignment = 10000;
@@ -215,31 +215,31 @@ void AppendGeneral(std::string& out, const Number& n, int maxDigits, char expCha
   if (scientific) AppendExponent(out, n.scale - 1, expChar, 2, true);
 }
 
-// A spec of one ASCII letter followed only by digits is a standard spec.
+// A specifier of one ASCII letter followed only by digits is a standard specifier.
 struct StandardSpec {
   char letter = 0;     // 0: a custom pattern
   int precision = -1;  // -1: not given
   bool valid = true;   // false: a letter with too large a precision
 };
 
-StandardSpec ParseStandard(std::string_view spec) {
+StandardSpec ParseStandard(std::string_view specifier) {
   StandardSpec s;
-  if (spec.empty()) {
+  if (specifier.empty()) {
     s.letter = 'G';
     return s;
   }
-  char c = spec[0];
+  char c = specifier[0];
   bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
   if (!letter) return s;
   std::size_t i = 1;
   long precision = 0;
-  for (; i < spec.size() && spec[i] >= '0' && spec[i] <= '9'; ++i) {
-    precision = precision * 10 + (spec[i] - '0');
+  for (; i < specifier.size() && specifier[i] >= '0' && specifier[i] <= '9'; ++i) {
+    precision = precision * 10 + (specifier[i] - '0');
     if (precision > kMaxPrecision) s.valid = false;
   }
-  if (i != spec.size()) return StandardSpec{};  // letters mixed with other text: custom
+  if (i != specifier.size()) return StandardSpec{};  // letters mixed with other text: custom
   s.letter = c;
-  s.precision = spec.size() > 1 ? int(std::min<long>(precision, kMaxPrecision)) : -1;
+  s.precision = specifier.size() > 1 ? int(std::min<long>(precision, kMaxPrecision)) : -1;
   return s;
 }
 
@@ -492,9 +492,9 @@ std::string FormatCustom(Number number, std::string_view f) {
   return out;
 }
 
-// --- numbers with a spec -----------------------------------------------------------------
+// --- numbers with a specifier -----------------------------------------------------------------
 
-// Lays out `n` (already rounded for `s` when it came from a float) for a float-style spec.
+// Lays out `n` (already rounded for `s` when it came from a float) for a float-style specifier.
 // Returns false for a letter that has no meaning here.
 bool AppendStandard(std::string& out, Number n, const StandardSpec& s, int shortestDigits) {
   char upper = char(s.letter & ~0x20);
@@ -539,8 +539,8 @@ bool AppendStandard(std::string& out, Number n, const StandardSpec& s, int short
   }
 }
 
-bool AppendFloating(std::string& out, double v, bool isFloat, std::string_view spec) {
-  StandardSpec s = ParseStandard(spec);
+bool AppendFloating(std::string& out, double v, bool isFloat, std::string_view specifier) {
+  StandardSpec s = ParseStandard(specifier);
   if (!s.valid) return false;
   char upper = char(s.letter & ~0x20);
   if (s.letter != 0 && upper != 'F' && upper != 'N' && upper != 'P' && upper != 'E' && upper != 'G' &&
@@ -557,7 +557,7 @@ bool AppendFloating(std::string& out, double v, bool isFloat, std::string_view s
   if (s.letter == 0) {
     Number n = v == 0 ? Number{{}, 0, std::signbit(v), true}
                       : ExactSignificant(v, isFloat ? kFloatCustomDigits : kDoubleCustomDigits);
-    out += FormatCustom(std::move(n), spec);
+    out += FormatCustom(std::move(n), specifier);
     return true;
   }
   int shortestDigits = isFloat ? kFloatRoundTripDigits : kDoubleRoundTripDigits;
@@ -582,12 +582,12 @@ bool AppendFloating(std::string& out, double v, bool isFloat, std::string_view s
 }
 
 bool AppendInteger(std::string& out, std::uint64_t magnitude, bool negative, int bits,
-                   std::string_view spec) {
-  StandardSpec s = ParseStandard(spec);
+                   std::string_view specifier) {
+  StandardSpec s = ParseStandard(specifier);
   if (!s.valid) return false;
   Number n = FromInteger(magnitude, negative);
   if (s.letter == 0) {
-    out += FormatCustom(std::move(n), spec);
+    out += FormatCustom(std::move(n), specifier);
     return true;
   }
   char upper = char(s.letter & ~0x20);
@@ -644,10 +644,10 @@ std::size_t CodePoints(std::string_view s) {
   return std::size_t(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
 }
 
-void WarnSpec(std::string_view kind, std::string_view spec) {
-  std::string key = std::string(kind) + ":" + std::string(spec);
+void WarnSpec(std::string_view kind, std::string_view specifier) {
+  std::string key = std::string(kind) + ":" + std::string(specifier);
   Debug::LogWarningOnce(&kFormatWarnings, key,
-                        "[Format] Unusable " + std::string(kind) + " format \"" + std::string(spec) +
+                        "[Format] Unusable " + std::string(kind) + " format \"" + std::string(specifier) +
                             "\"; writing the plain value");
 }
 
@@ -667,20 +667,20 @@ std::string ToString(double value) {
   return out;
 }
 
-std::string ToString(float value, std::string_view spec) {
+std::string ToString(float value, std::string_view specifier) {
   std::string out;
-  if (!AppendFloating(out, value, true, spec)) {
-    WarnSpec("float", spec);
+  if (!AppendFloating(out, value, true, specifier)) {
+    WarnSpec("float", specifier);
     out.clear();
     AppendFloating(out, value, true, {});
   }
   return out;
 }
 
-std::string ToString(double value, std::string_view spec) {
+std::string ToString(double value, std::string_view specifier) {
   std::string out;
-  if (!AppendFloating(out, value, false, spec)) {
-    WarnSpec("double", spec);
+  if (!AppendFloating(out, value, false, specifier)) {
+    WarnSpec("double", specifier);
     out.clear();
     AppendFloating(out, value, false, {});
   }
@@ -701,20 +701,20 @@ std::string ToString(LogLevel level) {
 
 namespace format_detail {
 
-std::string FormatSigned(std::int64_t value, int bits, std::string_view spec) {
+std::string FormatSigned(std::int64_t value, int bits, std::string_view specifier) {
   std::uint64_t magnitude = value < 0 ? ~std::uint64_t(value) + 1 : std::uint64_t(value);
   std::string out;
-  if (!AppendInteger(out, magnitude, value < 0, bits, spec)) {
-    WarnSpec("integer", spec);
+  if (!AppendInteger(out, magnitude, value < 0, bits, specifier)) {
+    WarnSpec("integer", specifier);
     out = std::to_string(value);
   }
   return out;
 }
 
-std::string FormatUnsigned(std::uint64_t value, int bits, std::string_view spec) {
+std::string FormatUnsigned(std::uint64_t value, int bits, std::string_view specifier) {
   std::string out;
-  if (!AppendInteger(out, value, false, bits, spec)) {
-    WarnSpec("integer", spec);
+  if (!AppendInteger(out, value, false, bits, specifier)) {
+    WarnSpec("integer", specifier);
     out = std::to_string(value);
   }
   return out;
@@ -722,7 +722,7 @@ std::string FormatUnsigned(std::uint64_t value, int bits, std::string_view spec)
 
 }  // namespace format_detail
 
-bool FormatArg::AppendTo(std::string& out, std::string_view spec) const {
+bool FormatArg::AppendTo(std::string& out, std::string_view specifier) const {
   switch (kind_) {
     case Kind::Bool:
       out += v_.b ? "True" : "False";
@@ -734,19 +734,19 @@ bool FormatArg::AppendTo(std::string& out, std::string_view spec) const {
       out.append(v_.s.data, v_.s.size);
       return true;
     case Kind::Custom:
-      out += v_.custom.fn(v_.custom.object, spec);
+      out += v_.custom.fn(v_.custom.object, specifier);
       return true;
     case Kind::Signed: {
       std::int64_t value = v_.i;
       std::uint64_t magnitude = value < 0 ? ~std::uint64_t(value) + 1 : std::uint64_t(value);
-      return AppendInteger(out, magnitude, value < 0, bits_, spec);
+      return AppendInteger(out, magnitude, value < 0, bits_, specifier);
     }
     case Kind::Unsigned:
-      return AppendInteger(out, v_.u, false, bits_, spec);
+      return AppendInteger(out, v_.u, false, bits_, specifier);
     case Kind::Float:
-      return AppendFloating(out, v_.f, true, spec);
+      return AppendFloating(out, v_.f, true, specifier);
     case Kind::Double:
-      return AppendFloating(out, v_.d, false, spec);
+      return AppendFloating(out, v_.d, false, specifier);
   }
   return false;
 }
@@ -785,7 +785,7 @@ std::string Format(std::string_view format, std::span<const FormatArg> args) {
       continue;
     }
 
-    // A format item: {index[,alignment][:spec]}
+    // A format item: {index[,alignment][:specifier]}
     const std::size_t start = i;
     std::size_t close = format.find('}', start + 1);
     if (close == std::string_view::npos) {
@@ -831,9 +831,9 @@ std::string Format(std::string_view format, std::span<const FormatArg> args) {
       }
       skipBlanks();
     }
-    std::string_view spec;
+    std::string_view specifier;
     if (p < item.size() && item[p] == ':') {
-      spec = item.substr(p + 1);
+      specifier = item.substr(p + 1);
       p = item.size();
     }
     if (p != item.size()) {
@@ -846,8 +846,8 @@ std::string Format(std::string_view format, std::span<const FormatArg> args) {
       continue;
     }
     std::string text;
-    if (!args[std::size_t(index)].AppendTo(text, spec)) {
-      leaveAsWritten("spec \"" + std::string(spec) + "\" does not apply to argument " +
+    if (!args[std::size_t(index)].AppendTo(text, specifier)) {
+      leaveAsWritten("specifier \"" + std::string(specifier) + "\" does not apply to argument " +
                      std::to_string(index));
       continue;
     }

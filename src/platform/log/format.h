@@ -1,5 +1,5 @@
 #pragma once
-// Composite formatting: "{index[,alignment][:spec]}" items filled from a list of arguments.
+// Composite formatting: "{index[,alignment][:specifier]}" items filled from a list of arguments.
 //
 //   Format("Vida: {0:F1} ({1:P0})", health, fraction)  ->  "Vida: 12.5 (63%)"
 //
@@ -26,11 +26,11 @@
 // then round half away from zero on those digits, so "{0:0.00}" of 0.125 gives "0.13"; a
 // result that rounds to zero is written without a sign. Integers round half away from zero.
 //
-// Strings, booleans and characters ignore the format spec. Any other type formats through an
-// ADL-found `ToString(const T&, std::string_view spec)` or `ToString(const T&)`; an enum
+// Strings, booleans and characters ignore the format specifier. Any other type formats through an
+// ADL-found `ToString(const T&, std::string_view specifier)` or `ToString(const T&)`; an enum
 // without a ToString formats as its integer, and any enum writes its integer for D and X.
 //
-// A faulty item (index out of range, unclosed brace, stray '}', a spec that does not apply
+// A faulty item (index out of range, unclosed brace, stray '}', a specifier that does not apply
 // to the argument) never throws: it is copied to the output as written and a warning naming
 // the format string is logged once per distinct format string.
 #include <concepts>
@@ -47,15 +47,15 @@ namespace vel {
 // Shortest round-trip text of a float / double ("1.5", "0.1", "100", "1E-05").
 std::string ToString(float value);
 std::string ToString(double value);
-// The value with one numeric spec ("F1", "P0", "0.00", ...). A spec that cannot be used
-// returns the shortest text and logs a warning once per format spec.
-std::string ToString(float value, std::string_view spec);
-std::string ToString(double value, std::string_view spec);
+// The value with one numeric specifier ("F1", "P0", "0.00", ...). A specifier that cannot be used
+// returns the shortest text and logs a warning once per format specifier.
+std::string ToString(float value, std::string_view specifier);
+std::string ToString(double value, std::string_view specifier);
 
 namespace format_detail {
 // Integer formatting shared by the templates below; `bits` is the type's width for hex.
-std::string FormatSigned(std::int64_t value, int bits, std::string_view spec);
-std::string FormatUnsigned(std::uint64_t value, int bits, std::string_view spec);
+std::string FormatSigned(std::int64_t value, int bits, std::string_view specifier);
+std::string FormatUnsigned(std::uint64_t value, int bits, std::string_view specifier);
 
 template <class T>
 concept PlainInteger = std::is_integral_v<T> && !std::is_same_v<T, bool> &&
@@ -65,11 +65,11 @@ concept PlainInteger = std::is_integral_v<T> && !std::is_same_v<T, bool> &&
 }  // namespace format_detail
 
 template <format_detail::PlainInteger T>
-std::string ToString(T value, std::string_view spec) {
+std::string ToString(T value, std::string_view specifier) {
   if constexpr (std::is_signed_v<T>)
-    return format_detail::FormatSigned(static_cast<std::int64_t>(value), int(sizeof(T) * 8), spec);
+    return format_detail::FormatSigned(static_cast<std::int64_t>(value), int(sizeof(T) * 8), specifier);
   else
-    return format_detail::FormatUnsigned(static_cast<std::uint64_t>(value), int(sizeof(T) * 8), spec);
+    return format_detail::FormatUnsigned(static_cast<std::uint64_t>(value), int(sizeof(T) * 8), specifier);
 }
 template <format_detail::PlainInteger T>
 std::string ToString(T value) {
@@ -114,12 +114,12 @@ class FormatArg {
     Init(value);
   }
 
-  // Appends the argument's text for `spec`; false (nothing appended) when the format spec does not
+  // Appends the argument's text for `specifier`; false (nothing appended) when the format specifier does not
   // apply to this kind of value.
-  bool AppendTo(std::string& out, std::string_view spec) const;
+  bool AppendTo(std::string& out, std::string_view specifier) const;
 
  private:
-  using CustomFn = std::string (*)(const void* object, std::string_view spec);
+  using CustomFn = std::string (*)(const void* object, std::string_view specifier);
   enum class Kind : std::uint8_t { Bool, Signed, Unsigned, Char, Float, Double, Text, Custom };
 
   template <class T>
@@ -184,21 +184,21 @@ class FormatArg {
   void SetCustom(const T& value) {
     kind_ = Kind::Custom;
     v_.custom.object = &value;
-    v_.custom.fn = [](const void* object, std::string_view spec) -> std::string {
+    v_.custom.fn = [](const void* object, std::string_view specifier) -> std::string {
       const T& v = *static_cast<const T*>(object);
       if constexpr (std::is_enum_v<T>) {  // a named enum still writes its number for D and X
-        if (!spec.empty() && (spec[0] == 'D' || spec[0] == 'd' || spec[0] == 'X' || spec[0] == 'x')) {
+        if (!specifier.empty() && (specifier[0] == 'D' || specifier[0] == 'd' || specifier[0] == 'X' || specifier[0] == 'x')) {
           using U = std::underlying_type_t<T>;
           if constexpr (std::is_signed_v<U>)
-            return format_detail::FormatSigned(std::int64_t(U(v)), int(sizeof(U) * 8), spec);
+            return format_detail::FormatSigned(std::int64_t(U(v)), int(sizeof(U) * 8), specifier);
           else
-            return format_detail::FormatUnsigned(std::uint64_t(U(v)), int(sizeof(U) * 8), spec);
+            return format_detail::FormatUnsigned(std::uint64_t(U(v)), int(sizeof(U) * 8), specifier);
         }
       }
       if constexpr (format_detail::HasToStringSpec<T>) {
-        return std::string(ToString(v, spec));
+        return std::string(ToString(v, specifier));
       } else {
-        (void)spec;
+        (void)specifier;
         return std::string(ToString(v));
       }
     };

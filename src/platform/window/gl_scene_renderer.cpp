@@ -139,11 +139,11 @@ void main() {
     vec3 toCam = normalize(uCameraPos - vWorld);
     if (dot(n, toCam) < 0.0) n = -n;  // whichever side faces the camera
     vec3 light = uAmbient * (0.75 + 0.25 * n.y);
-    vec3 spec = vec3(0.0);
+    vec3 specularSum = vec3(0.0);
     for (int i = 0; i < uDirCount; ++i) {
       vec3 l = -uDirDir[i];
       light += uDirColor[i] * max(dot(n, l), 0.0);
-      spec += uDirColor[i] * pow(max(dot(reflect(-l, n), toCam), 0.0), 40.0);
+      specularSum += uDirColor[i] * pow(max(dot(reflect(-l, n), toCam), 0.0), 40.0);
     }
     for (int i = 0; i < uPointCount; ++i) {
       vec3 l = uPointPos[i] - vWorld;
@@ -151,7 +151,7 @@ void main() {
       float att = clamp(1.0 - d / max(uPointRange[i], 0.001), 0.0, 1.0);
       light += uPointColor[i] * max(dot(n, l / max(d, 0.0001)), 0.0) * att * att;
     }
-    c = c * light + spec * uSpecular;
+    c = c * light + specularSum * uSpecular;
   }
   fragColor = vec4(applyFog(c, vWorld), base.a);
 }

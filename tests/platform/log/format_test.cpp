@@ -26,13 +26,13 @@ std::string ToString(Stage s) {
 enum class Plain { Zero, One, Two };
 enum Flags : std::uint8_t { kNone = 0, kFrozen = 16 };
 
-// A value type that takes the format spec.
+// A value type that takes the format specifier.
 struct Meters {
   double value;
 };
-std::string ToString(const Meters& m, std::string_view spec) { return vel::ToString(m.value, spec) + " m"; }
+std::string ToString(const Meters& m, std::string_view specifier) { return vel::ToString(m.value, specifier) + " m"; }
 
-// A value type that ignores any spec.
+// A value type that ignores any specifier.
 struct Tag {
   std::string name;
 };
@@ -115,8 +115,8 @@ TEST_F(FormatTest, FixedPointRoundsTheExactValueTiesToEven) {
       {Format("{0:F2}", 7), "7.00", "integer with F"},
       {Format("{0:F1}", -12), "-12.0", "negative integer with F"},
       {Format("{0:F1}", 1234567.875f), "1234567.9", "F uses the float's exact value"},
-      {ToString(0.25f, "F1"), "0.2", "ToString(float, spec)"},
-      {ToString(2.0 / 3.0, "F2"), "0.67", "ToString(double, spec)"},
+      {ToString(0.25f, "F1"), "0.2", "ToString(float, specifier)"},
+      {ToString(2.0 / 3.0, "F2"), "0.67", "ToString(double, specifier)"},
   });
 }
 
@@ -168,7 +168,7 @@ TEST_F(FormatTest, IntegerDecimalAndHex) {
       {Format("{0:G2}", 12345), "1.2E+04", "G2 integer goes scientific"},
       {Format("{0:G2}", 25), "25", "G2 fits"},
       {Format("{0:G1}", 25), "3E+01", "integers round half away from zero"},
-      {ToString(1234567, "N0"), "1,234,567", "ToString(int, spec)"},
+      {ToString(1234567, "N0"), "1,234,567", "ToString(int, specifier)"},
       {ToString(std::uint16_t(65535), "X"), "FFFF", "ToString(uint16, X)"},
       {ToString(7), "7", "ToString(int)"},
       {ToString(true), "True", "ToString(bool)"},
@@ -238,25 +238,25 @@ TEST_F(FormatTest, AlignmentEscapesAndArgumentKinds) {
       {Format("{0,-5}|", "ab"), "ab   |", "left aligned"},
       {Format("{0, -4}|{1 ,3}", 7, 8), "7   |  8", "blanks around the alignment"},
       {Format("{0,3}", "abcdef"), "abcdef", "alignment never cuts"},
-      {Format("{0,6:F1}", 3.14159), "   3.1", "alignment with spec"},
+      {Format("{0,6:F1}", 3.14159), "   3.1", "alignment with specifier"},
       {Format("{0,4}", "ñú"), "  ñú", "alignment counts characters, not bytes"},
       {Format("{{0}}"), "{0}", "escaped braces"},
       {Format("{{{0}}}", 1), "{1}", "escaped braces around an item"},
       {Format("a}}b{{c"), "a}b{c", "escapes with no items"},
       {Format("{1} {0} {1}", "a", "b"), "b a b", "order and repetition"},
       {Format("{0} {1}", true, false), "True False", "booleans"},
-      {Format("{0:F2}", true), "True", "booleans ignore the format spec"},
+      {Format("{0:F2}", true), "True", "booleans ignore the format specifier"},
       {Format("{0}{1}", 'x', U'ж'), "xж", "characters"},
       {Format("{0}|{1}|{2}|{3}", std::string("s"), std::string_view("v"), nullText, buffer), "s|v||abc",
        "text kinds"},
-      {Format("{0:F1}", "text"), "text", "text ignores the format spec"},
+      {Format("{0:F1}", "text"), "text", "text ignores the format specifier"},
       {Format("{0}", demo::Stage::Juvenile), "Juvenile", "enum through its ToString"},
-      {Format("{0:D} {0:X2}", demo::Stage::Adult), "2 02", "named enum with an integer spec"},
+      {Format("{0:D} {0:X2}", demo::Stage::Adult), "2 02", "named enum with an integer specifier"},
       {Format("{0}", demo::Plain::Two), "2", "enum without ToString prints its value"},
-      {Format("{0:D3}", demo::Plain::Two), "002", "enum without ToString with a spec"},
+      {Format("{0:D3}", demo::Plain::Two), "002", "enum without ToString with a specifier"},
       {Format("{0}", demo::kFrozen), "16", "unscoped enum without ToString"},
-      {Format("{0:F1}", demo::Meters{2.25}), "2.2 m", "user type receives the format spec"},
-      {Format("{0:F1}", demo::Tag{"rex"}), "[rex]", "user type without spec"},
+      {Format("{0:F1}", demo::Meters{2.25}), "2.2 m", "user type receives the format specifier"},
+      {Format("{0:F1}", demo::Tag{"rex"}), "[rex]", "user type without specifier"},
       {Format("{0}", LogLevel::Warning), "Warning", "platform enum"},
   });
 }
