@@ -11,6 +11,7 @@
 #include "platform/core/engine.h"
 #include "platform/input/input_module.h"
 #include "platform/log/log.h"
+#include "platform/window/window_module.h"
 
 namespace {
 
@@ -19,16 +20,20 @@ struct Options {
   std::optional<double> seconds;
   std::string scene = "MenuScene";
   std::filesystem::path input;  // a scripted input timeline
-  bool headless = true;
+  std::filesystem::path screenshot;  // the last frame, as PNG
+  bool headless = false;  // also when no display is there
 };
 
 void Usage() {
   std::fprintf(stderr,
                "usage: veldarra [--assets DIR] [--seconds N] [--scene NAME] [--input FILE] [--headless]\n"
+               "                [--screenshot FILE]\n"
                "  --assets DIR   the asset store (default: the repository's assets/)\n"
                "  --seconds N    quit after N real seconds\n"
                "  --scene NAME   the first scene (default MenuScene)\n"
-               "  --input FILE   play a scripted input timeline (JSON)\n");
+               "  --input FILE   play a scripted input timeline (JSON)\n"
+               "  --headless     no window, even when a display is there\n"
+               "  --screenshot FILE  write the last frame as PNG (needs the window)\n");
 }
 
 std::optional<Options> Parse(int argc, char** argv) {
@@ -56,6 +61,10 @@ std::optional<Options> Parse(int argc, char** argv) {
       const char* v = value();
       if (!v) return std::nullopt;
       o.input = v;
+    } else if (a == "--screenshot") {
+      const char* v = value();
+      if (!v) return std::nullopt;
+      o.screenshot = v;
     } else if (a == "--headless") {
       o.headless = true;
     } else if (a == "--help" || a == "-h") {
@@ -88,6 +97,18 @@ int main(int argc, char** argv) {
   settings.randomSeed = static_cast<unsigned>(std::time(nullptr));
   vel::Engine engine(settings);
   vel::RegisterGame(engine);
+  vel::WindowModule* window = nullptr;
+  if (!options->headless && vel::DisplayAvailable()) {
+    std::string why;
+    vel::WindowSettings ws;
+    ws.captureFrames = !options->screenshot.empty();
+    window = vel::OpenWindow(engine, ws, &why);
+    if (!window) vel::Debug::LogWarning("No window, running headless: " + why);
+  }
+  if (!options->screenshot.empty() && !window) {
+    std::fprintf(stderr, "veldarra: --screenshot needs a window (a display and no --headless)\n");
+    return 1;
+  }
 
   if (!engine.sceneManager().LoadSceneNow(options->scene)) return 1;
   if (!options->input.empty()) {
@@ -99,6 +120,13 @@ int main(int argc, char** argv) {
   }
   vel::Debug::Log("Veldarra started: " + options->scene);
   engine.Run(options->seconds);
+  if (window && !options->screenshot.empty()) {
+    std::string why;
+    if (!window->SaveScreenshot(options->screenshot, &why)) {
+      std::fprintf(stderr, "veldarra: %s\n", why.c_str());
+      return 1;
+    }
+  }
   vel::Debug::Log("Veldarra stopped");
   return engine.exitCode();
 }

@@ -2,6 +2,9 @@
 
 #include "backend/backend_registration.h"
 #include "creature/creature_registry.h"
+#include "frontend/frontend_registration.h"
+#include "progression/progression_registration.h"
+#include "species/species_registration.h"
 #include "platform/ads/ads_module.h"
 #include "platform/animation/animation_module.h"
 #include "platform/audio/audio_module.h"
@@ -31,6 +34,9 @@ void RegisterGame(Engine& engine) {
   RegisterAds(engine);
   RegisterBackend(engine);
   RegisterCreature(engine);
+  RegisterSpecies(engine);
+  RegisterProgression(engine);
+  RegisterFrontend(engine);
   SetScreenSize(engine, 1280, 720);
 }
 

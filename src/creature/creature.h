@@ -306,56 +306,6 @@ public:
   void UpdateFoodDrinkButtons();
   void UpdateDashButton();
 
-  // ---- Ground and water sensing, leg rigs, body forces, bone posing ----
-  // After the frame's animation and the species' own bends, last in the bone pass: finds the
-  // ground under the body by rays (or terrain samples), sets the ground, water and surface
-  // flags, the hold height `posY`, the target orientation `normAng`, the body's constraints
-  // for the phase, and runs the leg rig of `ikType`. Leg chains run hip, knee, foot; the arm
-  // chains (shoulder, elbow, hand) are null for bipeds and legless bodies. A missing foot bone
-  // falls back to the single body ray; a rig with missing bones is skipped (one warning).
-  void GetGroundPos(IkType ikType, Transform* RLeg1, Transform* RLeg2, Transform* RLeg3, Transform* LLeg1,
-                    Transform* LLeg2, Transform* LLeg3, Transform* RArm1 = nullptr, Transform* RArm2 = nullptr,
-                    Transform* RArm3 = nullptr, Transform* LArm1 = nullptr, Transform* LArm2 = nullptr,
-                    Transform* LArm3 = nullptr, float FeetOffset = 0);
-  // Leg rigs, one per body type. Each bends the legs on top of the animated pose by the applied
-  // values that RotateBone eased (X1, X2, X3, X_Add per foot) and measures the raw values for
-  // the next steps (aN, altN, bN, cN). Called by GetGroundPos after the ground data is fresh.
-  void Convex(Transform* RLeg1, Transform* RLeg2, Transform* RLeg3, Transform* LLeg1, Transform* LLeg2,
-              Transform* LLeg3, Transform* RArm1, Transform* RArm2, Transform* RArm3, Transform* LArm1,
-              Transform* LArm2, Transform* LArm3);
-  void Quad(Transform* RLeg1, Transform* RLeg2, Transform* RLeg3, Transform* LLeg1, Transform* LLeg2,
-            Transform* LLeg3, Transform* RArm1, Transform* RArm2, Transform* RArm3, Transform* LArm1,
-            Transform* LArm2, Transform* LArm3, float FeetOffset);
-  void Flying(Transform* RLeg1, Transform* RLeg2, Transform* RLeg3, Transform* LLeg1, Transform* LLeg2,
-              Transform* LLeg3, Transform* RArm1, Transform* RArm2, Transform* RArm3, Transform* LArm1,
-              Transform* LArm2, Transform* LArm3);
-  void SmBiped(Transform* RLeg1, Transform* RLeg2, Transform* RLeg3, Transform* LLeg1, Transform* LLeg2,
-               Transform* LLeg3);
-  void LgBiped(Transform* RLeg1, Transform* RLeg2, Transform* RLeg3, Transform* LLeg1, Transform* LLeg2,
-               Transform* LLeg3);
-  // Whether the bones and skeleton children that the rig of `ikType` reads are all there.
-  static bool HasRigBones(IkType ikType, Transform* RLeg1, Transform* RLeg2, Transform* RLeg3, Transform* LLeg1,
-                          Transform* LLeg2, Transform* LLeg3, Transform* RArm1, Transform* RArm2, Transform* RArm3,
-                          Transform* LArm1, Transform* LArm2, Transform* LArm3);
-
-  // Body forces, inside the physics step. The creature's own extra gravity while airborne
-  // (multiplier 1 for an ordinary fall).
-  void ApplyGravity(float multiplier);
-  // On ground or water: the slide down slopes steeper than MaxSlope, then the hold toward posY.
-  void ApplyYPos();
-  // Turns the root toward normAng and pushes along `dir` (world) with the state's force, as an
-  // acceleration, or as a velocity change when `jump`; then eases the drag toward 2.
-  void Move(const Vector3& dir, float force, bool jump);
-
-  // Last in the physics step: eases the spine, head, body pitch, roll and crouch bends, the leg
-  // values, the hit countdown and the avoidance angle; picks the look target; refreshes speed.
-  // maxX: spine yaw bend at a full turn; maxY: spine pitch bend of swimmers and fliers;
-  // CanMoveHead: the head aims and looks around by itself; t: per-step angle limit (degrees).
-  void RotateBone(IkType ikType, float maxX, float maxY, bool CanMoveHead, float t);
-  // A bend on top of the animated pose: the bone turns by Euler(x, y, z) degrees about its own
-  // axes (its world rotation times the turn). A null bone is skipped.
-  static void BendBone(Transform* bone, float x, float y, float z);
-
   // ---- Player input, action buttons and bites ----
   // Button handlers: scene data wires each held action's Down to the press and Up to the
   // release, each toggle to the click. They only set flags; GetUserInputs acts on them.
@@ -410,6 +360,56 @@ public:
   void SpawnBlood(Vector3 position);
   // Answer an attack: "Contest" against the own species, else "Battle" or "ToFlee".
   void SetBehaviorFromAttack(Creature* attacker, const std::string& attackerSpecie);
+
+  // ---- Ground and water sensing, leg rigs, body forces, bone posing ----
+  // After the frame's animation and the species' own bends, last in the bone pass: finds the
+  // ground under the body by rays (or terrain samples), sets the ground, water and surface
+  // flags, the hold height `posY`, the target orientation `normAng`, the body's constraints
+  // for the phase, and runs the leg rig of `ikType`. Leg chains run hip, knee, foot; the arm
+  // chains (shoulder, elbow, hand) are null for bipeds and legless bodies. A missing foot bone
+  // falls back to the single body ray; a rig with missing bones is skipped (one warning).
+  void GetGroundPos(IkType ikType, Transform* RLeg1, Transform* RLeg2, Transform* RLeg3, Transform* LLeg1,
+                    Transform* LLeg2, Transform* LLeg3, Transform* RArm1 = nullptr, Transform* RArm2 = nullptr,
+                    Transform* RArm3 = nullptr, Transform* LArm1 = nullptr, Transform* LArm2 = nullptr,
+                    Transform* LArm3 = nullptr, float FeetOffset = 0);
+  // Leg rigs, one per body type. Each bends the legs on top of the animated pose by the applied
+  // values that RotateBone eased (X1, X2, X3, X_Add per foot) and measures the raw values for
+  // the next steps (aN, altN, bN, cN). Called by GetGroundPos after the ground data is fresh.
+  void Convex(Transform* RLeg1, Transform* RLeg2, Transform* RLeg3, Transform* LLeg1, Transform* LLeg2,
+              Transform* LLeg3, Transform* RArm1, Transform* RArm2, Transform* RArm3, Transform* LArm1,
+              Transform* LArm2, Transform* LArm3);
+  void Quad(Transform* RLeg1, Transform* RLeg2, Transform* RLeg3, Transform* LLeg1, Transform* LLeg2,
+            Transform* LLeg3, Transform* RArm1, Transform* RArm2, Transform* RArm3, Transform* LArm1,
+            Transform* LArm2, Transform* LArm3, float FeetOffset);
+  void Flying(Transform* RLeg1, Transform* RLeg2, Transform* RLeg3, Transform* LLeg1, Transform* LLeg2,
+              Transform* LLeg3, Transform* RArm1, Transform* RArm2, Transform* RArm3, Transform* LArm1,
+              Transform* LArm2, Transform* LArm3);
+  void SmBiped(Transform* RLeg1, Transform* RLeg2, Transform* RLeg3, Transform* LLeg1, Transform* LLeg2,
+               Transform* LLeg3);
+  void LgBiped(Transform* RLeg1, Transform* RLeg2, Transform* RLeg3, Transform* LLeg1, Transform* LLeg2,
+               Transform* LLeg3);
+  // Whether the bones and skeleton children that the rig of `ikType` reads are all there.
+  static bool HasRigBones(IkType ikType, Transform* RLeg1, Transform* RLeg2, Transform* RLeg3, Transform* LLeg1,
+                          Transform* LLeg2, Transform* LLeg3, Transform* RArm1, Transform* RArm2, Transform* RArm3,
+                          Transform* LArm1, Transform* LArm2, Transform* LArm3);
+
+  // Body forces, inside the physics step. The creature's own extra gravity while airborne
+  // (multiplier 1 for an ordinary fall).
+  void ApplyGravity(float multiplier);
+  // On ground or water: the slide down slopes steeper than MaxSlope, then the hold toward posY.
+  void ApplyYPos();
+  // Turns the root toward normAng and pushes along `dir` (world) with the state's force, as an
+  // acceleration, or as a velocity change when `jump`; then eases the drag toward 2.
+  void Move(const Vector3& dir, float force, bool jump);
+
+  // Last in the physics step: eases the spine, head, body pitch, roll and crouch bends, the leg
+  // values, the hit countdown and the avoidance angle; picks the look target; refreshes speed.
+  // maxX: spine yaw bend at a full turn; maxY: spine pitch bend of swimmers and fliers;
+  // CanMoveHead: the head aims and looks around by itself; t: per-step angle limit (degrees).
+  void RotateBone(IkType ikType, float maxX, float maxY, bool CanMoveHead, float t);
+  // A bend on top of the animated pose: the bone turns by Euler(x, y, z) degrees about its own
+  // axes (its world rotation times the turn). A null bone is skipped.
+  static void BendBone(Transform* bone, float x, float y, float z);
 
   // ---- Helpers for the other creature operations ----
   // The growth component on this object, or null.

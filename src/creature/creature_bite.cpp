@@ -162,7 +162,7 @@ void Creature::TakeDamage(Vector3 hitPoint, const std::string& hitCollider, Crea
 
   const float dealt = StartsWith(hitCollider, "jaw") || !herbivorous ? d : d / 10;
   ApplyDamageWithGrowthSystem(dealt);
-  Debug::Log("{0} recibió {1:F1} de daño. Vida restante: {2:F1}", name, dealt, health);
+  Debug::Log("{0} recibió {1:F1} de daño. Vida restante: {2:F1}", name, d, health);
 }
 
 void Creature::SpawnBlood(Vector3 position) {

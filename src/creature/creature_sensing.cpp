@@ -236,8 +236,9 @@ void Creature::GetGroundPos(IkType ikType, Transform* RLeg1, Transform* RLeg2, T
   isOnWater = rootPosition.y < waterY && com.y > waterY;
   isInWater = com.y < waterY;
 
-  // 8. Constraints of the phase.
-  if (isConstrained) crouch = 0;
+  // 8. Constraints of the phase: dead, pinned (eating, sleeping: no crouch either), or free
+  //    with the roll held except right after a bite.
+  if (!isDead && isConstrained) crouch = 0;
   if (body) {
     if (isDead) {
       body->maxDepenetrationVelocity = 0.25f;

@@ -66,7 +66,10 @@ struct GuiAccess {
     if (style) {
       c.fontSize = style->effectiveFontSize();
       c.bold = style->fontStyle == FontStyle::Bold || style->fontStyle == FontStyle::BoldAndItalic;
+      c.style = *style;
     }
+    c.backgroundTint = m.backgroundColor_ * m.color_;
+    c.clip = Sp(m).clip;
     m.recording_.push_back(std::move(c));
     return m.recording_.back();
   }
@@ -236,6 +239,8 @@ struct GuiAccess {
                            &style);
     c.id = id;
     c.value = result;
+    c.minValue = a;
+    c.maxValue = b;
     return result;
   }
 

@@ -35,6 +35,11 @@ struct GuiControl {
   Color color = Color::white;  // text colour with the GUI colour applied
   int fontSize = 0;
   bool bold = false;
+  // What a windowed backend needs to draw it.
+  GuiStyle style;                   // the style it was drawn with
+  Color backgroundTint = Color::white;  // the GUI background colour times the GUI colour
+  Rect clip;                        // screen pixels; nothing outside shows
+  float minValue = 0, maxValue = 0;  // sliders: the ends of the range (left/top, right/bottom)
 };
 
 // Holds the immediate-mode GUI's state: the skin, the pointer and keyboard focus, the layout

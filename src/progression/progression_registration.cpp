@@ -1,0 +1,34 @@
+#include "progression/progression_registration.h"
+
+#include "backend/local_stores.h"
+#include "platform/core/engine.h"
+#include "platform/device/device_module.h"
+#include "progression/creature_growth_system.h"
+
+namespace vel {
+
+void RegisterProgression(Engine& engine) {
+  RegisterDevice(engine);
+  RegisterLocalStores(engine);
+  ComponentRegistry& r = engine.components();
+  using G = CreatureGrowthSystem;
+  r.Register<G>("CreatureGrowthSystem");
+  // Developer buttons.
+  r.RegisterMethod<G>("SetBalancedThresholds", &G::SetBalancedThresholds);
+  r.RegisterMethod<G>("SetFastThresholds", &G::SetFastThresholds);
+  r.RegisterMethod<G>("SetLateThresholds", &G::SetLateThresholds);
+  r.RegisterMethod<G, float>("SetGrowthTime", &G::SetGrowthTime);
+  r.RegisterMethod<G, float>("AddGrowthTime", &G::AddGrowthTime);
+  r.RegisterMethod<G>("GrowInstantly", &G::GrowInstantly);
+  r.RegisterMethod<G>("ResetToBaby", &G::ResetToBaby);
+  r.RegisterMethod<G>("FillHealthCompletely", &G::FillHealthCompletely);
+  r.RegisterMethod<G>("AssignCreature", &G::AssignCreature);
+  r.RegisterMethod<G>("ReinitializeCameraSystem", &G::ReinitializeCameraSystem);
+  r.RegisterMethod<G>("ForceUpdateSounds", &G::ForceUpdateSounds);
+  r.RegisterMethod<G>("ForceCreatureRecalculation", &G::ForceCreatureRecalculation);
+  r.RegisterMethod<G>("SaveProgressManually", &G::SaveProgressManually);
+  r.RegisterMethod<G>("LoadProgressManually", &G::LoadProgressManually);
+  r.RegisterMethod<G>("DeleteSaveDataManually", &G::DeleteSaveDataManually);
+}
+
+}  // namespace vel

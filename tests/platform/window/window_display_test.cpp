@@ -1,0 +1,221 @@
+// These open a real window; window_screenshot_test.sh runs them on a virtual display.
+#include "platform/window/window_module.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+#include "platform/core/engine.h"
+#include "platform/gui/gui.h"
+#include "platform/gui/gui_module.h"
+#include "platform/input/input_module.h"
+#include "platform/render/camera.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/render_module.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_module.h"
+#include "platform/window/png_file.h"
+
+namespace vel {
+namespace {
+
+struct Greeting : Component {
+  float volume = 0.75f;
+  bool music = true;
+  std::string name = "Rex";
+  void OnGUI() override {
+    Gui::Label({300, 10, 200, 40}, "Hello, мир");
+    Gui::Box({10, 60, 220, 150}, "Options");
+    Gui::Button({20, 90, 200, 30}, "Reset");
+    volume = Gui::HorizontalSlider({20, 130, 200, 20}, volume, 0, 1);
+    music = Gui::Toggle({20, 155, 200, 20}, music, "Music");
+    name = Gui::TextField({20, 180, 200, 24}, name);
+  }
+};
+
+struct Rgb {
+  int r, g, b;
+};
+
+class WindowDisplayTest : public testing::Test {
+protected:
+  void SetUp() override {
+    if (!DisplayAvailable()) GTEST_SKIP() << "needs a display (window_screenshot_test.sh runs these under Xvfb)";
+    RegisterInput(engine);
+    ui = &RegisterUI(engine);
+    RegisterRender(engine);
+    RegisterGui(engine);
+    GameObject& cam = engine.CreateGameObject("Main Camera");
+    cam.SetTag("MainCamera");
+    cam.transform().SetPosition({0, 0, -10});
+    camera = &cam.AddComponent<Camera>();
+    camera->clearFlags = CameraClearFlags::SolidColor;
+    camera->backgroundColor = {0.2f, 0.4f, 0.6f, 1};
+    canvas = &engine.CreateGameObject("Canvas");
+    canvas->AddComponent<Canvas>();
+  }
+  void Open() {
+    WindowSettings s;
+    s.width = 640;
+    s.height = 360;
+    s.captureFrames = true;
+    s.audio = false;
+    std::string error;
+    window = OpenWindow(engine, s, &error);
+    ASSERT_TRUE(window) << error;
+  }
+  GameObject& Place(const std::string& name, Rect r) {
+    GameObject& g = engine.CreateGameObject(name, &canvas->transform());
+    RectTransform& rt = EnsureRectTransform(g);
+    rt.SetAnchors({0, 0}, {0, 0});
+    rt.SetPivot({0, 0});
+    rt.SetSizeDelta(r.size());
+    rt.SetAnchoredPosition(r.position());
+    return g;
+  }
+  // From the top-left, as the picture is stored.
+  Rgb Pixel(int x, int y) const {
+    const RgbaImage& f = window->lastFrame();
+    const std::uint8_t* p = f.row(y) + x * 4;
+    return {p[0], p[1], p[2]};
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine.Step(0.02f);
+  }
+  static void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+
+  Engine engine;
+  UIModule* ui = nullptr;
+  Camera* camera = nullptr;
+  GameObject* canvas = nullptr;
+  WindowModule* window = nullptr;
+};
+
+TEST_F(WindowDisplayTest, CamerasCanvasesAndTheGuiAreDrawnIntoTheWindow) {
+  GameObject& cube = CreatePrimitive(engine, PrimitiveType::Cube, "Cube");
+  cube.transform().SetPosition({1, 0.5f, 0});
+  auto red = std::make_shared<Material>();
+  red->SetColor(Color::red);
+  cube.GetComponent<MeshRenderer>()->SetSharedMaterial(red);
+  Image& panel = Place("Panel", {20, 20, 100, 60}).AddComponent<Image>();
+  panel.color = Color::green;
+  engine.CreateGameObject("Greeting").AddComponent<Greeting>();
+  Open();
+  Frames(3);
+
+  const RgbaImage& f = window->lastFrame();
+  const Vector2 size = window->drawableSize();
+  ASSERT_EQ(f.width, static_cast<int>(size.x));
+  ASSERT_EQ(f.height, static_cast<int>(size.y));
+  EXPECT_EQ(engine.GetModule<RenderModule>()->screen.width, f.width);
+  EXPECT_EQ(ui->screenSize(), size);
+  EXPECT_GE(window->framesPresented(), 3);
+
+  // The clear colour where nothing is drawn.
+  const Rgb corner = Pixel(f.width - 5, f.height / 2);
+  EXPECT_NEAR(corner.r, 51, 2);
+  EXPECT_NEAR(corner.g, 102, 2);
+  EXPECT_NEAR(corner.b, 153, 2);
+  // The cube where the camera's own matrices put it, lit but red.
+  const Vector3 at = camera->WorldToScreenPoint({1, 0.5f, 0});
+  const Rgb c = Pixel(static_cast<int>(at.x), f.height - 1 - static_cast<int>(at.y));
+  EXPECT_GT(c.r, 100);
+  EXPECT_LT(c.g * 2, c.r);
+  EXPECT_LT(c.b * 2, c.r);
+  // The overlay image, 20 px in from the bottom-left corner.
+  const Rgb p = Pixel(70, f.height - 1 - 50);
+  EXPECT_EQ(p.r, 0);
+  EXPECT_EQ(p.g, 255);
+  EXPECT_EQ(p.b, 0);
+  // The GUI label: light text pixels on the clear colour.
+  int lit = 0;
+  for (int y = 10; y < 50; ++y)
+    for (int x = 300; x < 500; ++x)
+      if (Pixel(x, y).r > 150) ++lit;
+  EXPECT_GT(lit, 40);
+  // The GUI button in its skin's colour, over its box.
+  const Color face = engine.GetModule<GuiModule>()->skin().button.normal.background;
+  ASSERT_GE(face.a, 0.99f);
+  const Rgb button = Pixel(25, 95);
+  EXPECT_NEAR(button.r, face.r * 255, 2);
+  EXPECT_NEAR(button.g, face.g * 255, 2);
+  EXPECT_NEAR(button.b, face.b * 255, 2);
+
+  engine.Destroy(&cube);
+  Frames(2);
+  const Rgb gone = Pixel(static_cast<int>(at.x), f.height - 1 - static_cast<int>(at.y));
+  EXPECT_NEAR(gone.r, 51, 2);
+
+  const std::filesystem::path shot = std::filesystem::path(testing::TempDir()) / "veldarra-window-shot.png";
+  std::string error;
+  ASSERT_TRUE(window->SaveScreenshot(shot, &error)) << error;
+  const std::optional<RgbaImage> back = ReadImageFile(shot);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->pixels, f.pixels);
+  // VELDARRA_KEEP_SHOT=1 leaves the picture in the test temp folder for looking at.
+  if (!std::getenv("VELDARRA_KEEP_SHOT")) std::filesystem::remove(shot);
+}
+
+TEST_F(WindowDisplayTest, WindowEventsReachTheGame) {
+  Button& button = Place("Play", {100, 100, 120, 60}).AddComponent<Button>();
+  button.gameObject().AddComponent<Image>();
+  int clicks = 0;
+  button.onClick.AddListener([&] { ++clicks; });
+  Open();
+  Frames(2);
+  const int height = static_cast<int>(window->drawableSize().y);
+
+  // A left click on the button, in window coordinates from the top-left.
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = 160;
+  e.button.y = height - 130;
+  Push(e);
+  Frames(1);
+  e.type = SDL_MOUSEBUTTONUP;
+  Push(e);
+  Frames(2);
+  EXPECT_EQ(clicks, 1);
+
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.sym = SDLK_w;
+  Push(key);
+  Frames(1);
+  Input& input = *FindInput(engine);
+  EXPECT_TRUE(input.GetKey(KeyCode::W));
+  EXPECT_GT(input.GetAxisRaw("Vertical"), 0);
+
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  Push(quit);
+  Frames(1);
+  EXPECT_TRUE(engine.quitRequested());
+}
+
+TEST_F(WindowDisplayTest, ANewWindowSizeReachesTheScreenTheUiAndTheGui) {
+  Open();
+  Frames(1);
+  SDL_Window* w = SDL_GL_GetCurrentWindow();
+  ASSERT_TRUE(w);
+  SDL_SetWindowSize(w, 500, 300);
+  for (int i = 0; i < 50 && ui->screenSize().x != 500; ++i) {
+    SDL_Delay(10);
+    Frames(1);
+  }
+  EXPECT_EQ(ui->screenSize(), Vector2(500, 300));
+  EXPECT_EQ(engine.GetModule<GuiModule>()->screenSize(), Vector2(500, 300));
+  EXPECT_EQ(engine.GetModule<RenderModule>()->screen.height, 300);
+  EXPECT_EQ(window->lastFrame().width, 500);
+}
+
+}  // namespace
+}  // namespace vel
