@@ -43,26 +43,29 @@ int LastIndex(const SpeciesTable& t, std::string_view stem) {
   return last;
 }
 
-// The skeleton as a flat list of nodes; node 0 is the prefix node below the root.
+// The skeleton as a flat list of nodes; node 0 is the prefix node below the root. Positions and
+// bone frames are given in the root's space and turned into local ones when written.
 class Skeleton {
 public:
   struct Node {
     std::string name;
     int parent;
-    Vector3 local;
+    Vector3 at;      // root space
+    Quaternion frame;  // root space
     json components = json::array();
   };
 
-  explicit Skeleton(std::string prefix) { nodes_.push_back({std::move(prefix), -1, Vector3::zero}); }
+  explicit Skeleton(std::string prefix) { nodes_.push_back({std::move(prefix), -1, Vector3::zero, Quaternion::identity}); }
 
-  int Add(int parent, std::string name, Vector3 local) {
-    nodes_.push_back({std::move(name), parent, local});
+  int Add(int parent, std::string name, Vector3 at, Quaternion frame) {
+    nodes_.push_back({std::move(name), parent, at, frame});
     return static_cast<int>(nodes_.size()) - 1;
   }
-  // A chain of stem0..stemN, each `step` from the one before; returns the last (or `parent`).
-  int Chain(int parent, const std::string& stem, int last, Vector3 step, Vector3 first = Vector3::zero) {
+  // A chain of stem0..stemN, each `step` further than the one before, all in `frame`; returns
+  // the last (or `parent` for an empty chain).
+  int Chain(int parent, const std::string& stem, int last, Vector3 from, Vector3 step, Quaternion frame) {
     int at = parent;
-    for (int i = 0; i <= last; ++i) at = Add(at, stem + std::to_string(i), i == 0 ? first + step : step);
+    for (int i = 0; i <= last; ++i) at = Add(at, stem + std::to_string(i), from + step * static_cast<float>(i + 1), frame);
     return at;
   }
   Node& operator[](int i) { return nodes_[static_cast<size_t>(i)]; }
@@ -80,7 +83,16 @@ public:
   }
   json ToJson(int i) const {
     const Node& n = nodes_[static_cast<size_t>(i)];
-    json j = {{"name", n.name}, {"layer", kCreatureLayer}, {"position", Vec(n.local)}};
+    Vector3 local = n.at;
+    Quaternion turn = n.frame;
+    if (n.parent >= 0) {
+      const Node& p = nodes_[static_cast<size_t>(n.parent)];
+      const Quaternion back = Quaternion::Inverse(p.frame);
+      local = back * (n.at - p.at);
+      turn = (back * n.frame).normalized();
+    }
+    json j = {{"name", n.name}, {"layer", kCreatureLayer}, {"position", Vec(local)}};
+    if (turn != Quaternion::identity) j["rotation"] = json::array({turn.x, turn.y, turn.z, turn.w});
     if (!n.components.empty()) j["components"] = n.components;
     json children = json::array();
     for (size_t k = 0; k < nodes_.size(); ++k)
@@ -95,111 +107,214 @@ private:
 
 json Sphere(float radius) { return {{"type", "SphereCollider"}, {"radius", radius}}; }
 
+constexpr Vector3 kR{1, 0, 0}, kL{-1, 0, 0}, kU{0, 1, 0}, kD{0, -1, 0}, kF{0, 0, 1}, kB{0, 0, -1};
+
+// The rotation whose local x and y axes point along x and y (root space).
+Quaternion Frame(const Vector3& x, const Vector3& y) { return Quaternion::LookRotation(Vector3::Cross(x, y), y); }
+
+// The bone axes follow what the bends and the leg rigs turn about. Spine, neck, head and tail
+// point their local y forward with x to the right (z down), so a head or tail bend about z
+// swings them sideways and one about x nods them. Each leg joint's axes are those its rig
+// bends about; left and right legs are not mirror images in every rig.
+Quaternion RootFrame(const SpeciesTable& t) {
+  if (t.prefix == "Sarco") return Frame(kF, kU);         // swims along Root's right axis
+  if (t.ikType == Creature::IkType::Flying) return Frame(kB, kR);  // -x leads; +y pitches down
+  if (t.medium != Medium::Land) return Frame(kR, kB);    // the up axis points back
+  return Quaternion::identity;
+}
+
 // Lays the species' bones out along a body of its size: the first bone over the feet, the spine
-// and neck forward to the head, the tail backward, legs down to the ground. Rest poses are
-// unrotated. Every bone field gets a node; nodes that are not fields join the chains where a
-// rig or the head needs them (the jaw and the snout tip, toes and claws, the missing first tail
-// bones of a chain).
+// and neck forward to the head, the tail backward, legs down to the ground. Every bone field gets
+// a node; nodes that are not fields join where a rig or the head needs them (the jaw and the
+// snout tip, soles, toes and claws, the missing first bones of a tail).
 Skeleton BuildSkeleton(const SpeciesTable& t) {
+  using Ik = Creature::IkType;
   const SpeciesBody& b = t.body;
   const float H = b.height, L = b.length, W = b.width;
-  const float bodyWidth = t.ikType == Creature::IkType::Flying ? std::min(W, L) * 0.3f : W;
+  const float bodyWidth = t.ikType == Ik::Flying ? std::min(W, L) * 0.3f : W;
+  const Quaternion axial = Frame(kR, kF);
   Skeleton s{std::string(t.prefix)};
 
-  const int top = s.Add(0, Has(t, "Root") ? "Root" : "Pelvis", {0, H, 0});
+  const Vector3 pelvis{0, H, 0};
+  const int top = s.Add(0, Has(t, "Root") ? "Root" : "Pelvis", pelvis, RootFrame(t));
 
   // Spine forward (the shelled swimmers carry a body and tentacles instead).
   int front = top;
+  Vector3 at = pelvis;
   if (Has(t, "Body")) {
-    front = s.Add(top, "Body", Vector3::zero);
-    const int tentacles = s.Add(front, "Tentacles", {0, 0, 0.3f * L});
-    s.Chain(tentacles, "Right", LastIndex(t, "Right"), {0, 0, 0.04f * L}, {0.1f * bodyWidth, 0, 0});
-    s.Chain(tentacles, "Left", LastIndex(t, "Left"), {0, 0, 0.04f * L}, {-0.1f * bodyWidth, 0, 0});
+    front = s.Add(top, "Body", at, axial);
+    const Vector3 tip = at + Vector3(0, 0, 0.3f * L);
+    const int tentacles = s.Add(front, "Tentacles", tip, axial);
+    s.Chain(tentacles, "Right", LastIndex(t, "Right"), tip + Vector3(0.1f * bodyWidth, 0, 0), {0, 0, 0.04f * L}, axial);
+    s.Chain(tentacles, "Left", LastIndex(t, "Left"), tip + Vector3(-0.1f * bodyWidth, 0, 0), {0, 0, 0.04f * L}, axial);
   }
   const int spines = LastIndex(t, "Spine");
-  if (spines >= 0) front = s.Chain(front, "Spine", spines, {0, 0.02f * H, 0.3f * L / static_cast<float>(spines + 1)});
+  if (spines >= 0) {
+    const Vector3 step{0, 0.02f * H, 0.3f * L / static_cast<float>(spines + 1)};
+    front = s.Chain(front, "Spine", spines, at, step, axial);
+    at = at + step * static_cast<float>(spines + 1);
+  }
   const int shoulder = front;
+  const Vector3 shoulderAt = at;
 
   const int necks = LastIndex(t, "Neck");
-  const bool longNeck = necks >= 10;
   if (necks >= 0) {
+    const bool longNeck = necks >= 10;
     const float reach = longNeck ? 0.35f * L : 0.1f * L, rise = longNeck ? 0.6f * H : 0.15f * H;
-    front = s.Chain(front, "Neck", necks, {0, rise / static_cast<float>(necks + 1), reach / static_cast<float>(necks + 1)});
+    const Vector3 step{0, rise / static_cast<float>(necks + 1), reach / static_cast<float>(necks + 1)};
+    front = s.Chain(front, "Neck", necks, at, step, axial);
+    at = at + step * static_cast<float>(necks + 1);
   }
 
   // Head -> jaw -> snout tip; the head's own collider is its second child.
   const float headSize = std::max(0.06f * L, 0.05f);
-  const int head = s.Add(front, "Head", {0, 0, 0.04f * L});
-  const int jaw = s.Add(head, "jaw", {0, -0.02f * H, headSize});
+  const Vector3 headAt = at + Vector3(0, 0, 0.04f * L);
+  const int head = s.Add(front, "Head", headAt, axial);
+  const Vector3 jawAt = headAt + Vector3(0, -0.02f * H, headSize);
+  const int jaw = s.Add(head, "jaw", jawAt, axial);
   s[jaw].components.push_back(Sphere(0.5f * headSize));
-  s.Add(jaw, "JawTip", {0, 0, headSize});
-  const int headCollider = s.Add(head, "head", {0, 0.02f * H, 0.5f * headSize});
+  s.Add(jaw, "JawTip", jawAt + Vector3(0, 0, headSize), axial);
+  const int headCollider = s.Add(head, "head", headAt + Vector3(0, 0.02f * H, 0.5f * headSize), axial);
   s[headCollider].components.push_back(Sphere(0.6f * headSize));
 
   const int tails = LastIndex(t, "Tail");
-  if (tails >= 0) s.Chain(top, "Tail", tails, {0, -0.01f * H, -0.45f * L / static_cast<float>(tails + 1)});
+  if (tails >= 0) s.Chain(top, "Tail", tails, pelvis, {0, -0.01f * H, -0.45f * L / static_cast<float>(tails + 1)}, axial);
 
-  // Hind legs: hip, knee, foot, then what the rig reads below the foot.
-  using Ik = Creature::IkType;
-  auto leg = [&](std::string_view side, float x) {
-    const std::string S(side);
+  // Hind legs: hip, knee and ankle, then what the rig reads below the ankle.
+  const float J = 0.12f * H;  // ankle height and toe length of the walking rigs
+  auto hindLeg = [&](bool right) {
+    const std::string S = right ? "Right" : "Left";
     if (!Has(t, S + "_Hips")) return;
-    const int hip = s.Add(top, S + "_Hips", {x, -0.05f * H, -0.03f * L});
-    const int knee = s.Add(hip, S + "_Leg", {0, -0.45f * H, 0.03f * L});
+    const float x = (right ? 0.3f : -0.3f) * bodyWidth;
     const std::string footName = Has(t, S + "_Foot0") ? S + "_Foot0" : S + "_Foot";
-    const int foot = s.Add(knee, footName, {0, -0.4f * H, -0.03f * L});
-    if (t.ikType == Ik::LgBiped) {
-      const int sole = s.Add(foot, S + "_Foot1", {0, -0.08f * H, 0.02f * L});
-      for (int k = 0; k < 3; ++k)
-        s.Add(sole, S + "_Toe" + std::to_string(k), {(static_cast<float>(k) - 1) * 0.05f * W, -0.02f * H, 0.04f * L});
-    } else if (t.ikType == Ik::Flying) {
-      for (int k = 0; k < 4; ++k)
-        s.Add(foot, S + "_Claw" + std::to_string(k), {(static_cast<float>(k) - 1.5f) * 0.03f * W, -0.1f * H, 0.03f * L});
-    } else {
-      const int toe = s.Add(foot, S + "_Toe", {0, -0.08f * H, 0.03f * L});
-      s.Add(toe, S + "_ToeTip", {0, -0.02f * H, 0.03f * L});
+    const Vector3 hip{x, 0.95f * H, -0.03f * L};
+    if (t.ikType == Ik::Convex) {
+      // Sprawling: the thigh reaches out sideways, the shin and foot go straight down.
+      const Quaternion bend = right ? Frame(kR, kF) : Frame(kF, kU), foot = Frame(kR, kB);
+      const Vector3 knee = hip + Vector3(right ? 0.3f * bodyWidth : -0.3f * bodyWidth, -(hip.y - 2 * J - 0.15f * H), 0);
+      const Vector3 ankle = knee + Vector3(0, -0.15f * H, 0);
+      const int h = s.Add(top, S + "_Hips", hip, bend);
+      const int k = s.Add(h, S + "_Leg", knee, bend);
+      const int e = s.Add(k, footName, ankle, foot);
+      const int toe = s.Add(e, S + "_Toe0", ankle + Vector3(0, -J, 0), foot);
+      s.Add(toe, S + "_Toe1", ankle + Vector3(0, -2 * J, 0), foot);
+      return;
+    }
+    // Upright: thigh forward and shin back (30 degrees off the vertical; 10 for quadrupeds).
+    // Quadrupeds' toes hang below the ankle to a quarter metre above the root, where their
+    // stance rule puts the soles.
+    const bool quad = t.ikType == Ik::Quad;
+    const float ankleY = quad ? 0.25f + 2 * J : J;
+    const float half = (hip.y - ankleY) / 2, lean = (quad ? 10.0f : 30.0f) * Mathf::Deg2Rad;
+    const Vector3 knee = hip + Vector3(0, -half, half * std::tan(lean));
+    const Vector3 ankle{x, ankleY, hip.z};
+    Quaternion bend = Frame(kF, kR);
+    if (t.ikType == Ik::SmBiped && !right) bend = Quaternion::identity;
+    const int h = s.Add(top, S + "_Hips", hip, bend);
+    const int k = s.Add(h, S + "_Leg", knee, bend);
+    const int e = s.Add(k, footName, ankle, bend);
+    switch (t.ikType) {
+      case Ik::LgBiped: {
+        const int sole = s.Add(e, S + "_Foot1", ankle, Frame(kB, kR));
+        const Quaternion side = right ? Frame(kF, kL) : Frame(kF, kR);
+        s.Add(sole, S + "_Toe0", ankle + Vector3(-0.5f * J, 0, 0.87f * J), side);
+        s.Add(sole, S + "_Toe1", ankle + Vector3(0, 0, J), right ? Frame(kF, kL) : Frame(kR, kF));
+        s.Add(sole, S + "_Toe2", ankle + Vector3(0.5f * J, 0, 0.87f * J), side);
+        break;
+      }
+      case Ik::SmBiped: {
+        const int sole = s.Add(e, S + "_Foot1", ankle, Frame(kB, kR));
+        s.Add(sole, S + "_Toe", ankle + Vector3(0, 0, J), right ? Frame(kF, kL) : Frame(kD, kB));
+        break;
+      }
+      case Ik::Quad: {
+        const Quaternion foot = Frame(kR, kF);
+        const int mid = s.Add(e, S + "_Toe0", ankle + Vector3(0, -J, 0), foot);
+        s.Add(mid, S + "_Toe1", ankle + Vector3(0, -2 * J, 0), foot);
+        break;
+      }
+      case Ik::Flying: {
+        // Four toes level with the ankle: three forward (the middle one third) and one back.
+        s.Add(e, S + "_Toe0", ankle + Vector3(-0.5f * J, 0, J), bend);
+        s.Add(e, S + "_Toe1", ankle + Vector3(0.5f * J, 0, J), bend);
+        s.Add(e, S + "_Toe2", ankle + Vector3(0, 0, 1.2f * J), bend);
+        s.Add(e, S + "_Toe3", ankle + Vector3(0, 0, -0.6f * J), bend);
+        break;
+      }
+      default: break;
     }
   };
-  leg("Right", 0.3f * bodyWidth);
-  leg("Left", -0.3f * bodyWidth);
+  hindLeg(true);
+  hindLeg(false);
 
   // Front legs of four-legged bodies, from the last spine bone.
-  auto arm = [&](std::string_view side, float x) {
-    const std::string S(side);
+  auto frontLeg = [&](bool right) {
+    const std::string S = right ? "Right" : "Left";
     if (!Has(t, S + "_Arm0")) return;
-    const int shoulderBone = s.Add(shoulder, S + "_Arm0", {x, -0.05f * H, 0});
-    const int elbow = s.Add(shoulderBone, S + "_Arm1", {0, -0.45f * H, 0.02f * L});
-    const int hand = s.Add(elbow, S + "_Hand", {0, -0.4f * H, -0.02f * L});
-    const int finger = s.Add(hand, S + "_Finger", {0, -0.08f * H, 0.02f * L});
-    s.Add(finger, S + "_FingerTip", {0, -0.02f * H, 0.02f * L});
+    const float x = (right ? 0.3f : -0.3f) * bodyWidth;
+    const Vector3 top3{x, shoulderAt.y - 0.05f * H, shoulderAt.z};
+    if (t.ikType == Ik::Convex) {
+      // An elbow that points back, the hand and fingers straight down.
+      const float fore = 0.3f * H, hand = 0.2f * H, ahead = 60 * Mathf::Deg2Rad;
+      const float drop = top3.y - hand - fore * std::cos(ahead), reach = fore * std::sin(ahead);
+      const Vector3 elbow = top3 + Vector3(0, -drop, -reach);
+      const Vector3 wrist = elbow + Vector3(0, -fore * std::cos(ahead), reach);
+      const int h = s.Add(shoulder, S + "_Arm0", top3, Frame(kL, kU));
+      const int k = s.Add(h, S + "_Arm1", elbow, right ? Frame(kF, kR) : Frame(kL, kU));
+      const Quaternion handFrame = Frame(kL, kF);
+      const int e = s.Add(k, S + "_Hand", wrist, handFrame);
+      const int f = s.Add(e, S + "_Finger0", wrist + Vector3(0, -hand / 2, 0), handFrame);
+      s.Add(f, S + "_Finger1", wrist + Vector3(0, -hand, 0), handFrame);
+      return;
+    }
+    // Nearly straight, the elbow behind the shoulder-wrist line; the front feet's axes tilt by
+    // the ten degrees the rig's front rows take off.
+    const float ankleY = 0.25f + 2 * J;
+    const float half = (top3.y - ankleY) / 2, lean = 10 * Mathf::Deg2Rad;
+    const Vector3 elbow = top3 + Vector3(0, -half, -half * std::tan(lean));
+    const Vector3 wrist{x, ankleY, top3.z};
+    const Quaternion bend = right ? Frame(kF, kR) : Quaternion::identity;
+    const float tilt = 10 * Mathf::Deg2Rad;
+    const Quaternion foot = right ? Frame({std::cos(tilt), -std::sin(tilt), 0}, kF) : Frame(kR, {0, std::sin(tilt), std::cos(tilt)});
+    const int h = s.Add(shoulder, S + "_Arm0", top3, bend);
+    const int k = s.Add(h, S + "_Arm1", elbow, bend);
+    const int e = s.Add(k, S + "_Hand", wrist, foot);
+    const int f = s.Add(e, S + "_Finger0", wrist + Vector3(0, -J, 0), foot);
+    s.Add(f, S + "_Finger1", wrist + Vector3(0, -2 * J, 0), foot);
   };
-  arm("Right", 0.3f * bodyWidth);
-  arm("Left", -0.3f * bodyWidth);
+  frontLeg(true);
+  frontLeg(false);
 
-  // Wings: shoulder, forearm, hand with two fingers.
-  auto wing = [&](std::string_view side, float sign) {
-    const std::string S(side);
+  // Wings: shoulder, forearm, hand with the wing finger (child 0) folded up and back and the
+  // knuckle (child 1) on the ground.
+  auto wing = [&](bool right) {
+    const std::string S = right ? "Right" : "Left";
     if (!Has(t, S + "_Wing0")) return;
-    const int w0 = s.Add(top, S + "_Wing0", {sign * 0.1f * bodyWidth, 0, 0.05f * L});
-    const int w1 = s.Add(w0, S + "_Wing1", {sign * 0.2f * W, 0, 0});
-    const int hand = s.Add(w1, S + "_Hand", {sign * 0.2f * W, 0, 0});
-    s.Add(hand, S + "_Finger0", {sign * 0.08f * W, 0, 0.02f * L});
-    s.Add(hand, S + "_Finger1", {sign * 0.08f * W, 0, -0.02f * L});
+    const float sign = right ? 1.0f : -1.0f;
+    const Vector3 w0{sign * 0.1f * bodyWidth, 0.95f * H, 0.05f * L};
+    const Vector3 w1 = w0 + Vector3(sign * 0.15f * W, 0, 0);
+    const Vector3 wrist = w1 + Vector3(sign * 0.05f * W, -(w0.y - 0.2f * H), 0);
+    const Quaternion tilt = Frame(kR, kF);
+    const int a = s.Add(top, S + "_Wing0", w0, Quaternion::identity);
+    const int k = s.Add(a, S + "_Wing1", w1, Quaternion::identity);
+    const int e = s.Add(k, S + "_Hand", wrist, tilt);
+    s.Add(e, S + "_WingFinger", wrist + Vector3(sign * 0.3f * W, 0.3f * H, -0.1f * L), tilt);
+    s.Add(e, S + "_Knuckle", wrist + Vector3(0, -0.2f * H, 0), tilt);
   };
-  wing("Right", 1);
-  wing("Left", -1);
+  wing(true);
+  wing(false);
 
   // Arms of small bipeds, below the chest.
-  if (Has(t, "Arm1")) s.Add(shoulder, "Arm1", {0.3f * bodyWidth, -0.15f * H, 0.02f * L});
-  if (Has(t, "Arm2")) s.Add(shoulder, "Arm2", {-0.3f * bodyWidth, -0.15f * H, 0.02f * L});
+  if (Has(t, "Arm1")) s.Add(shoulder, "Arm1", shoulderAt + Vector3(0.3f * bodyWidth, -0.15f * H, 0.02f * L), axial);
+  if (Has(t, "Arm2")) s.Add(shoulder, "Arm2", shoulderAt + Vector3(-0.3f * bodyWidth, -0.15f * H, 0.02f * L), axial);
 
   // The six hips of the insect flier.
   int row = 0;
   for (const char* pair : {"Front", "Mid", "Back"}) {
     const float z = (1 - static_cast<float>(row++)) * 0.2f * L;
-    for (const char* side : {"Right", "Left"}) {
-      const std::string name = std::string(side) + "_" + pair + "_Hip";
-      if (Has(t, name)) s.Add(top, name, {(side[0] == 'R' ? 0.3f : -0.3f) * bodyWidth, 0, z});
+    for (const bool right : {true, false}) {
+      const std::string name = std::string(right ? "Right" : "Left") + "_" + pair + "_Hip";
+      if (Has(t, name)) s.Add(top, name, pelvis + Vector3((right ? 0.3f : -0.3f) * bodyWidth, 0, z), axial);
     }
   }
   return s;

@@ -54,10 +54,11 @@ ParameterDriver& SpeciesWorld::Drive(SpeciesController& c) {
 }
 
 void SpeciesWorld::Step() {
-  const Rigidbody* body = listened ? listened->body.get() : nullptr;
+  // Weak: the creature may be removed during the step.
+  const Ref<Rigidbody> body = listened ? listened->body : Ref<Rigidbody>();
   const Vector3 before = body ? body->velocity() : Vector3::zero;
   engine.Step(0.02f);
-  if (body && listened->body) {
+  if (body) {
     const float dt = engine.time().fixedDeltaTime;
     lastDrag = body->drag;
     const Vector3 after = body->velocity();

@@ -61,7 +61,7 @@ public:
   bool StepUntil(const std::function<bool()>& done, int maxSteps);
 
   // The creature being listened to and measured (the first one spawned, unless set).
-  SpeciesController* listened = nullptr;
+  Ref<SpeciesController> listened;
   // Its push in the last step, recovered from its velocity: the horizontal acceleration that
   // the step's drag division leaves as the change seen (v1 (1 + drag dt) - v0) / dt.
   Vector3 lastPush;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 #include "platform/animation/animator.h"
 #include "platform/core/field_visitor.h"
@@ -378,50 +379,65 @@ public:
   }
 };
 
-Quaternion Local(SpeciesController& c, std::string_view bone) {
-  Transform* t = bone == "Head" ? c.Head.get() : c.bone(bone);
-  return t ? t->localRotation() : Quaternion(0, 0, 0, 0);
+Transform* BoneOf(SpeciesController& c, std::string_view bone) { return bone == "Head" ? c.Head.get() : c.bone(bone); }
+
+// Bones as the template poses them (the pose the animator puts back every frame).
+std::map<std::string, Quaternion> RestPose(SpeciesController& c, std::initializer_list<const char*> bones) {
+  std::map<std::string, Quaternion> rest;
+  for (const char* b : bones) rest[b] = BoneOf(c, b)->localRotation();
+  return rest;
+}
+
+// After the pass a bent bone is its rest pose turned by the bend, on top of its parent.
+void ExpectBent(SpeciesController& c, const std::map<std::string, Quaternion>& rest, const char* bone,
+                const Quaternion& bend) {
+  Transform* t = BoneOf(c, bone);
+  ASSERT_NE(t, nullptr) << bone;
+  EXPECT_EQ(t->localRotation(), rest.at(bone) * bend) << bone;
+  EXPECT_EQ(t->rotation(), t->parent()->rotation() * rest.at(bone) * bend) << bone;
 }
 
 TEST(SpeciesBones, LongPlanBendsOnTopOfTheAnimatedPoseEachFrame) {
-  Standing s;
-  SpeciesController& c = s.c;
+  SpeciesWorld w;
+  SpeciesController& c = w.Spawn("RexLP");
+  const auto rest = RestPose(c, {"Spine0", "Spine1", "Spine2", "Neck0", "Neck1", "Neck2", "Head", "Tail2", "Tail3", "Tail4",
+                                 "Tail5", "Tail6", "Right_Hips", "Left_Hips"});
+  const Quaternion jawRest = c.Head->GetChild(0)->localRotation();
+  w.Steps(10);
   Poser& p = c.gameObject().AddComponent<Poser>();
   p.c = &c;
   const Quaternion head = Quaternion::AngleAxis(p.headX, Vector3::forward) * Quaternion::AngleAxis(-p.headY, Vector3::right);
   const Quaternion tail = Quaternion::Euler(0, 0, -p.spineX);
   const Quaternion hip = Quaternion::Euler(-p.roll, 0, 0);
   for (int frame = 0; frame < 3; ++frame) {
-    s.w.Step();
-    for (const char* b : {"Spine0", "Spine2", "Neck0", "Neck1", "Neck2", "Head"}) EXPECT_EQ(Local(c, b), head) << b;
-    EXPECT_EQ(Local(c, "Spine1"), Quaternion::identity);
-    for (const char* b : {"Tail2", "Tail3", "Tail4", "Tail5", "Tail6"}) EXPECT_EQ(Local(c, b), tail) << b;
-    EXPECT_EQ(Local(c, "Right_Hips"), hip);
-    EXPECT_EQ(Local(c, "Left_Hips"), hip);
-    EXPECT_EQ(c.Head->GetChild(0)->localRotation(), Quaternion::Euler(p.lastHit, 0, 0));
-    // The bends add up along the chain.
-    EXPECT_EQ(c.bone("Neck0")->rotation(), c.transform().rotation() * head * head * head);
+    w.Step();
+    for (const char* b : {"Spine0", "Spine2", "Neck0", "Neck1", "Neck2", "Head"}) ExpectBent(c, rest, b, head);
+    ExpectBent(c, rest, "Spine1", Quaternion::identity);
+    for (const char* b : {"Tail2", "Tail3", "Tail4", "Tail5", "Tail6"}) ExpectBent(c, rest, b, tail);
+    ExpectBent(c, rest, "Right_Hips", hip);
+    ExpectBent(c, rest, "Left_Hips", hip);
+    EXPECT_EQ(c.Head->GetChild(0)->localRotation(), jawRest * Quaternion::Euler(p.lastHit, 0, 0));
   }
   c.isDead = true;
-  s.w.Step();
-  EXPECT_EQ(c.Head->GetChild(0)->localRotation(), Quaternion::identity) << "a dead creature's jaw stays shut";
+  w.Step();
+  EXPECT_EQ(c.Head->GetChild(0)->localRotation(), jawRest) << "a dead creature's jaw stays shut";
 }
 
 TEST(SpeciesBones, PachyNeckTwistsByTheHeadLimit) {
   for (float yawMax : {40.0f, 0.0f}) {
     LogCapture log(false);
-    Standing s("PachyLP");
-    SpeciesController& c = s.c;
+    SpeciesWorld w;
+    SpeciesController& c = w.Spawn("PachyLP");
+    const auto rest = RestPose(c, {"Spine0", "Spine1", "Spine2", "Neck0", "Neck1", "Neck2", "Head"});
+    w.Steps(10);
     c.yaw_Max = yawMax;
     Poser& p = c.gameObject().AddComponent<Poser>();
     p.c = &c;
-    s.w.Steps(3);
+    w.Steps(3);
     const float twist = yawMax != 0 ? -(p.headX * p.headY) / yawMax : 0;
-    for (const char* b : {"Spine0", "Spine1", "Spine2"}) EXPECT_EQ(Local(c, b), Quaternion::Euler(-p.headY, 0, p.headX)) << b;
-    for (const char* b : {"Neck0", "Neck1", "Neck2", "Head"})
-      EXPECT_EQ(Local(c, b), Quaternion::Euler(-p.headY, twist, p.headX)) << b << " yaw_Max " << yawMax;
-    const size_t warnings = log.Count(LogLevel::Warning);
-    EXPECT_EQ(warnings, yawMax == 0 ? 1u : 0u);
+    for (const char* b : {"Spine0", "Spine1", "Spine2"}) ExpectBent(c, rest, b, Quaternion::Euler(-p.headY, 0, p.headX));
+    for (const char* b : {"Neck0", "Neck1", "Neck2", "Head"}) ExpectBent(c, rest, b, Quaternion::Euler(-p.headY, twist, p.headX));
+    EXPECT_EQ(log.Count(LogLevel::Warning), yawMax == 0 ? 1u : 0u);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/render/skinned_mesh_renderer.h"
 #include "species/species_templates.h"
+#include "fixtures/creature_rigs.h"
 #include "species_fixture.h"
 
 namespace vel::test {
@@ -92,6 +93,35 @@ TEST_P(SpeciesTemplate, StandsAndStepsWithoutComplaint) {
   EXPECT_EQ(c.OnAnm.name.rfind(std::string(table->prefix) + "|", 0), 0u) << c.OnAnm.name;
   if (table->medium == Medium::Land) {
     EXPECT_TRUE(c.isOnGround) << "held on the plateau";
+  }
+  for (const LogLine& l : log.lines()) {
+    EXPECT_EQ(l.level, LogLevel::Info) << l.text;
+  }
+}
+
+// Seen by a camera, the leg rig of its body type poses its legs every frame.
+TEST_P(SpeciesTemplate, WalksInViewWithItsLegsRigged) {
+  LogCapture log(false);
+  SpeciesWorld w;
+  const SpeciesTable* table = FindSpecies(GetParam());
+  ASSERT_NE(table, nullptr);
+  if (table->medium != Medium::Land) GTEST_SKIP() << "its medium comes with its group";
+  SpeciesController& c = w.Spawn(GetParam());
+  MakeWatchCamera(w.engine, kPlateauSpot + Vector3(0, 5, -30), kPlateauSpot);
+  w.Steps(30);
+  ASSERT_TRUE(c.isVisible);
+  w.stick().inputVector = {0, 1};
+  w.Steps(150);
+  EXPECT_TRUE(c.isOnGround);
+  for (float v : {c.BR1, c.BR2, c.BR3, c.BL1, c.BL2, c.BL3, c.FR1, c.FL1, c.alt1, c.alt2, c.b1, c.c1})
+    EXPECT_TRUE(std::isfinite(v));
+  for (const std::string& b : table->bones) {
+    const Vector3 p = c.bone(b)->position();
+    EXPECT_TRUE(Finite(p)) << b;
+    EXPECT_LT(Vector3::Distance(p, c.transform().position()), table->body.length + table->body.width) << b << " flew off";
+  }
+  if (table->dispatchBuilt) {
+    EXPECT_GT(c.transform().position().z, kPlateauSpot.z + 10) << "walked forward";
   }
   for (const LogLine& l : log.lines()) {
     EXPECT_EQ(l.level, LogLevel::Info) << l.text;
