@@ -411,6 +411,41 @@ public:
   // axes (its world rotation times the turn). A null bone is skipped.
   static void BendBone(Transform* bone, float x, float y, float z);
 
+  // ---- Autonomous behaviour ----
+  // The autonomous step, once per physics step in place of the player input. Without a target
+  // it chooses a goal (and executes nothing); with one it first looks out for designer targets
+  // and threats, then executes the goal. The seven values are the species' "Idle" animation
+  // values (0 where it has none), passed on to ExecuteBehavior.
+  void AICore(int idle1, int idle2, int idle3, int idle4, int eat, int drink, int sleep);
+  // The goal searches. Each sets `behavior`, `objTGT` and `posTGT` as it finds; see the sources.
+  bool FindWater();
+  bool FindFood();
+  bool FindPrey();
+  bool FindPath(bool invert);
+  bool FindFriend();
+  bool FindCustomTarget();
+  bool FindEnemy();
+  // A target exists while `posTGT` is not the zero vector; `objTGT` alone does not count.
+  bool HasTarget() const;
+  // `objTGT` := null, `posTGT` := zero; `behavior` stays until the next goal choice.
+  void ClearTarget();
+
+  // One step of the current goal: geometry toward the target, the rules of `behavior`, then
+  // the timer. Called only by AICore.
+  void ExecuteBehavior(int idle1, int idle2, int idle3, int idle4, int eat, int drink, int sleep);
+
+  // The behaviour animators: what the goal wants this step, as animation parameters.
+  void AnmStop();
+  void AnmRun(int rndMove);
+  void AnmWalk(int rndMove, int rndIdle, int idle1, int idle2, int idle3, int idle4);
+  void AnmSleep(int sleep);
+  void AnmEat(int rndMove, int eat, int rndIdle, int idle1, int idle2, int idle3, int idle4);
+  void AnmDrink(int drink);
+  void AnmIdles(int rndIdle, int idle1, int idle2, int idle3, int idle4);
+  void AnmBattle(int rndMove, int idle1, int idle2, int idle3, int idle4, Creature* other);
+  void AnmHunt(int rndMove, Creature* other);
+  void AnmTurn(Vect type);
+
   // ---- Helpers for the other creature operations ----
   // The growth component on this object, or null.
   GrowthHook* growth() const;
