@@ -425,6 +425,12 @@ public:
   bool FindFriend();
   bool FindCustomTarget();
   bool FindEnemy();
+  // The world centre of mass of `body`, or the root position without a body.
+  Vector3 CentreOfMass() const;
+  // `p` raised by `withersSize` along world up: line tests between creatures run between these.
+  Vector3 WithersPoint(const Vector3& p) const { return p + Vector3(0, withersSize, 0); }
+  // The root's world yaw in degrees, in [0, 360).
+  float RootYaw() const;
   // A target exists while `posTGT` is not the zero vector; `objTGT` alone does not count.
   bool HasTarget() const;
   // `objTGT` := null, `posTGT` := zero; `behavior` stays until the next goal choice.

@@ -1,6 +1,16 @@
 #include "creature/creature.h"
 
+#include "platform/core/transform.h"
+#include "platform/math/mathf.h"
+
 namespace vel {
+
+Vector3 Creature::CentreOfMass() const {
+  if (body) return body->worldCenterOfMass();
+  return transform().position();
+}
+
+float Creature::RootYaw() const { return Mathf::Repeat(transform().eulerAngles().y, 360.0f); }
 
 bool Creature::HasTarget() const { return posTGT.sqrMagnitude() >= 9.9999994e-11f; }
 
