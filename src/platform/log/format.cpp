@@ -651,6 +651,17 @@ void WarnSpec(std::string_view kind, std::string_view specifier) {
                             "\"; writing the plain value");
 }
 
+// A float or double by its specifier; an unusable specifier is warned about and the plain value written.
+std::string FloatingText(double value, bool isFloat, std::string_view specifier) {
+  std::string out;
+  if (!AppendFloating(out, value, isFloat, specifier)) {
+    WarnSpec(isFloat ? "float" : "double", specifier);
+    out.clear();
+    AppendFloating(out, value, isFloat, {});
+  }
+  return out;
+}
+
 }  // namespace
 
 // --- public --------------------------------------------------------------------------------
@@ -667,25 +678,9 @@ std::string ToString(double value) {
   return out;
 }
 
-std::string ToString(float value, std::string_view specifier) {
-  std::string out;
-  if (!AppendFloating(out, value, true, specifier)) {
-    WarnSpec("float", specifier);
-    out.clear();
-    AppendFloating(out, value, true, {});
-  }
-  return out;
-}
+std::string ToString(float value, std::string_view specifier) { return FloatingText(value, true, specifier); }
 
-std::string ToString(double value, std::string_view specifier) {
-  std::string out;
-  if (!AppendFloating(out, value, false, specifier)) {
-    WarnSpec("double", specifier);
-    out.clear();
-    AppendFloating(out, value, false, {});
-  }
-  return out;
-}
+std::string ToString(double value, std::string_view specifier) { return FloatingText(value, false, specifier); }
 
 std::string ToString(LogLevel level) {
   switch (level) {
