@@ -178,9 +178,9 @@ namespace {
 
 float Leading(const RectOffset& m, bool vertical) { return static_cast<float>(vertical ? m.top : m.left); }
 float Trailing(const RectOffset& m, bool vertical) { return static_cast<float>(vertical ? m.bottom : m.right); }
-float CrossMargins(const RectOffset& m, bool vertical) {
-  return static_cast<float>(vertical ? m.left + m.right : m.top + m.bottom);
-}
+// Both margins of the axis in hand: a child's width across a vertical group takes its left and
+// right margins, its height across a horizontal group its top and bottom ones.
+float CrossMargins(const RectOffset& m, bool vertical) { return Leading(m, vertical) + Trailing(m, vertical); }
 float Padding(const RectOffset& p, bool vertical) { return static_cast<float>(vertical ? p.vertical() : p.horizontal()); }
 
 // The width pass and the height pass are one code; these pick the fields of the axis in hand.
