@@ -7,6 +7,7 @@
 // The axes and signs of every turn follow the bone orientations of the creature skeletons (left
 // and right bones are not mirror images in every body type); new skeletons must follow them.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "creature/creature.h"
@@ -86,7 +87,42 @@ struct HipRef {
   Transform* reach;
 };
 
-void Correct(const Slot& s, const HipRef& h) { s.add = HipAngle(h.hip, h.knee, h.reach) - s.a; }
+// A biped's foot bone (the ankle's first child) with what the reach and the twist are measured
+// from: its rest point, its length to the toe that carries the sole, its side of the root.
+struct BipedFoot {
+  Transform* bone;
+  Transform* toe;
+  Vector3 rest;
+  float length;
+  float twist;
+};
+
+BipedFoot BipedFootOf(Transform* hip, Transform* ankle, const Vector3& root, int soleToe) {
+  Transform* bone = Child(ankle, 0);
+  Transform* toe = Child(bone, soleToe);
+  return {bone, toe, bone->position(), Vector3::Distance(bone->position(), toe->position()),
+          Twist(bone->position(), hip->position(), root)};
+}
+
+// The foot slots in the order the rigs bend them. Four-legged rigs: front right, front left, back
+// right, back left with value sets 1 to 4; two-legged rigs: back right and back left with sets 1 and 2.
+std::array<Slot, 4> FourFeet(Creature& c) {
+  return {{{c.FR1, c.FR2, c.FR3, c.FR_Add, c.a1, c.alt1, c.b1, c.c1, c.FR_HIT, c.FR_Norm},
+           {c.FL1, c.FL2, c.FL3, c.FL_Add, c.a2, c.alt2, c.b2, c.c2, c.FL_HIT, c.FL_Norm},
+           {c.BR1, c.BR2, c.BR3, c.BR_Add, c.a3, c.alt3, c.b3, c.c3, c.BR_HIT, c.BR_Norm},
+           {c.BL1, c.BL2, c.BL3, c.BL_Add, c.a4, c.alt4, c.b4, c.c4, c.BL_HIT, c.BL_Norm}}};
+}
+
+std::array<Slot, 2> TwoFeet(Creature& c) {
+  return {{{c.BR1, c.BR2, c.BR3, c.BR_Add, c.a1, c.alt1, c.b1, c.c1, c.BR_HIT, c.BR_Norm},
+           {c.BL1, c.BL2, c.BL3, c.BL_Add, c.a2, c.alt2, c.b2, c.c2, c.BL_HIT, c.BL_Norm}}};
+}
+
+// After every leg is bent: the change of each hip angle the bends caused is the next frame's correction.
+template <std::size_t N>
+void CorrectHips(const std::array<Slot, N>& feet, const std::array<HipRef, N>& hips) {
+  for (std::size_t i = 0; i < N; ++i) feet[i].add = HipAngle(hips[i].hip, hips[i].knee, hips[i].reach) - feet[i].a;
+}
 
 }  // namespace
 
@@ -171,21 +207,13 @@ void Creature::Convex(Transform* RLeg1, Transform* RLeg2, Transform* RLeg3, Tran
     return {H, K, E};
   };
 
-  const Slot fr{FR1, FR2, FR3, FR_Add, a1, alt1, b1, c1, FR_HIT, FR_Norm};
-  const Slot fl{FL1, FL2, FL3, FL_Add, a2, alt2, b2, c2, FL_HIT, FL_Norm};
-  const Slot br{BR1, BR2, BR3, BR_Add, a3, alt3, b3, c3, BR_HIT, BR_Norm};
-  const Slot bl{BL1, BL2, BL3, BL_Add, a4, alt4, b4, c4, BL_HIT, BL_Norm};
-  const HipRef hfr = front(RArm1, RArm2, RArm3, fr, true);
-  const HipRef hfl = front(LArm1, LArm2, LArm3, fl, false);
-  const HipRef hbr = hind(RLeg1, RLeg2, RLeg3, br, true);
-  const HipRef hbl = hind(LLeg1, LLeg2, LLeg3, bl, false);
-
-  if (!isConstrained && !isDead && isOnGround && !isInWater) {
-    Correct(fr, hfr);
-    Correct(fl, hfl);
-    Correct(br, hbr);
-    Correct(bl, hbl);
-  }
+  const std::array<Slot, 4> feet = FourFeet(*this);
+  const auto& [fr, fl, br, bl] = feet;
+  const std::array<HipRef, 4> hips{front(RArm1, RArm2, RArm3, fr, true),
+                                    front(LArm1, LArm2, LArm3, fl, false),
+                                    hind(RLeg1, RLeg2, RLeg3, br, true),
+                                    hind(LLeg1, LLeg2, LLeg3, bl, false)};
+  if (!isConstrained && !isDead && isOnGround && !isInWater) CorrectHips(feet, hips);
 }
 
 // ------------------------------------------------------------------ upright four legs
@@ -219,21 +247,13 @@ void Creature::Quad(Transform* RLeg1, Transform* RLeg2, Transform* RLeg3, Transf
     return {H, K, E};
   };
 
-  const Slot fr{FR1, FR2, FR3, FR_Add, a1, alt1, b1, c1, FR_HIT, FR_Norm};
-  const Slot fl{FL1, FL2, FL3, FL_Add, a2, alt2, b2, c2, FL_HIT, FL_Norm};
-  const Slot br{BR1, BR2, BR3, BR_Add, a3, alt3, b3, c3, BR_HIT, BR_Norm};
-  const Slot bl{BL1, BL2, BL3, BL_Add, a4, alt4, b4, c4, BL_HIT, BL_Norm};
-  const HipRef hfr = chain(RArm1, RArm2, RArm3, fr, Leg::FR);
-  const HipRef hfl = chain(LArm1, LArm2, LArm3, fl, Leg::FL);
-  const HipRef hbr = chain(RLeg1, RLeg2, RLeg3, br, Leg::BR);
-  const HipRef hbl = chain(LLeg1, LLeg2, LLeg3, bl, Leg::BL);
-
-  if (!isConstrained && !isDead && isOnGround) {
-    Correct(fr, hfr);
-    Correct(fl, hfl);
-    Correct(br, hbr);
-    Correct(bl, hbl);
-  }
+  const std::array<Slot, 4> feet = FourFeet(*this);
+  const auto& [fr, fl, br, bl] = feet;
+  const std::array<HipRef, 4> hips{chain(RArm1, RArm2, RArm3, fr, Leg::FR),
+                                    chain(LArm1, LArm2, LArm3, fl, Leg::FL),
+                                    chain(RLeg1, RLeg2, RLeg3, br, Leg::BR),
+                                    chain(LLeg1, LLeg2, LLeg3, bl, Leg::BL)};
+  if (!isConstrained && !isDead && isOnGround) CorrectHips(feet, hips);
 }
 
 // ------------------------------------------------------------------ two wings, two legs
@@ -275,21 +295,13 @@ void Creature::Flying(Transform* RLeg1, Transform* RLeg2, Transform* RLeg3, Tran
     return {H, K, toe};
   };
 
-  const Slot fr{FR1, FR2, FR3, FR_Add, a1, alt1, b1, c1, FR_HIT, FR_Norm};
-  const Slot fl{FL1, FL2, FL3, FL_Add, a2, alt2, b2, c2, FL_HIT, FL_Norm};
-  const Slot br{BR1, BR2, BR3, BR_Add, a3, alt3, b3, c3, BR_HIT, BR_Norm};
-  const Slot bl{BL1, BL2, BL3, BL_Add, a4, alt4, b4, c4, BL_HIT, BL_Norm};
-  const HipRef hfr = wing(RArm1, RArm2, RArm3, fr, true);
-  const HipRef hfl = wing(LArm1, LArm2, LArm3, fl, false);
-  const HipRef hbr = leg(RLeg1, RLeg2, RLeg3, br);
-  const HipRef hbl = leg(LLeg1, LLeg2, LLeg3, bl);
-
-  if (!isConstrained && !isDead && isOnGround && !isOnLevitation) {
-    Correct(fr, hfr);
-    Correct(fl, hfl);
-    Correct(br, hbr);
-    Correct(bl, hbl);
-  }
+  const std::array<Slot, 4> feet = FourFeet(*this);
+  const auto& [fr, fl, br, bl] = feet;
+  const std::array<HipRef, 4> hips{wing(RArm1, RArm2, RArm3, fr, true),
+                                    wing(LArm1, LArm2, LArm3, fl, false),
+                                    leg(RLeg1, RLeg2, RLeg3, br),
+                                    leg(LLeg1, LLeg2, LLeg3, bl)};
+  if (!isConstrained && !isDead && isOnGround && !isOnLevitation) CorrectHips(feet, hips);
 }
 
 // ------------------------------------------------------------------ small two legs
@@ -300,11 +312,10 @@ void Creature::SmBiped(Transform* RLeg1, Transform* RLeg2, Transform* RLeg3, Tra
   const Vector3 root = transform().position();
 
   auto chain = [&](Transform* H, Transform* K, Transform* E, const Slot& s, bool right) -> HipRef {
-    Transform* F = Child(E, 0);
-    Transform* toe = Child(F, 0);
-    const Vector3 rest = F->position();
-    const float J = Vector3::Distance(F->position(), toe->position());
-    const float m = Twist(F->position(), H->position(), root);
+    const BipedFoot foot = BipedFootOf(H, E, root, 0);
+    Transform* F = foot.bone;
+    Transform* toe = foot.toe;
+    const float m = foot.twist;
     if (right) {
       BendBone(H, 0, -s.add, 0);
       s.a = HipAngle(H, K, E);
@@ -324,19 +335,15 @@ void Creature::SmBiped(Transform* RLeg1, Transform* RLeg2, Transform* RLeg3, Tra
       BendBone(F, s.x3, 0, 0);
       BendBone(toe, 0, 0, s.x2);
     }
-    s.alt = HipReach(rest, up, J, H->position(), s.hit, toe->position());
+    s.alt = HipReach(foot.rest, up, foot.length, H->position(), s.hit, toe->position());
     return {H, K, E};
   };
 
-  const Slot br{BR1, BR2, BR3, BR_Add, a1, alt1, b1, c1, BR_HIT, BR_Norm};
-  const Slot bl{BL1, BL2, BL3, BL_Add, a2, alt2, b2, c2, BL_HIT, BL_Norm};
-  const HipRef hbr = chain(RLeg1, RLeg2, RLeg3, br, true);
-  const HipRef hbl = chain(LLeg1, LLeg2, LLeg3, bl, false);
-
-  if (!isConstrained && !isDead && isOnGround) {
-    Correct(br, hbr);
-    Correct(bl, hbl);
-  }
+  const std::array<Slot, 2> feet = TwoFeet(*this);
+  const auto& [br, bl] = feet;
+  const std::array<HipRef, 2> hips{chain(RLeg1, RLeg2, RLeg3, br, true),
+                                    chain(LLeg1, LLeg2, LLeg3, bl, false)};
+  if (!isConstrained && !isDead && isOnGround) CorrectHips(feet, hips);
 }
 
 // ------------------------------------------------------------------ large two legs, three toes
@@ -347,13 +354,12 @@ void Creature::LgBiped(Transform* RLeg1, Transform* RLeg2, Transform* RLeg3, Tra
   const Vector3 root = transform().position();
 
   auto chain = [&](Transform* H, Transform* K, Transform* E, const Slot& s, bool right) -> HipRef {
-    Transform* F = Child(E, 0);
+    const BipedFoot foot = BipedFootOf(H, E, root, 1);
+    Transform* F = foot.bone;
     Transform* toe0 = Child(F, 0);
-    Transform* toe1 = Child(F, 1);
+    Transform* toe1 = foot.toe;
     Transform* toe2 = Child(F, 2);
-    const Vector3 rest = F->position();
-    const float J = Vector3::Distance(F->position(), toe1->position());
-    const float m = Twist(F->position(), H->position(), root);
+    const float m = foot.twist;
     BendBone(H, 0, -s.add, 0);
     s.a = HipAngle(H, K, E);
     BendBone(K, 0, -2 * s.x1, 0);
@@ -370,19 +376,15 @@ void Creature::LgBiped(Transform* RLeg1, Transform* RLeg2, Transform* RLeg3, Tra
       BendBone(toe1, s.x2, 0, 0);
       BendBone(toe2, 0, s.x2, 0);
     }
-    s.alt = HipReach(rest, up, J, H->position(), s.hit, F->position());
+    s.alt = HipReach(foot.rest, up, foot.length, H->position(), s.hit, F->position());
     return {H, K, E};
   };
 
-  const Slot br{BR1, BR2, BR3, BR_Add, a1, alt1, b1, c1, BR_HIT, BR_Norm};
-  const Slot bl{BL1, BL2, BL3, BL_Add, a2, alt2, b2, c2, BL_HIT, BL_Norm};
-  const HipRef hbr = chain(RLeg1, RLeg2, RLeg3, br, true);
-  const HipRef hbl = chain(LLeg1, LLeg2, LLeg3, bl, false);
-
-  if (!isDead && isOnGround) {
-    Correct(br, hbr);
-    Correct(bl, hbl);
-  }
+  const std::array<Slot, 2> feet = TwoFeet(*this);
+  const auto& [br, bl] = feet;
+  const std::array<HipRef, 2> hips{chain(RLeg1, RLeg2, RLeg3, br, true),
+                                    chain(LLeg1, LLeg2, LLeg3, bl, false)};
+  if (!isDead && isOnGround) CorrectHips(feet, hips);
 }
 
 }  // namespace vel

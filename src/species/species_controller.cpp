@@ -101,10 +101,7 @@ void SpeciesController::Control() {
   const bool alive = health > 0;
   const auto& i = table_->idles;
   if (useAI && alive) {
-    // The autonomous behaviour machine comes with its own step; until then an autonomous
-    // creature keeps the parameters it has.
-    Debug::LogOnce(LogLevel::Info, this, "ai",
-                   Format("[Species] {0}: autonomous behaviour is not available yet", gameObject().name()));
+    AICore(i[0], i[1], i[2], i[3], i[4], i[5], i[6]);
   } else if (alive) {
     GetUserInputs(i[0], i[1], i[2], i[3], i[4], i[5], i[6], table_->rise);
   } else if (anm) {

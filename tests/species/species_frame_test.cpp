@@ -114,6 +114,27 @@ TEST(SpeciesFrame, ReviveStateClearsDeathWhileItLasts) {
   EXPECT_FALSE(c.isDead);
 }
 
+// ------------------------------------------------------------------ autonomous step
+
+// In place of the player's input the autonomous machine runs: with full vitals and no one
+// around, its first step chooses a random walk and executes nothing yet.
+TEST(SpeciesFrame, AutonomousCreatureChoosesItsOwnGoal) {
+  Standing s;
+  SpeciesController& c = s.c;
+  c.useAI = true;
+  c.water = c.food = c.stamina = 100;
+  c.ClearTarget();
+  c.behavior = "Player";
+  c.behaviorCount = 0;
+  s.w.stick().inputVector = {0, 1};  // ignored now
+  s.w.Step();
+  EXPECT_EQ(c.behavior, "ToPath");
+  EXPECT_EQ(c.behaviorCount, 4000);
+  ASSERT_TRUE(c.HasTarget());
+  const Vector3 d = c.posTGT - c.transform().position();
+  EXPECT_GE(std::hypot(d.x, d.z), 4 * c.boxscale.z - 0.5f);
+}
+
 // ------------------------------------------------------------------ phase flags and medium
 
 TEST(SpeciesFrame, PhaseFlagsLastOneStep) {

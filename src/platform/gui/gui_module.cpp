@@ -178,163 +178,123 @@ namespace {
 
 float Leading(const RectOffset& m, bool vertical) { return static_cast<float>(vertical ? m.top : m.left); }
 float Trailing(const RectOffset& m, bool vertical) { return static_cast<float>(vertical ? m.bottom : m.right); }
-float CrossMargins(const RectOffset& m, bool vertical) {
-  return static_cast<float>(vertical ? m.left + m.right : m.top + m.bottom);
-}
+// Both margins of the axis in hand: a child's width across a vertical group takes its left and
+// right margins, its height across a horizontal group its top and bottom ones.
+float CrossMargins(const RectOffset& m, bool vertical) { return Leading(m, vertical) + Trailing(m, vertical); }
+float Padding(const RectOffset& p, bool vertical) { return static_cast<float>(vertical ? p.vertical() : p.horizontal()); }
 
-}  // namespace
+// The width pass and the height pass are one code; these pick the fields of the axis in hand.
+template <class T>
+auto& MinSize(T& t, bool vertical) { return vertical ? t.minH : t.minW; }
+template <class T>
+auto& Stretch(T& t, bool vertical) { return vertical ? t.stretchH : t.stretchW; }
+template <class E>
+float MinOption(const E& e, bool vertical) { return vertical ? e.minOptH : e.minOptW; }
+template <class E>
+float FixedSize(const E& e, bool vertical) { return vertical ? e.fixedH : e.fixedW; }
+template <class E>
+float MaxSize(const E& e, bool vertical) { return vertical ? e.maxH : e.maxW; }
+template <class E>
+int Expand(const E& e, bool vertical) { return vertical ? e.expandH : e.expandW; }
+float& Start(Rect& r, bool vertical) { return vertical ? r.y : r.x; }
+float& Extent(Rect& r, bool vertical) { return vertical ? r.height : r.width; }
 
-void GuiModule::CalcWidth(int gi) {
-  Group& g = groups_[static_cast<size_t>(gi)];
-  float minW = 0, stretch = 0, previousTrailing = 0;
+// Minimum size and stretch of a group along one axis, its nested groups first. Along the group's
+// own direction the children and the larger of each two neighbouring margins add up; across it
+// the largest child counts. Word-wrapped text takes its height from the width placed before.
+template <class Entries, class Groups>
+void MeasureAxis(Entries& entries, Groups& groups, int gi, bool vertical) {
+  auto& g = groups[static_cast<size_t>(gi)];
+  const bool along = g.vertical == vertical;
+  float size = 0, stretch = 0, previousTrailing = 0;
   bool first = true;
   for (int ci : g.children) {
-    Entry& e = entries_[static_cast<size_t>(ci)];
+    auto& e = entries[static_cast<size_t>(ci)];
     if (e.group >= 0) {
-      CalcWidth(e.group);
-      const Group& child = groups_[static_cast<size_t>(e.group)];
-      e.minW = std::max(child.minW, e.minOptW);
-      e.stretchW = e.expandW >= 0 ? static_cast<float>(e.expandW) : child.stretchW;
-      if (e.fixedW >= 0) {
-        e.minW = e.fixedW;
-        e.stretchW = 0;
+      MeasureAxis(entries, groups, e.group, vertical);
+      const auto& child = groups[static_cast<size_t>(e.group)];
+      MinSize(e, vertical) = std::max(MinSize(child, vertical), MinOption(e, vertical));
+      Stretch(e, vertical) =
+          Expand(e, vertical) >= 0 ? static_cast<float>(Expand(e, vertical)) : Stretch(child, vertical);
+      if (FixedSize(e, vertical) >= 0) {
+        MinSize(e, vertical) = FixedSize(e, vertical);
+        Stretch(e, vertical) = 0;
       }
-    }
-    if (g.vertical) {
-      minW = std::max(minW, e.minW + CrossMargins(e.margin, false));
-      stretch = std::max(stretch, e.stretchW > 0 ? 1.0f : 0.0f);
-    } else {
-      minW += (first ? Leading(e.margin, false) : std::max(previousTrailing, Leading(e.margin, false))) + e.minW;
-      previousTrailing = Trailing(e.margin, false);
-      stretch = std::max(stretch, e.stretchW > 0 ? 1.0f : 0.0f);
-    }
-    first = false;
-  }
-  if (!g.vertical) minW += previousTrailing;
-  g.minW = minW + static_cast<float>(g.padding.horizontal());
-  g.stretchW = stretch;
-}
-
-void GuiModule::SetHorizontal(int gi, float x, float width) {
-  Group& g = groups_[static_cast<size_t>(gi)];
-  const float padL = static_cast<float>(g.padding.left);
-  const float inner = width - static_cast<float>(g.padding.horizontal());
-  auto place = [&](Entry& e, float ex, float ew) {
-    if (e.maxW >= 0) ew = std::min(ew, e.maxW);
-    ew = std::max(ew, 0.0f);
-    e.rect.x = ex;
-    e.rect.width = ew;
-    if (e.group >= 0) SetHorizontal(e.group, ex, ew);
-  };
-  if (g.vertical) {
-    for (int ci : g.children) {
-      Entry& e = entries_[static_cast<size_t>(ci)];
-      const float avail = inner - CrossMargins(e.margin, false);
-      place(e, x + padL + e.margin.left, e.stretchW > 0 ? std::max(avail, e.minW) : e.minW);
-    }
-    return;
-  }
-  float total = 0, weights = 0, previousTrailing = 0;
-  bool first = true;
-  for (int ci : g.children) {
-    const Entry& e = entries_[static_cast<size_t>(ci)];
-    total += (first ? Leading(e.margin, false) : std::max(previousTrailing, Leading(e.margin, false))) + e.minW;
-    previousTrailing = Trailing(e.margin, false);
-    weights += e.stretchW;
-    first = false;
-  }
-  total += previousTrailing;
-  const float extra = std::max(0.0f, inner - total);
-  float pos = x + padL;
-  first = true;
-  previousTrailing = 0;
-  for (int ci : g.children) {
-    Entry& e = entries_[static_cast<size_t>(ci)];
-    pos += first ? Leading(e.margin, false) : std::max(previousTrailing, Leading(e.margin, false));
-    const float w = e.minW + (weights > 0 ? extra * e.stretchW / weights : 0);
-    place(e, pos, w);
-    pos += e.rect.width;
-    previousTrailing = Trailing(e.margin, false);
-    first = false;
-  }
-}
-
-void GuiModule::CalcHeight(int gi) {
-  Group& g = groups_[static_cast<size_t>(gi)];
-  float minH = 0, stretch = 0, previousTrailing = 0;
-  bool first = true;
-  for (int ci : g.children) {
-    Entry& e = entries_[static_cast<size_t>(ci)];
-    if (e.group >= 0) {
-      CalcHeight(e.group);
-      const Group& child = groups_[static_cast<size_t>(e.group)];
-      e.minH = std::max(child.minH, e.minOptH);
-      e.stretchH = e.expandH >= 0 ? static_cast<float>(e.expandH) : child.stretchH;
-      if (e.fixedH >= 0) {
-        e.minH = e.fixedH;
-        e.stretchH = 0;
-      }
-    } else if (e.wraps && e.fixedH < 0) {
+    } else if (vertical && e.wraps && e.fixedH < 0) {
       const float inner = e.rect.width - static_cast<float>(e.padding.horizontal());
       e.minH = TextMetrics::Measure(e.text, static_cast<float>(e.fontSize), inner).y +
                static_cast<float>(e.padding.vertical());
     }
-    if (g.vertical) {
-      minH += (first ? Leading(e.margin, true) : std::max(previousTrailing, Leading(e.margin, true))) + e.minH;
-      previousTrailing = Trailing(e.margin, true);
+    if (along) {
+      size += (first ? Leading(e.margin, vertical) : std::max(previousTrailing, Leading(e.margin, vertical))) +
+              MinSize(e, vertical);
+      previousTrailing = Trailing(e.margin, vertical);
     } else {
-      minH = std::max(minH, e.minH + CrossMargins(e.margin, true));
+      size = std::max(size, MinSize(e, vertical) + CrossMargins(e.margin, vertical));
     }
-    stretch = std::max(stretch, e.stretchH > 0 ? 1.0f : 0.0f);
+    stretch = std::max(stretch, Stretch(e, vertical) > 0 ? 1.0f : 0.0f);
     first = false;
   }
-  if (g.vertical) minH += previousTrailing;
-  g.minH = minH + static_cast<float>(g.padding.vertical());
-  g.stretchH = stretch;
+  if (along) size += previousTrailing;
+  MinSize(g, vertical) = size + Padding(g.padding, vertical);
+  Stretch(g, vertical) = stretch;
 }
 
-void GuiModule::SetVertical(int gi, float y, float height) {
-  Group& g = groups_[static_cast<size_t>(gi)];
-  const float padT = static_cast<float>(g.padding.top);
-  const float inner = height - static_cast<float>(g.padding.vertical());
-  auto place = [&](Entry& e, float ey, float eh) {
-    if (e.maxH >= 0) eh = std::min(eh, e.maxH);
-    eh = std::max(eh, 0.0f);
-    e.rect.y = ey;
-    e.rect.height = eh;
-    if (e.group >= 0) SetVertical(e.group, ey, eh);
+// Places a group's children along one axis within [start, start + size), nested groups too.
+// Along the group's direction the room left over goes to the children by their stretch; across
+// it a stretching child fills the group.
+template <class Entries, class Groups>
+void PlaceAxis(Entries& entries, Groups& groups, int gi, bool vertical, float start, float size) {
+  const auto& g = groups[static_cast<size_t>(gi)];
+  const float padStart = Leading(g.padding, vertical);
+  const float inner = size - Padding(g.padding, vertical);
+  auto place = [&](auto& e, float es, float ez) {
+    if (MaxSize(e, vertical) >= 0) ez = std::min(ez, MaxSize(e, vertical));
+    ez = std::max(ez, 0.0f);
+    Start(e.rect, vertical) = es;
+    Extent(e.rect, vertical) = ez;
+    if (e.group >= 0) PlaceAxis(entries, groups, e.group, vertical, es, ez);
   };
-  if (!g.vertical) {
+  if (g.vertical != vertical) {
     for (int ci : g.children) {
-      Entry& e = entries_[static_cast<size_t>(ci)];
-      const float avail = inner - CrossMargins(e.margin, true);
-      place(e, y + padT + e.margin.top, e.stretchH > 0 ? std::max(avail, e.minH) : e.minH);
+      auto& e = entries[static_cast<size_t>(ci)];
+      const float avail = inner - CrossMargins(e.margin, vertical);
+      place(e, start + padStart + Leading(e.margin, vertical),
+            Stretch(e, vertical) > 0 ? std::max(avail, MinSize(e, vertical)) : MinSize(e, vertical));
     }
     return;
   }
   float total = 0, weights = 0, previousTrailing = 0;
   bool first = true;
   for (int ci : g.children) {
-    const Entry& e = entries_[static_cast<size_t>(ci)];
-    total += (first ? Leading(e.margin, true) : std::max(previousTrailing, Leading(e.margin, true))) + e.minH;
-    previousTrailing = Trailing(e.margin, true);
-    weights += e.stretchH;
+    auto& e = entries[static_cast<size_t>(ci)];
+    total += (first ? Leading(e.margin, vertical) : std::max(previousTrailing, Leading(e.margin, vertical))) +
+             MinSize(e, vertical);
+    previousTrailing = Trailing(e.margin, vertical);
+    weights += Stretch(e, vertical);
     first = false;
   }
   total += previousTrailing;
   const float extra = std::max(0.0f, inner - total);
-  float pos = y + padT;
+  float pos = start + padStart;
   first = true;
   previousTrailing = 0;
   for (int ci : g.children) {
-    Entry& e = entries_[static_cast<size_t>(ci)];
-    pos += first ? Leading(e.margin, true) : std::max(previousTrailing, Leading(e.margin, true));
-    place(e, pos, e.minH + (weights > 0 ? extra * e.stretchH / weights : 0));
-    pos += e.rect.height;
-    previousTrailing = Trailing(e.margin, true);
+    auto& e = entries[static_cast<size_t>(ci)];
+    pos += first ? Leading(e.margin, vertical) : std::max(previousTrailing, Leading(e.margin, vertical));
+    place(e, pos, MinSize(e, vertical) + (weights > 0 ? extra * Stretch(e, vertical) / weights : 0));
+    pos += Extent(e.rect, vertical);
+    previousTrailing = Trailing(e.margin, vertical);
     first = false;
   }
 }
+
+}  // namespace
+
+void GuiModule::CalcWidth(int gi) { MeasureAxis(entries_, groups_, gi, false); }
+void GuiModule::CalcHeight(int gi) { MeasureAxis(entries_, groups_, gi, true); }
+void GuiModule::SetHorizontal(int gi, float x, float width) { PlaceAxis(entries_, groups_, gi, false, x, width); }
+void GuiModule::SetVertical(int gi, float y, float height) { PlaceAxis(entries_, groups_, gi, true, y, height); }
 
 // ---------------------------------------------------------------- registration
 

@@ -27,58 +27,41 @@ std::optional<TouchPhase> TouchPhaseFromName(std::string_view name) {
 
 // ---------------------------------------------------------------- queue
 
+namespace {
+// Appends an event of `kind`, its other fields at their defaults, for the caller to fill in.
+InputEvent& Append(std::vector<InputEvent>& events, InputEvent::Kind kind) {
+  InputEvent& e = events.emplace_back();
+  e.kind = kind;
+  return e;
+}
+}  // namespace
+
 void InputQueue::QueueKey(KeyCode key, bool down) {
-  InputEvent e;
-  e.kind = InputEvent::Kind::Key;
+  InputEvent& e = Append(events_, InputEvent::Kind::Key);
   e.key = key;
   e.down = down;
-  events_.push_back(std::move(e));
 }
 
 void InputQueue::QueueMouseButton(int button, bool down) {
-  InputEvent e;
-  e.kind = InputEvent::Kind::MouseButton;
+  InputEvent& e = Append(events_, InputEvent::Kind::MouseButton);
   e.button = button;
   e.down = down;
-  events_.push_back(std::move(e));
 }
 
-void InputQueue::QueueMouseMove(Vector2 position) {
-  InputEvent e;
-  e.kind = InputEvent::Kind::MouseMove;
-  e.position = position;
-  events_.push_back(std::move(e));
-}
+void InputQueue::QueueMouseMove(Vector2 position) { Append(events_, InputEvent::Kind::MouseMove).position = position; }
 
-void InputQueue::QueueMouseDelta(Vector2 delta) {
-  InputEvent e;
-  e.kind = InputEvent::Kind::MouseDelta;
-  e.delta = delta;
-  events_.push_back(std::move(e));
-}
+void InputQueue::QueueMouseDelta(Vector2 delta) { Append(events_, InputEvent::Kind::MouseDelta).delta = delta; }
 
-void InputQueue::QueueScroll(Vector2 notches) {
-  InputEvent e;
-  e.kind = InputEvent::Kind::Scroll;
-  e.delta = notches;
-  events_.push_back(std::move(e));
-}
+void InputQueue::QueueScroll(Vector2 notches) { Append(events_, InputEvent::Kind::Scroll).delta = notches; }
 
 void InputQueue::QueueTouch(int fingerId, TouchPhase phase, Vector2 position) {
-  InputEvent e;
-  e.kind = InputEvent::Kind::Touch;
+  InputEvent& e = Append(events_, InputEvent::Kind::Touch);
   e.fingerId = fingerId;
   e.phase = phase;
   e.position = position;
-  events_.push_back(std::move(e));
 }
 
-void InputQueue::QueueText(std::string utf8) {
-  InputEvent e;
-  e.kind = InputEvent::Kind::Text;
-  e.text = std::move(utf8);
-  events_.push_back(std::move(e));
-}
+void InputQueue::QueueText(std::string utf8) { Append(events_, InputEvent::Kind::Text).text = std::move(utf8); }
 
 // ---------------------------------------------------------------- axes
 

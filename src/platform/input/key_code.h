@@ -7,20 +7,21 @@ namespace vel {
 
 // Physical keys and mouse buttons. Mouse0..Mouse6 mirror the mouse buttons, so
 // GetKey(KeyCode::Mouse0) reads the same state as GetMouseButton(0).
-// One list feeds both the enumeration and its name table.
-#define VEL_KEY_CODES(X) \
-  X(None) X(Backspace) X(Tab) X(Clear) X(Return) X(Pause) X(Escape) X(Space) X(Delete) X(Alpha0) \
-  X(Alpha1) X(Alpha2) X(Alpha3) X(Alpha4) X(Alpha5) X(Alpha6) X(Alpha7) X(Alpha8) X(Alpha9) X(A) \
-  X(B) X(C) X(D) X(E) X(F) X(G) X(H) X(I) X(J) X(K) X(L) X(M) X(N) X(O) X(P) X(Q) X(R) X(S) X(T) \
-  X(U) X(V) X(W) X(X) X(Y) X(Z) X(Keypad0) X(Keypad1) X(Keypad2) X(Keypad3) X(Keypad4) X(Keypad5) \
-  X(Keypad6) X(Keypad7) X(Keypad8) X(Keypad9) X(KeypadPeriod) X(KeypadDivide) X(KeypadMultiply) \
-  X(KeypadMinus) X(KeypadPlus) X(KeypadEnter) X(KeypadEquals) X(UpArrow) X(DownArrow) X(RightArrow) \
-  X(LeftArrow) X(Insert) X(Home) X(End) X(PageUp) X(PageDown) X(F1) X(F2) X(F3) X(F4) X(F5) X(F6) \
-  X(F7) X(F8) X(F9) X(F10) X(F11) X(F12) X(F13) X(F14) X(F15) X(Minus) X(Equals) X(LeftBracket) \
-  X(RightBracket) X(Backslash) X(Semicolon) X(Quote) X(BackQuote) X(Comma) X(Period) X(Slash) \
-  X(CapsLock) X(ScrollLock) X(Numlock) X(Print) X(RightShift) X(LeftShift) X(RightControl) \
-  X(LeftControl) X(RightAlt) X(LeftAlt) X(RightCommand) X(LeftCommand) X(Menu) X(Mouse0) X(Mouse1) \
-  X(Mouse2) X(Mouse3) X(Mouse4) X(Mouse5) X(Mouse6)
+// One list feeds both the enumeration and its name table. The list's parameter must not be
+// the name of a key: a key of that name would be replaced by the caller's macro.
+#define VEL_KEY_CODES(KEY) \
+  KEY(None) KEY(Backspace) KEY(Tab) KEY(Clear) KEY(Return) KEY(Pause) KEY(Escape) KEY(Space) KEY(Delete) KEY(Alpha0) \
+  KEY(Alpha1) KEY(Alpha2) KEY(Alpha3) KEY(Alpha4) KEY(Alpha5) KEY(Alpha6) KEY(Alpha7) KEY(Alpha8) KEY(Alpha9) KEY(A) \
+  KEY(B) KEY(C) KEY(D) KEY(E) KEY(F) KEY(G) KEY(H) KEY(I) KEY(J) KEY(K) KEY(L) KEY(M) KEY(N) KEY(O) KEY(P) KEY(Q) \
+  KEY(R) KEY(S) KEY(T) KEY(U) KEY(V) KEY(W) KEY(X) KEY(Y) KEY(Z) KEY(Keypad0) KEY(Keypad1) KEY(Keypad2) KEY(Keypad3) \
+  KEY(Keypad4) KEY(Keypad5) KEY(Keypad6) KEY(Keypad7) KEY(Keypad8) KEY(Keypad9) KEY(KeypadPeriod) KEY(KeypadDivide) \
+  KEY(KeypadMultiply) KEY(KeypadMinus) KEY(KeypadPlus) KEY(KeypadEnter) KEY(KeypadEquals) KEY(UpArrow) \
+  KEY(DownArrow) KEY(RightArrow) KEY(LeftArrow) KEY(Insert) KEY(Home) KEY(End) KEY(PageUp) KEY(PageDown) KEY(F1) \
+  KEY(F2) KEY(F3) KEY(F4) KEY(F5) KEY(F6) KEY(F7) KEY(F8) KEY(F9) KEY(F10) KEY(F11) KEY(F12) KEY(F13) KEY(F14) \
+  KEY(F15) KEY(Minus) KEY(Equals) KEY(LeftBracket) KEY(RightBracket) KEY(Backslash) KEY(Semicolon) KEY(Quote) \
+  KEY(BackQuote) KEY(Comma) KEY(Period) KEY(Slash) KEY(CapsLock) KEY(ScrollLock) KEY(Numlock) KEY(Print) \
+  KEY(RightShift) KEY(LeftShift) KEY(RightControl) KEY(LeftControl) KEY(RightAlt) KEY(LeftAlt) KEY(RightCommand) \
+  KEY(LeftCommand) KEY(Menu) KEY(Mouse0) KEY(Mouse1) KEY(Mouse2) KEY(Mouse3) KEY(Mouse4) KEY(Mouse5) KEY(Mouse6)
 
 enum class KeyCode : int {
 #define VEL_KEY_ENUMERATOR(name) name,

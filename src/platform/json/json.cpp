@@ -41,6 +41,24 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
   return 0;
 }
 
+// The shortest text that reads back as the same number (to_chars round-trips floats and doubles).
+template <class T>
+void AppendChars(std::string& out, T value) {
+  char buffer[32];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  out.append(buffer, result.ptr);
+}
+
+// JSON has no infinities or NaN: they are written as null.
+template <class T>
+void AppendFinite(std::string& out, T value) {
+  if (!std::isfinite(value)) {
+    out += "null";
+    return;
+  }
+  AppendChars(out, value);
+}
+
 }  // namespace
 
 void AppendString(std::string& out, std::string_view text) {
@@ -82,37 +100,10 @@ void AppendString(std::string& out, std::string_view text) {
   out += '"';
 }
 
-void AppendInteger(std::string& out, std::int64_t value) {
-  char buffer[24];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  out.append(buffer, result.ptr);
-}
-
-void AppendUnsigned(std::string& out, std::uint64_t value) {
-  char buffer[24];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  out.append(buffer, result.ptr);
-}
-
-void AppendNumber(std::string& out, double value) {
-  if (!std::isfinite(value)) {
-    out += "null";
-    return;
-  }
-  char buffer[32];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  out.append(buffer, result.ptr);
-}
-
-void AppendNumber(std::string& out, float value) {
-  if (!std::isfinite(value)) {
-    out += "null";
-    return;
-  }
-  char buffer[32];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  out.append(buffer, result.ptr);
-}
+void AppendInteger(std::string& out, std::int64_t value) { AppendChars(out, value); }
+void AppendUnsigned(std::string& out, std::uint64_t value) { AppendChars(out, value); }
+void AppendNumber(std::string& out, double value) { AppendFinite(out, value); }
+void AppendNumber(std::string& out, float value) { AppendFinite(out, value); }
 
 Kind Node::kind() const {
   switch (Value(value_).type()) {

@@ -250,6 +250,17 @@ bool IsPerMille(std::string_view f, std::size_t i) {
          (unsigned char)f[i + 2] == 0xB0;
 }
 
+// After a quote or a backslash `ch` read from f[src - 1]: moves src past the quoted text and its
+// closing quote, or past the one escaped character.
+void SkipLiteral(std::string_view f, char ch, std::size_t& src) {
+  if (ch == '\\') {
+    if (src < f.size()) ++src;
+    return;
+  }
+  while (src < f.size() && f[src++] != ch) {
+  }
+}
+
 // Start of section `section` (0 positive, 1 negative, 2 zero); 0 when it is absent or empty.
 std::size_t FindSection(std::string_view f, int section) {
   if (section == 0) return 0;
@@ -259,11 +270,8 @@ std::size_t FindSection(std::string_view f, int section) {
     switch (ch) {
       case '\'':
       case '"':
-        while (src < f.size() && f[src++] != ch) {
-        }
-        break;
       case '\\':
-        if (src < f.size()) ++src;
+        SkipLiteral(f, ch, src);
         break;
       case ';':
         if (--section != 0) break;
@@ -329,11 +337,8 @@ std::string FormatCustom(Number number, std::string_view f) {
           break;
         case '\'':
         case '"':
-          while (src < f.size() && f[src++] != ch) {
-          }
-          break;
         case '\\':
-          if (src < f.size()) ++src;
+          SkipLiteral(f, ch, src);
           break;
         case 'E':
         case 'e':
@@ -651,6 +656,17 @@ void WarnSpec(std::string_view kind, std::string_view specifier) {
                             "\"; writing the plain value");
 }
 
+// A float or double by its specifier; an unusable specifier is warned about and the plain value written.
+std::string FloatingText(double value, bool isFloat, std::string_view specifier) {
+  std::string out;
+  if (!AppendFloating(out, value, isFloat, specifier)) {
+    WarnSpec(isFloat ? "float" : "double", specifier);
+    out.clear();
+    AppendFloating(out, value, isFloat, {});
+  }
+  return out;
+}
+
 }  // namespace
 
 // --- public --------------------------------------------------------------------------------
@@ -667,25 +683,9 @@ std::string ToString(double value) {
   return out;
 }
 
-std::string ToString(float value, std::string_view specifier) {
-  std::string out;
-  if (!AppendFloating(out, value, true, specifier)) {
-    WarnSpec("float", specifier);
-    out.clear();
-    AppendFloating(out, value, true, {});
-  }
-  return out;
-}
+std::string ToString(float value, std::string_view specifier) { return FloatingText(value, true, specifier); }
 
-std::string ToString(double value, std::string_view specifier) {
-  std::string out;
-  if (!AppendFloating(out, value, false, specifier)) {
-    WarnSpec("double", specifier);
-    out.clear();
-    AppendFloating(out, value, false, {});
-  }
-  return out;
-}
+std::string ToString(double value, std::string_view specifier) { return FloatingText(value, false, specifier); }
 
 std::string ToString(LogLevel level) {
   switch (level) {

@@ -196,6 +196,23 @@ float SignedDistance(const ColliderGeometry& g, const btCollisionShape* shape, c
   }
 }
 
+// The shape a query on the collider's current geometry reads: the built one while it matches the
+// geometry, else one built for the query alone.
+struct QueryShape {
+  ColliderGeometry geometry;
+  std::unique_ptr<btCollisionShape> temp;
+  const btCollisionShape* shape;
+};
+
+QueryShape CurrentShape(const Collider& c) {
+  QueryShape q{c.geometry(), nullptr, c.state().shape.get()};
+  if (!q.shape || !(c.state().built == q.geometry)) {
+    q.temp = BuildShape(q.geometry);
+    q.shape = q.temp.get();
+  }
+  return q;
+}
+
 }  // namespace
 
 float SignedDistanceToPoint(const Collider& c, const Vector3& p) {
@@ -253,43 +270,25 @@ int Collider::layer() const { return gameObject().layer(); }
 const std::string& Collider::name() const { return gameObject().name(); }
 
 Bounds Collider::bounds() const {
-  const ColliderGeometry g = geometry();
-  std::unique_ptr<btCollisionShape> temp;
-  const btCollisionShape* shape = state_->shape.get();
-  if (!shape || !(state_->built == g)) {
-    temp = BuildShape(g);
-    shape = temp.get();
-  }
+  const QueryShape q = CurrentShape(*this);
   Bounds b(transform().position(), Vector3::zero);
-  if (!shape) return b;
+  if (!q.shape) return b;
   btVector3 lo, hi;
-  shape->getAabb(ShapePoseFromTransform(*this, g), lo, hi);
+  q.shape->getAabb(ShapePoseFromTransform(*this, q.geometry), lo, hi);
   b.SetMinMax(FromBt(lo), FromBt(hi));
   return b;
 }
 
 Vector3 Collider::ClosestPoint(const Vector3& position) const {
-  const ColliderGeometry g = geometry();
-  std::unique_ptr<btCollisionShape> temp;
-  const btCollisionShape* shape = state_->shape.get();
-  if (!shape || !(state_->built == g)) {
-    temp = BuildShape(g);
-    shape = temp.get();
-  }
+  const QueryShape q = CurrentShape(*this);
   Vector3 closest = position;
-  const float d = SignedDistance(g, shape, ShapePoseFromTransform(*this, g), position, &closest);
+  const float d = SignedDistance(q.geometry, q.shape, ShapePoseFromTransform(*this, q.geometry), position, &closest);
   return d <= 0 ? position : closest;
 }
 
 bool Collider::Contains(const Vector3& position) const {
-  const ColliderGeometry g = geometry();
-  std::unique_ptr<btCollisionShape> temp;
-  const btCollisionShape* shape = state_->shape.get();
-  if (!shape || !(state_->built == g)) {
-    temp = BuildShape(g);
-    shape = temp.get();
-  }
-  return SignedDistance(g, shape, ShapePoseFromTransform(*this, g), position, nullptr) < 0;
+  const QueryShape q = CurrentShape(*this);
+  return SignedDistance(q.geometry, q.shape, ShapePoseFromTransform(*this, q.geometry), position, nullptr) < 0;
 }
 
 void Collider::Visit(FieldVisitor& v) { v("isTrigger", isTrigger); }

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
@@ -36,6 +37,10 @@ struct QueryFilter {
   bool Wants(const Collider* c) const {
     return c && LayerMask::Contains(mask, c->state().layer) && (triggers || !c->state().trigger);
   }
+  // The broadphase test of a callback's needsCollision.
+  bool WantsProxy(const btBroadphaseProxy* proxy) const {
+    return Wants(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+  }
 };
 
 struct RawHit {
@@ -45,21 +50,32 @@ struct RawHit {
   Vector3 normal;
 };
 
+// The collider a ray or sweep result reached, when the filter wants it, with the hit normal in
+// world space.
+struct AcceptedHit {
+  Collider* collider;
+  Vector3 normal;
+};
+
+std::optional<AcceptedHit> Accept(const QueryFilter& filter, const btCollisionObject* object,
+                                  const btCollisionWorld::LocalShapeInfo* shapeInfo, const btVector3& normal,
+                                  bool normalInWorldSpace) {
+  const int index = shapeInfo ? shapeInfo->m_triangleIndex : -1;
+  Collider* c = ResolveCollider(object, index);
+  if (!filter.Wants(c)) return std::nullopt;
+  const btVector3 n = normalInWorldSpace ? normal : object->getWorldTransform().getBasis() * normal;
+  return AcceptedHit{c, FromBt(n.normalized())};
+}
+
 class RayHits final : public btCollisionWorld::RayResultCallback {
 public:
   RayHits(QueryFilter f, const btVector3& from, const btVector3& to) : filter_(f), from_(from), to_(to) {
     m_flags = btTriangleRaycastCallback::kF_FilterBackfaces | btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   }
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return filter_.Wants(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-  }
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return filter_.WantsProxy(proxy); }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-    const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-    Collider* c = ResolveCollider(r.m_collisionObject, index);
-    if (!filter_.Wants(c)) return m_closestHitFraction;
-    btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-    hits.push_back({c, r.m_hitFraction, FromBt(from_.lerp(to_, r.m_hitFraction)), FromBt(n.normalized())});
+    if (auto hit = Accept(filter_, r.m_collisionObject, r.m_localShapeInfo, r.m_hitNormalLocal, normalInWorldSpace))
+      hits.push_back({hit->collider, r.m_hitFraction, FromBt(from_.lerp(to_, r.m_hitFraction)), hit->normal});
     return m_closestHitFraction;  // keep going: every hit is wanted
   }
   std::vector<RawHit> hits;
@@ -72,16 +88,10 @@ private:
 class SweepHits final : public btCollisionWorld::ConvexResultCallback {
 public:
   explicit SweepHits(QueryFilter f) : filter_(f) {}
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return filter_.Wants(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-  }
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return filter_.WantsProxy(proxy); }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-    const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-    Collider* c = ResolveCollider(r.m_hitCollisionObject, index);
-    if (!filter_.Wants(c)) return m_closestHitFraction;
-    btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                     : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-    hits.push_back({c, r.m_hitFraction, FromBt(r.m_hitPointLocal), FromBt(n.normalized())});
+    if (auto hit = Accept(filter_, r.m_hitCollisionObject, r.m_localShapeInfo, r.m_hitNormalLocal, normalInWorldSpace))
+      hits.push_back({hit->collider, r.m_hitFraction, FromBt(r.m_hitPointLocal), hit->normal});
     return m_closestHitFraction;
   }
   std::vector<RawHit> hits;
@@ -93,9 +103,7 @@ private:
 class OverlapHits final : public btCollisionWorld::ContactResultCallback {
 public:
   OverlapHits(QueryFilter f, const btCollisionObject* probe) : filter_(f), probe_(probe) {}
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return filter_.Wants(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-  }
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return filter_.WantsProxy(proxy); }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                            const btCollisionObjectWrapper* w1, int, int index1) override {
     if (cp.getDistance() > 0) return 0;

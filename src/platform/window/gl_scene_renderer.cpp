@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
@@ -210,21 +211,26 @@ void main() {
 }
 )";
 
+// Whether a shader or program was built; if not, `what` and its log go to *error and it is deleted.
+template <class GetStatus, class GetLog, class Delete>
+bool Built(GLuint object, GLenum status, GetStatus getStatus, GetLog getLog, Delete remove, const char* what,
+           std::string* error) {
+  GLint ok = 0;
+  getStatus(object, status, &ok);
+  if (ok) return true;
+  char log[2048] = {};
+  getLog(object, sizeof log, nullptr, log);
+  if (error) *error = std::string(what) + log;
+  remove(object);
+  return false;
+}
+
 GLuint Compile(GLenum type, const std::string& source, std::string* error) {
   const GLuint s = glCreateShader(type);
   const char* text = source.c_str();
   glShaderSource(s, 1, &text, nullptr);
   glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    if (error) *error = std::string("shader: ") + log;
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
+  return Built(s, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, glDeleteShader, "shader: ", error) ? s : 0;
 }
 
 GLuint Link(const std::string& vertex, const std::string& fragment, std::string* error) {
@@ -241,16 +247,22 @@ GLuint Link(const std::string& vertex, const std::string& fragment, std::string*
   glLinkProgram(p);
   glDeleteShader(v);
   glDeleteShader(f);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetProgramInfoLog(p, sizeof log, nullptr, log);
-    if (error) *error = std::string("program: ") + log;
-    glDeleteProgram(p);
-    return 0;
+  return Built(p, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, glDeleteProgram, "program: ", error) ? p : 0;
+}
+
+// Interleaved float attributes 0, 1, 2, ... of the bound vertex buffer, of `sizes` floats each.
+void FloatAttributes(std::initializer_list<GLint> sizes) {
+  GLint floats = 0;
+  for (GLint n : sizes) floats += n;
+  const auto stride = static_cast<GLsizei>(floats * sizeof(float));
+  GLuint index = 0;
+  std::size_t offset = 0;
+  for (GLint n : sizes) {
+    glEnableVertexAttribArray(index);
+    glVertexAttribPointer(index, n, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset * sizeof(float)));
+    ++index;
+    offset += static_cast<std::size_t>(n);
   }
-  return p;
 }
 
 struct GpuMesh {
@@ -286,13 +298,7 @@ struct GpuMesh {
       glBindVertexArray(vao);
       glBindBuffer(GL_ARRAY_BUFFER, vbo);
       glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
-      const GLsizei stride = 10 * sizeof(float);
-      glEnableVertexAttribArray(0);
-      glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-      glEnableVertexAttribArray(1);
-      glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-      glEnableVertexAttribArray(2);
-      glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+      FloatAttributes({3, 3, 4});  // position, normal, colour
     }
     std::vector<float> data;
     data.reserve(m.positions.size() * 10);
@@ -309,6 +315,16 @@ struct GpuMesh {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(std::uint32_t)),
                  m.indices.data(), usage);
     count = static_cast<GLsizei>(m.indices.size());
+  }
+
+  // A cached mesh: built again by `build` when its source's stamp changed; marked used in `frame`.
+  template <class Build>
+  void Refresh(std::uint64_t sourceStamp, long frame, Build&& build) {
+    if (count == 0 || stamp != sourceStamp) {
+      Upload(build());
+      stamp = sourceStamp;
+    }
+    lastUsed = frame;
   }
 };
 
@@ -391,13 +407,7 @@ std::unique_ptr<GlSceneRenderer> GlSceneRenderer::Create(std::string* error) {
   glGenBuffers(1, &g.pointVbo);
   glBindVertexArray(g.pointVao);
   glBindBuffer(GL_ARRAY_BUFFER, g.pointVbo);
-  const GLsizei stride = 8 * sizeof(float);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(7 * sizeof(float)));
+  FloatAttributes({3, 4, 1});  // position, colour, size
   glBindVertexArray(0);
   g.cube.Upload(FromMesh(CreatePrimitiveMesh(PrimitiveType::Cube)));
   g.capsule.Upload(FromMesh(CreatePrimitiveMesh(PrimitiveType::Capsule)));
@@ -587,12 +597,7 @@ void GlSceneRenderer::DrawView(Engine& engine, RenderModule& render, Camera& cam
   };
   auto meshFor = [&](const Mesh& mesh) -> GpuMesh& {
     GpuMesh& gm = g.meshes[&mesh];
-    const std::uint64_t stamp = Stamp(mesh);
-    if (gm.count == 0 || gm.stamp != stamp) {
-      gm.Upload(FromMesh(mesh));
-      gm.stamp = stamp;
-    }
-    gm.lastUsed = frame_;
+    gm.Refresh(Stamp(mesh), frame_, [&] { return FromMesh(mesh); });
     return gm;
   };
 
@@ -610,11 +615,9 @@ void GlSceneRenderer::DrawView(Engine& engine, RenderModule& render, Camera& cam
       std::memcpy(&bits, &f, sizeof bits);
       stamp = (stamp ^ bits) * 1099511628211ull;
     }
-    if (gm.count == 0 || gm.stamp != stamp) {
-      gm.Upload(BuildTerrainMesh(*ground.heights, ground.resolution, ground.size, ground.origin, waterY));
-      gm.stamp = stamp;
-    }
-    gm.lastUsed = frame_;
+    gm.Refresh(stamp, frame_, [&] {
+      return BuildTerrainMesh(*ground.heights, ground.resolution, ground.size, ground.origin, waterY);
+    });
     draw(gm, Matrix4x4::identity, Color::white, false, 0.02f);
   }
 

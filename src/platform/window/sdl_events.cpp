@@ -6,7 +6,6 @@ namespace vel {
 
 std::optional<KeyCode> KeyFromSdl(std::int32_t k) {
   if (k >= SDLK_a && k <= SDLK_z) {
-    if (k == SDLK_x) return std::nullopt;  // the key list has no entry for it
     return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
   }
   if (k >= SDLK_0 && k <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));

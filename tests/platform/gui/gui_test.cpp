@@ -134,6 +134,26 @@ TEST_F(GuiTest, LayoutRowPlacesFixedControlsAroundAFlexibleSpace) {
   ExpectRect(Control(GuiControlKind::Button, "Close").rect, {104, 20 + 4 + line + 4 + 5 + 33 + 4, 292, 30});
 }
 
+TEST_F(GuiTest, ControlsAcrossAGroupKeepTheirOwnSideMargins) {
+  // Uneven margins show which pair counts: a width across a vertical group takes left and
+  // right, a height across a horizontal row takes top and bottom.
+  GuiStyle wide = Gui::skin().button;
+  wide.margin = {10, 30, 2, 6};
+  panel->draw = [&] {
+    GuiLayout::BeginArea({100, 20, 300, 200});
+    GuiLayout::Button("Wide", wide, {GuiLayout::Height(20)});
+    GuiLayout::BeginHorizontal({GuiLayout::Height(50)});
+    GuiLayout::Button("Tall", wide, {GuiLayout::Width(40), GuiLayout::ExpandHeight(true)});
+    GuiLayout::EndHorizontal();
+    GuiLayout::EndArea();
+  };
+  Frame();
+  ExpectRect(Control(GuiControlKind::Button, "Wide").rect, {110, 22, 260, 20});
+  const Rect tall = Control(GuiControlKind::Button, "Tall").rect;
+  EXPECT_FLOAT_EQ(tall.x, 110);
+  EXPECT_FLOAT_EQ(tall.height, 50 - 2 - 6);
+}
+
 TEST_F(GuiTest, WindowContentIsLaidOutInsideTheWindowAndItsButtonsFillTheRow) {
   Rect window{0, 0, 400, 200};
   bool canceled = false;

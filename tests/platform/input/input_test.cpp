@@ -275,5 +275,44 @@ TEST(KeyCodeTest, NamesAndAliases) {
   EXPECT_EQ(KeyCodeName(KeyCode::RightControl), "RightControl");
 }
 
+// The letter keys run from A to Z without a gap (window backends map them by offset), each
+// named by its letter and found by it in either case.
+TEST(KeyCodeTest, LetterKeysAreContiguousAndNamedByTheirLetter) {
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    const auto key = static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (letter - 'A'));
+    const std::string upper(1, letter), lower(1, static_cast<char>(letter - 'A' + 'a'));
+    EXPECT_EQ(KeyCodeName(key), upper);
+    EXPECT_EQ(KeyCodeFromName(upper), key) << upper;
+    EXPECT_EQ(KeyCodeFromName(lower), key) << lower;
+  }
+  EXPECT_EQ(static_cast<int>(KeyCode::Z) - static_cast<int>(KeyCode::A), 25);
+  EXPECT_EQ(KeyCodeName(KeyCode::X), "X");
+}
+
+// Letter keys, X among them, play from a timeline by name and read by code and by name.
+TEST_F(InputTest, TimelineLetterKeysReadByCodeAndName) {
+  struct Case {
+    const char* name;
+    KeyCode key;
+  };
+  for (const Case& c : {Case{"X", KeyCode::X}, Case{"x", KeyCode::X}, Case{"W", KeyCode::W}, Case{"y", KeyCode::Y}}) {
+    SCOPED_TRACE(c.name);
+    const std::string name = c.name;
+    std::string error;
+    auto timeline = InputTimeline::Parse(R"([{"t": 0, "key": ")" + name + R"(", "down": true},
+                                              {"t": 0.03, "key": ")" + name + R"(", "down": false}])",
+                                         &error);
+    ASSERT_TRUE(timeline) << error;
+    module.PlayTimeline(*timeline);
+    Frame();
+    ExpectKey(input, c.key, {true, true, false}, 0);
+    EXPECT_TRUE(input.GetKey(name));
+    Frame();
+    Frame();
+    ExpectKey(input, c.key, {false, false, true}, 2);
+    EXPECT_TRUE(input.GetKeyUp(name));
+  }
+}
+
 }  // namespace
 }  // namespace vel

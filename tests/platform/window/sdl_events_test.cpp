@@ -17,7 +17,7 @@ TEST(SdlKeysTest, LayoutKeysMapToTheGamesKeys) {
     SDL_Keycode sdl;
     std::optional<KeyCode> key;
   } cases[] = {
-      {SDLK_w, KeyCode::W},          {SDLK_a, KeyCode::A},           {SDLK_z, KeyCode::Z},
+      {SDLK_w, KeyCode::W},          {SDLK_a, KeyCode::A},           {SDLK_z, KeyCode::Z},           {SDLK_x, KeyCode::X},
       {SDLK_0, KeyCode::Alpha0},     {SDLK_9, KeyCode::Alpha9},      {SDLK_KP_0, KeyCode::Keypad0},
       {SDLK_KP_5, KeyCode::Keypad5}, {SDLK_F1, KeyCode::F1},         {SDLK_F12, KeyCode::F12},
       {SDLK_F13, KeyCode::F13},      {SDLK_UP, KeyCode::UpArrow},    {SDLK_LEFT, KeyCode::LeftArrow},
