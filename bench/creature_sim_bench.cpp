@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -85,6 +87,12 @@ std::vector<std::string> Mix() {
   return mix;
 }
 
+// The creatures' log lines, counted but not printed.
+LogCapture& Log() {
+  static LogCapture log(false);
+  return log;
+}
+
 class SimWorld {
 public:
   explicit SimWorld(int count)
@@ -121,21 +129,31 @@ public:
   }
   void Step() {
     engine.Step(kDt);
-    logLines += log.lines().size();
-    log.Clear();
+    logLines += Log().lines().size();
+    Log().Clear();
   }
-  // Creatures not removed by death.
+  // Creatures not dead.
   int alive() const {
     return static_cast<int>(std::count_if(creatures.begin(), creatures.end(), [](const Ref<SpeciesController>& c) {
       return c && !c->isDead;
     }));
   }
 
-  LogCapture log{false};  // the creatures' log lines, counted but not printed
-  size_t logLines = 0;
   Engine engine;
   std::vector<Ref<SpeciesController>> creatures;
+  size_t logLines = 0;
 };
+
+// One world per population, made once: spawning a thousand creatures takes seconds, and the
+// benchmark library calls each benchmark more than once. Each benchmark goes on from where the
+// world was left.
+SimWorld& WorldOf(int count) {
+  Log();
+  static std::map<int, std::unique_ptr<SimWorld>> worlds;
+  std::unique_ptr<SimWorld>& w = worlds[count];
+  if (!w) w = std::make_unique<SimWorld>(count);
+  return *w;
+}
 
 void Report(benchmark::State& state, int count) {
   state.counters["creatures"] = count;
@@ -146,8 +164,8 @@ void Report(benchmark::State& state, int count) {
 // The whole frame: creature logic, physics, animation, bone pass.
 void BM_CreatureSimStep(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
-  SimWorld w(count);
-  w.logLines = 0;
+  SimWorld& w = WorldOf(count);
+  const size_t linesBefore = w.logLines;
   int steps = 0;
   for (auto _ : state) {
     w.Step();
@@ -155,25 +173,32 @@ void BM_CreatureSimStep(benchmark::State& state) {
   }
   Report(state, count);
   state.counters["alive"] = w.alive();
-  state.counters["log_lines_per_step"] = steps ? static_cast<double>(w.logLines) / steps : 0;
+  state.counters["log_lines_per_step"] = steps ? static_cast<double>(w.logLines - linesBefore) / steps : 0;
 }
 
 // The physics step alone on the same creature bodies, kept awake as the creatures keep them by
 // pushing every step.
 void BM_CreatureBodiesPhysicsStep(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
-  SimWorld w(count);
+  SimWorld& w = WorldOf(count);
+  std::vector<float> thresholds;
   for (const Ref<SpeciesController>& c : w.creatures)
-    if (c && c->body) c->body->sleepThreshold = 0;
+    if (c && c->body) {
+      thresholds.push_back(c->body->sleepThreshold);
+      c->body->sleepThreshold = 0;
+    }
   PhysicsWorld& physics = *w.engine.GetModule<PhysicsWorld>();
   for (auto _ : state) physics.FixedStep(w.engine, kDt);
+  size_t i = 0;
+  for (const Ref<SpeciesController>& c : w.creatures)
+    if (c && c->body) c->body->sleepThreshold = thresholds[i++];
   Report(state, count);
 }
 
 // The animation pass alone (state machines and pose sampling) of the same creatures.
 void BM_CreatureAnimation(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
-  SimWorld w(count);
+  SimWorld& w = WorldOf(count);
   AnimationModule& animation = *w.engine.GetModule<AnimationModule>();
   for (auto _ : state) animation.Animate(w.engine, kDt);
   Report(state, count);
