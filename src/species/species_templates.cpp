@@ -457,7 +457,8 @@ std::string SpeciesClipPath(std::string_view field) {
 }
 
 const SpeciesTable* SpeciesOfTemplatePath(std::string_view path) {
-  if (path.substr(0, kStorePrefix.size()) == kStorePrefix) path.remove_prefix(kStorePrefix.size());
+  if (path.substr(0, kStorePrefix.size()) != kStorePrefix) return nullptr;
+  path.remove_prefix(kStorePrefix.size());
   const SpeciesTable* t = FindSpecies(path);
   return t && t->className == path ? t : nullptr;
 }

@@ -31,7 +31,10 @@ class SpeciesTemplate : public testing::TestWithParam<std::string> {};
 
 TEST_P(SpeciesTemplate, HasTheShapeTheControllerNeeds) {
   SpeciesWorld w(false);
-  for (const std::string& path : {GetParam(), "Dinosaurs/" + GetParam()}) {
+  // The top of the store is the player templates' (they start from this one): the species
+  // source must not shadow them.
+  EXPECT_FALSE(w.engine.resources().Exists(GetParam()));
+  for (const std::string& path : {"Dinosaurs/" + GetParam()}) {
     const GameObject* t = w.engine.resources().Load(path);
     ASSERT_NE(t, nullptr) << path << ": " << w.engine.resources().lastError();
     const auto* c = t->GetComponent<SpeciesController>();
