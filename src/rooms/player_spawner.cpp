@@ -8,6 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/input/input_module.h"
 #include "platform/log/log.h"
+#include "platform/math/random.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_module.h"
 #include "platform/render/renderer.h"
@@ -238,6 +239,10 @@ Transform* PlayerSpawner::GetRandomSpawnPoint(const std::vector<Ref<Transform>>&
 
 // ---- Configuration ----
 
+std::string PlayerSpawner::MakePlayerName(Random& random) {
+  return "Player_" + std::to_string(random.Range(1000, 9999));
+}
+
 bool PlayerSpawner::StillCurrent(int generation) const { return generation == generation_ && playerInstance; }
 
 Routine PlayerSpawner::ConfigurePlayer(int generation) {
@@ -250,7 +255,7 @@ Routine PlayerSpawner::ConfigurePlayer(int generation) {
     co_return;
   }
   const Ref<Creature> creatureRef(creature);
-  const std::string name = "Player_" + std::to_string(engine().random().Range(1000, 9999));
+  const std::string name = MakePlayerName(engine().random());
   creature->isLocalPlayer = true;
   creature->ConfigureNewCreature(enableAI, randomSkin, false, randomSettings, 0, name);
   Debug::Log("[SPAWN] Jugador configurado: {0}", name);

@@ -15,6 +15,7 @@ namespace vel {
 class Creature;
 class GameObject;
 class PlayerPrefs;
+class Random;
 class Transform;
 
 // Puts the local player's dinosaur into the game scene. The selection screen leaves the chosen
@@ -88,6 +89,8 @@ public:
   bool NameLooksAquatic(const std::string& prefabName, std::string* match) const;
   // A point of the right kind, with the land fallback for aquatic dinosaurs; null when none.
   Transform* ChooseSpawnPoint(bool aquatic);
+  // "Player_" and a number from 1000 to 9998.
+  static std::string MakePlayerName(Random& random);
 
 private:
   Routine DelayedSpawn();
