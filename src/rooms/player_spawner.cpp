@@ -322,6 +322,11 @@ void PlayerSpawner::DestroyCurrentPlayerInstance() {
   playerInstance = nullptr;
 }
 
+void PlayerSpawner::OnApplicationQuit() {
+  if (playerInstance)
+    Debug::Log("[SPAWN] {0} termina la partida en {1}", playerInstance->name(), playerInstance->transform().position());
+}
+
 // ---- Developer aids ----
 
 void PlayerSpawner::Update() {

@@ -65,6 +65,8 @@ public:
   void Visit(FieldVisitor& v) override;
   void Start() override;
   void Update() override;
+  // Notes where the player's dinosaur ends the game.
+  void OnApplicationQuit() override;
 
   // Destroys the dinosaur and creates it again after `respawnDelay`; ignored while one runs.
   void RespawnPlayer();

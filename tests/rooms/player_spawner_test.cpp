@@ -293,6 +293,10 @@ TEST(PlayerSpawner, ConfiguresTheLocalPlayerStepByStepThenSwapsPanelsAndPlacesTh
   EXPECT_LT(Vector3::Distance(w.camera->transform().position(), at + Vector3(0, 5, -10)), 1e-4f);
   EXPECT_LT(Vector3::Distance(w.camera->transform().forward(), (at - w.camera->transform().position()).normalized()),
             1e-4f);
+  // At the end of the game, where it stands.
+  w.player()->transform().SetPosition({1, 2, 3});
+  w.spawner->OnApplicationQuit();
+  EXPECT_TRUE(log.Contains("[SPAWN] " + w.player()->name() + " termina la partida en (1.00, 2.00, 3.00)"));
 }
 
 TEST(PlayerSpawner, ASizeThatIsNotAboveZeroBecomesOne) {
