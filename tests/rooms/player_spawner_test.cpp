@@ -27,9 +27,10 @@ namespace {
 const Vector3 kLand[] = {{10, 0, 0}, {20, 0, 0}};
 const Vector3 kWater[] = {{-10, -3, 0}, {-20, -3, 0}};
 
-// A creature template whose body renderer starts switched off; "Rock" has no creature.
+// A creature template, switched off like the player templates, whose body renderer is off
+// too; "Rock" has no creature.
 nlohmann::json CreatureTemplate(const std::string& name) {
-  nlohmann::json root = {{"name", name}, {"tag", "Creature"}};
+  nlohmann::json root = {{"name", name}, {"tag", "Creature"}, {"active", false}};
   if (name != "Rock") root["components"] = nlohmann::json::array({{{"type", "Creature"}}});
   root["children"] = nlohmann::json::array(
       {{{"name", "Body"},
@@ -277,14 +278,16 @@ TEST(PlayerSpawner, ConfiguresTheLocalPlayerStepByStepThenSwapsPanelsAndPlacesTh
   EXPECT_FALSE(w.spawner->isConfigured);
   w.Frames(1);
   EXPECT_EQ(c->size, 1.5f);
-  Renderer* body = w.player()->GetComponentInChildren<Renderer>();
+  Renderer* body = w.player()->GetComponentInChildren<Renderer>(true);
   EXPECT_FALSE(body->enabled());
+  EXPECT_FALSE(w.player()->activeSelf());
   // Visible 0.2 s later, then ready.
   w.Frames(3);
   EXPECT_FALSE(w.spawner->isConfigured);
   EXPECT_FALSE(log.Contains("Jugador listo en la partida."));
   w.Frames(2);
   EXPECT_TRUE(w.spawner->isConfigured);
+  EXPECT_TRUE(w.player()->activeSelf());
   EXPECT_TRUE(body->enabled());
   EXPECT_TRUE(log.Contains("Jugador listo en la partida."));
   EXPECT_FALSE(w.loading->activeSelf());
