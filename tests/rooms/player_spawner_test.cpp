@@ -25,6 +25,7 @@ namespace vel::test {
 namespace {
 
 const Vector3 kLand[] = {{10, 0, 0}, {20, 0, 0}};
+const std::string kNoPointFor = "No se pudo encontrar un spawn point adecuado para dinosaurio ";
 const Vector3 kWater[] = {{-10, -3, 0}, {-20, -3, 0}};
 
 // A creature template, switched off like the player templates, whose body renderer is off
@@ -191,10 +192,10 @@ TEST(PlayerSpawner, EachKindOfDinosaurGetsItsKindOfPointOrAFallback) {
       EXPECT_NEAR(w.player()->transform().eulerAngles().y, 30, 1e-3f) << "the point's facing";
     }
     if (c.aquatic && !c.water && c.land && !c.fallback) {
-      EXPECT_TRUE(log.Contains(LogLevel::Error, "No se pudo encontrar un spawn point adecuado para dinosaurio acuático"));
+      EXPECT_TRUE(log.Contains(LogLevel::Error, kNoPointFor + "acuático"));
     }
     if (!c.aquatic && !c.land && c.water) {
-      EXPECT_TRUE(log.Contains(LogLevel::Error, "No se pudo encontrar un spawn point adecuado para dinosaurio terrestre"));
+      EXPECT_TRUE(log.Contains(LogLevel::Error, kNoPointFor + "terrestre"));
       EXPECT_TRUE(log.ContainsSubstring(LogLevel::Warning, "[FALLBACK]"));
     }
   }
@@ -234,7 +235,8 @@ TEST(PlayerSpawner, TheTemplateComesFromThePreferenceElseByTheDefaultsName) {
     if (c.withDefault) {
       // An object merely named like the template: its name picks the template, it is not copied.
       GameObject& standIn = w.engine.CreateGameObject("Rex");
-      w.spawner->defaultPlayerPrefab = Asset<GameObject>(std::shared_ptr<const GameObject>(std::shared_ptr<void>(), &standIn));
+      w.spawner->defaultPlayerPrefab =
+          Asset<GameObject>(std::shared_ptr<const GameObject>(std::shared_ptr<void>(), &standIn));
     }
     w.StartAndSettle();
     if (!*c.made) {
@@ -260,8 +262,8 @@ TEST(PlayerSpawner, ConfiguresTheLocalPlayerStepByStepThenSwapsPanelsAndPlacesTh
   w.Frames(1);  // start: the loading panel shows, the HUD hides
   EXPECT_TRUE(w.loading->activeSelf());
   EXPECT_FALSE(w.hud->activeSelf());
-  EXPECT_TRUE(log.Contains("[SPAWN] Prefabs acuáticos: Megalodon, Leedsichthys, Mosasaurus, Plesiosaur, Ichthyosaurus, "
-                           "Basilosaurus, Dunkleosteus"));
+  EXPECT_TRUE(log.Contains("[SPAWN] Prefabs acuáticos: Megalodon, Leedsichthys, Mosasaurus, Plesiosaur, "
+                           "Ichthyosaurus, Basilosaurus, Dunkleosteus"));
   int frames = 1;
   while (!w.player() && frames < 40) w.Frames(1), ++frames;
   ASSERT_NE(w.player(), nullptr);
