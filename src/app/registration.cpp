@@ -4,6 +4,7 @@
 #include "creature/creature_registry.h"
 #include "frontend/frontend_registration.h"
 #include "progression/progression_registration.h"
+#include "rooms/rooms_registration.h"
 #include "species/species_registration.h"
 #include "platform/ads/ads_module.h"
 #include "platform/animation/animation_module.h"
@@ -35,6 +36,7 @@ void RegisterGame(Engine& engine) {
   RegisterBackend(engine);
   RegisterCreature(engine);
   RegisterSpecies(engine);
+  RegisterGameRooms(engine);
   RegisterProgression(engine);
   RegisterFrontend(engine);
   SetScreenSize(engine, 1280, 720);

@@ -4,6 +4,7 @@
 #include "platform/core/engine.h"
 #include "platform/device/device_module.h"
 #include "progression/creature_growth_system.h"
+#include "progression/player_templates.h"
 
 namespace vel {
 
@@ -29,6 +30,7 @@ void RegisterProgression(Engine& engine) {
   r.RegisterMethod<G>("SaveProgressManually", &G::SaveProgressManually);
   r.RegisterMethod<G>("LoadProgressManually", &G::LoadProgressManually);
   r.RegisterMethod<G>("DeleteSaveDataManually", &G::DeleteSaveDataManually);
+  AddPlayerTemplates(engine);
 }
 
 }  // namespace vel

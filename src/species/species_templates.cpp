@@ -69,6 +69,7 @@ public:
     return at;
   }
   Node& operator[](int i) { return nodes_[static_cast<size_t>(i)]; }
+  int size() const { return static_cast<int>(nodes_.size()); }
   int Find(std::string_view name) const {
     for (size_t i = 0; i < nodes_.size(); ++i)
       if (nodes_[i].name == name) return static_cast<int>(i);
@@ -371,6 +372,11 @@ json TemplateJson(const SpeciesTable& t) {
                    {"rootBone", "./" + s[1].name},
                    {"localBounds", {{"center", Vec({0, -0.2f * b.height, 0})},
                                     {"extents", Vec({0.5f * b.width, 0.7f * b.height, 0.5f * b.length})}}}};
+  // Every bone of the skeleton, so that what draws the skin can follow them.
+  json bones = json::array();
+  const std::string ownPath = s.PathOf(0) + "/";
+  for (int i = 1; i < s.size(); ++i) bones.push_back("./" + s.PathOf(i).substr(ownPath.size()));
+  renderer["bones"] = std::move(bones);
   s[0].components.push_back(renderer);
 
   json controller = {{"type", std::string(t.className)}};
@@ -457,7 +463,8 @@ std::string SpeciesClipPath(std::string_view field) {
 }
 
 const SpeciesTable* SpeciesOfTemplatePath(std::string_view path) {
-  if (path.substr(0, kStorePrefix.size()) == kStorePrefix) path.remove_prefix(kStorePrefix.size());
+  if (path.substr(0, kStorePrefix.size()) != kStorePrefix) return nullptr;
+  path.remove_prefix(kStorePrefix.size());
   const SpeciesTable* t = FindSpecies(path);
   return t && t->className == path ? t : nullptr;
 }

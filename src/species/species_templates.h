@@ -28,10 +28,11 @@ struct SpeciesTable;
 // The layer of every creature object: not the ground layer the sensing rays look for.
 inline constexpr int kCreatureLayer = 9;
 
-// Adds the template source for "<Class>" and "Dinosaurs/<Class>" to the engine's store.
+// Adds the template source for "Dinosaurs/<Class>" to the engine's store. The top of the store
+// ("<Class>") is left to the player templates, which start from these.
 void AddSpeciesTemplates(Engine& engine);
 
-// The species behind a store path ("RexLP", "Dinosaurs/RexLP"), or null.
+// The species behind a store path ("Dinosaurs/RexLP"), or null.
 const SpeciesTable* SpeciesOfTemplatePath(std::string_view path);
 
 // The species' animator controller from its family file; null with `error` set when the file

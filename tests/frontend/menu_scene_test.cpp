@@ -1,19 +1,29 @@
-// The menu scene of the asset store: it loads with every component type registered (and
-// without the player templates), and its selection screen runs from clicks.
+// The menu scene of the asset store: it loads with every component type registered, its
+// roster names the player templates, and its selection screen runs from clicks into the game.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "../backend/backend_world.h"
 #include "backend/backend_registration.h"
+#include "creature/creature_registry.h"
 #include "frontend/frontend_registration.h"
 #include "frontend/player_selection_manager.h"
+#include "platform/animation/animation_module.h"
+#include "platform/audio/audio_module.h"
 #include "platform/device/device_module.h"
 #include "platform/input/input_module.h"
 #include "platform/log/log.h"
+#include "platform/physics/physics_world.h"
 #include "platform/render/render_module.h"
+#include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_module.h"
+#include "progression/progression_registration.h"
+#include "rooms/player_spawner.h"
+#include "rooms/rooms_registration.h"
+#include "species/species_registration.h"
 
 namespace vel::test {
 namespace {
@@ -29,7 +39,14 @@ protected:
     RegisterInput(*engine);
     RegisterUI(*engine).SetScreenSize(1280, 720);
     RegisterRender(*engine);
+    RegisterPhysics(*engine);
+    RegisterAnimation(*engine);
+    RegisterAudio(*engine);
     RegisterBackend(*engine);
+    RegisterCreature(*engine);
+    RegisterSpecies(*engine);
+    RegisterGameRooms(*engine);
+    RegisterProgression(*engine);
     RegisterFrontend(*engine);
     DeviceOf(*engine).SetLanguageOverride(SystemLanguage::English);
   }
@@ -66,7 +83,10 @@ TEST_F(MenuSceneTest, LoadsWithARosterOfFreeAndPricedDinosaurs) {
   std::set<std::string> names;
   for (const PlayerInfo& e : screen->availablePlayers) {
     SCOPED_TRACE(e.prefabName);
-    EXPECT_EQ(e.prefabName.rfind("Dinosaurs/", 0), 0u);
+    // A player template at the top of the store, grown under the same id.
+    EXPECT_EQ(e.prefabName.find('/'), std::string::npos);
+    EXPECT_TRUE(engine->resources().Exists(e.prefabName));
+    EXPECT_EQ(e.creatureUniqueID, e.prefabName);
     EXPECT_TRUE(names.insert(e.prefabName).second) << "twice in the roster";
     EXPECT_TRUE(e.HasGrowthBar());
     EXPECT_GT(e.health, 0);
@@ -90,19 +110,38 @@ TEST_F(MenuSceneTest, LoadsWithARosterOfFreeAndPricedDinosaurs) {
   EXPECT_GE(silver, 2);
   EXPECT_GE(aquatic, 2);
 
-  // Every roster button is on screen and uncovered: a touch at its centre reaches it.
+  // Every roster and language button lies wholly on screen and uncovered: a touch at its
+  // centre reaches it.
   UIModule& ui = *engine->GetModule<UIModule>();
   ui.UpdateCanvases();
-  for (const PlayerInfo& e : screen->availablePlayers) {
-    const auto corners = e.selectButton->GetComponent<RectTransform>()->GetWorldCorners();
+  std::vector<GameObject*> buttons;
+  for (const PlayerInfo& e : screen->availablePlayers) buttons.push_back(&e.selectButton->gameObject());
+  for (const char* language : {"EN", "ES", "RU", "PT"})
+    buttons.push_back(engine->Find(std::string("Canvas/SelectionPanel/Languages/") + language));
+  for (GameObject* b : buttons) {
+    ASSERT_NE(b, nullptr);
+    SCOPED_TRACE(b->name());
+    const auto corners = b->GetComponent<RectTransform>()->GetWorldCorners();
+    for (const Vector3& c : corners) {
+      EXPECT_GE(c.x, 0);
+      EXPECT_LE(c.x, 1280);
+      EXPECT_GE(c.y, 0);
+      EXPECT_LE(c.y, 720);
+    }
     const Vector2 centre{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
-    EXPECT_GE(centre.x, 0);
-    EXPECT_LE(centre.x, 1280);
-    EXPECT_GE(centre.y, 0);
-    EXPECT_LE(centre.y, 720);
     GameObject* hit = ui.Raycast(centre);
-    ASSERT_NE(hit, nullptr) << e.playerName;
-    EXPECT_EQ(ui.HandlerFor(hit, UIModule::Hook::Click), &e.selectButton->gameObject()) << e.playerName;
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(ui.HandlerFor(hit, UIModule::Hook::Click), b);
+  }
+  // Every button's label reads against the button (shown or not).
+  auto luminance = [](const Color& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; };
+  for (Button* b : engine->Find("Canvas")->GetComponentsInChildren<Button>(true)) {
+    SCOPED_TRACE(b->gameObject().name());
+    const Image* face = b->gameObject().GetComponent<Image>();
+    const Text* label = b->gameObject().GetComponentInChildren<Text>(true);
+    ASSERT_NE(face, nullptr);
+    ASSERT_NE(label, nullptr);
+    EXPECT_GE(std::abs(luminance(label->color) - luminance(face->color * b->colors.normalColor)), 0.4f);
   }
 
   const std::string info = "Canvas/SelectionPanel/Info/";
@@ -130,11 +169,11 @@ TEST_F(MenuSceneTest, AGuestPicksBuysAndConnectsByClicking) {
   };
 
   click("Canvas/SelectionPanel/Roster/T-Rex");
-  EXPECT_EQ(screen->selectedPlayer()->prefabName, "Dinosaurs/RexLP");
+  EXPECT_EQ(screen->selectedPlayer()->prefabName, "RexLP");
   EXPECT_EQ(TextAt(info + "CostText")->text, "40 Gold");
   click(info + "BuyButton");
   EXPECT_EQ(db->GetOroValue(), 10);
-  EXPECT_EQ(prefs.GetInt("LocalPurchase_Dinosaurs/RexLP", 0), 1);
+  EXPECT_EQ(prefs.GetInt("LocalPurchase_RexLP", 0), 1);
   EXPECT_EQ(TextAt(info + "CostText")->text, "OWNED");
 
   click("Canvas/SelectionPanel/Languages/PT");
@@ -145,16 +184,25 @@ TEST_F(MenuSceneTest, AGuestPicksBuysAndConnectsByClicking) {
   ASSERT_EQ(Problems(), "");
   ASSERT_TRUE(ui.Tap(info + "ConnectButton"));
   Frames(3);
-  EXPECT_EQ(prefs.GetString("SelectedPlayerPrefab"), "Dinosaurs/IchthyLP");
+  EXPECT_EQ(prefs.GetString("SelectedPlayerPrefab"), "IchthyLP");
   EXPECT_EQ(prefs.GetInt("SelectedPlayerIsAquatic", -1), 1);
-  if (engine->sceneManager().SceneExists("GameScene")) {
-    EXPECT_EQ(engine->sceneManager().activeSceneName(), "GameScene");
-  } else {
-    // Until the game scene is in the asset store, the hand-off ends at its load.
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "Scene 'GameScene' couldn't be loaded: it is not in the asset store"));
-    EXPECT_NE(engine->Find("Canvas/ConnectionPanel"), nullptr);
-    EXPECT_EQ(engine->Find("Canvas/SelectionPanel"), nullptr);
-  }
+  EXPECT_EQ(engine->sceneManager().activeSceneName(), "GameScene");
+
+  // The game scene puts the chosen dinosaur on a water point and hands it the screen.
+  Frames(30);
+  ASSERT_EQ(Problems(), "");
+  EXPECT_TRUE(log.Contains("Jugador listo en la partida."));
+  PlayerSpawner* spawner = engine->FindObjectOfType<PlayerSpawner>();
+  ASSERT_NE(spawner, nullptr);
+  ASSERT_TRUE(spawner->playerInstance);
+  EXPECT_TRUE(spawner->currentPlayerIsAquatic);
+  EXPECT_EQ(spawner->selectedPrefabName, "IchthyLP");
+  bool onWater = false;
+  for (const Ref<Transform>& p : spawner->aquaticSpawnPoints)
+    onWater |= p && Vector3::Distance(spawner->playerInstance->transform().position(), p->position()) < 2;
+  EXPECT_TRUE(onWater);
+  EXPECT_FALSE(spawner->playerLoadingScreen->activeSelf());
+  EXPECT_TRUE(spawner->gameHUD->activeSelf());
 }
 
 }  // namespace

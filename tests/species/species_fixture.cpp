@@ -37,7 +37,7 @@ SpeciesWorld::SpeciesWorld(bool withTestWorld, unsigned seed)
 }
 
 SpeciesController& SpeciesWorld::Spawn(std::string_view className, Vector3 position, float yaw) {
-  const GameObject* original = engine.resources().Load(className);
+  const GameObject* original = engine.resources().Load("Dinosaurs/" + std::string(className));
   if (!original) throw std::runtime_error("no template " + std::string(className) + ": " + engine.resources().lastError());
   GameObject& copy = engine.Instantiate(*original, position, Quaternion::Euler(0, yaw, 0));
   SpeciesController* c = copy.GetComponent<SpeciesController>();

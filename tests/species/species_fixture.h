@@ -48,8 +48,9 @@ public:
   std::optional<TestWorld> world;
   AudioModule* audio = nullptr;
 
-  // A copy of the species' generated template ("RexLP") at `position`, facing `yaw`, not yet
-  // started (it starts in the next step). A player-driven creature with its own stick.
+  // A copy of the species' generated template ("Dinosaurs/RexLP" for "RexLP") at `position`,
+  // facing `yaw`, not yet started (it starts in the next step). A player-driven creature with
+  // its own stick.
   SpeciesController& Spawn(std::string_view className, Vector3 position = kPlateauSpot, float yaw = 0);
   Joystick& stick() { return *stick_; }
   ParameterDriver& Drive(SpeciesController& c);

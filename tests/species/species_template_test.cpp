@@ -1,5 +1,5 @@
 // Every generated species template: its shape (root, prefix node, skeleton for its leg rig,
-// Head -> jaw -> tip, colliders, audio sources, renderer, fields), both store paths, and a few
+// Head -> jaw -> tip, colliders, audio sources, renderer, fields) under "Dinosaurs/", and a few
 // seconds of life on the test world without a warning or an error.
 #include <gtest/gtest.h>
 
@@ -31,7 +31,11 @@ class SpeciesTemplate : public testing::TestWithParam<std::string> {};
 
 TEST_P(SpeciesTemplate, HasTheShapeTheControllerNeeds) {
   SpeciesWorld w(false);
-  for (const std::string& path : {GetParam(), "Dinosaurs/" + GetParam()}) {
+  // The top of the store is the player templates' (they start from this one): the species
+  // source must not shadow them.
+  EXPECT_FALSE(w.engine.resources().Exists(GetParam()));
+  {
+    const std::string path = "Dinosaurs/" + GetParam();
     const GameObject* t = w.engine.resources().Load(path);
     ASSERT_NE(t, nullptr) << path << ": " << w.engine.resources().lastError();
     const auto* c = t->GetComponent<SpeciesController>();
@@ -132,7 +136,8 @@ INSTANTIATE_TEST_SUITE_P(All, SpeciesTemplate, testing::ValuesIn(AllClassNames()
                          [](const auto& info) { return info.param; });
 
 TEST(SpeciesTemplates, UnknownPathsAreNotSpecies) {
-  for (const char* path : {"Rex", "Dinosaurs/Rex", "RexLPX", "Other/RexLP", ""}) EXPECT_EQ(SpeciesOfTemplatePath(path), nullptr) << path;
+  for (const char* path : {"Rex", "Dinosaurs/Rex", "RexLPX", "Other/RexLP", "RexLP", ""})
+    EXPECT_EQ(SpeciesOfTemplatePath(path), nullptr) << path;
   EXPECT_EQ(SpeciesOfTemplatePath("Dinosaurs/QuetLP"), FindSpecies("QuetLP"));
 }
 

@@ -61,7 +61,13 @@ void UIModule::UpdateCanvases() {
       Transform& t = canvas->transform();
       t.SetPosition({screenSize_.x * 0.5f, screenSize_.y * 0.5f, 0});
       t.SetRotation(Quaternion::identity);
-      t.SetLocalScale({s, s, 1});
+      // Screen pixels whatever the canvas hangs under (a HUD inside a grown creature's template).
+      Vector3 scale{s, s, 1};
+      if (const Transform* parent = t.parent()) {
+        const Vector3 p = parent->lossyScale();
+        if (p.x != 0 && p.y != 0 && p.z != 0) scale = {s / p.x, s / p.y, 1 / p.z};
+      }
+      t.SetLocalScale(scale);
     }
     rect.Apply();
     LayoutRebuilder::ForceRebuildLayoutImmediate(rect);

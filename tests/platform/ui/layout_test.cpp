@@ -98,6 +98,26 @@ TEST_F(UITest, AScaledCanvasStillMapsToScreenPixels) {
   EXPECT_EQ(Corner(rt, 2), Vector2(800, 600));
 }
 
+TEST_F(UITest, AScreenCanvasUnderAMovedScaledParentStaysInScreenPixels) {
+  // A HUD carried inside a creature's template: the creature moves, turns and grows.
+  GameObject& creature = engine.CreateGameObject("Creature");
+  creature.transform().SetPosition({30, -4, 12});
+  creature.transform().SetRotation(Quaternion::Euler(0, 70, 0));
+  creature.transform().SetLocalScale({0.3f, 0.3f, 0.3f});
+  canvasObject->transform().SetParent(&creature.transform(), false);
+  GameObject& g = engine.CreateGameObject("Icon", &canvasObject->transform());
+  RectTransform& rt = EnsureRectTransform(g);
+  rt.SetAnchors({1, 1}, {1, 1});
+  rt.SetSizeDelta({50, 50});
+  rt.SetAnchoredPosition({-25, -25});
+  for (float size : {0.3f, 1.5f}) {
+    creature.transform().SetLocalScale({size, size, size});
+    ui.UpdateCanvases();
+    EXPECT_LT(Vector2::Distance(Corner(rt, 0), Vector2(750, 550)), 1e-3f) << size;
+    EXPECT_LT(Vector2::Distance(Corner(rt, 2), Vector2(800, 600)), 1e-3f) << size;
+  }
+}
+
 TEST_F(UITest, VerticalLayoutStacksRowsAndTheFitterSizesTheContainer) {
   ui.UpdateCanvases();
   GameObject& list = engine.CreateGameObject("List", &canvasObject->transform());

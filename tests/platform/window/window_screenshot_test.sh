@@ -13,6 +13,8 @@ bad() { echo "FAIL: $*"; fail=1; }
 command -v xvfb-run >/dev/null || { echo "FAIL: xvfb-run is missing (Debian package xvfb)"; exit 1; }
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+# The game's preferences of this run only: no earlier choice of dinosaur or purchase counts.
+export VELDARRA_DATA_DIR="$tmp/data"
 # Mesa's software GL and a fixed screen; no sound card is needed.
 export LIBGL_ALWAYS_SOFTWARE=1
 # Under AddressSanitizer: libdbus keeps a block until exit (lsan.supp), and Mesa's software
@@ -46,8 +48,15 @@ fi
 if [ -f "$VELDARRA_SOURCE_DIR/assets/Scenes/GameScene.json" ]; then
   out=$(SDL_AUDIODRIVER=dummy display "$bin" --scene GameScene --seconds 3 --screenshot "$tmp/game.png" 2>&1); rc=$?
   [ "$rc" -eq 0 ] || bad "game scene run exited $rc: $out"
+  grep -q "Jugador listo en la partida." <<<"$out" || bad "the player's dinosaur was not made ready: $out"
   if [ -f "$tmp/game.png" ]; then
-    check "$tmp/game.png" size 1280 720 -- colours 500 || fail=1
+    check "$tmp/game.png" size 1280 720 -- colours 500 \
+      `# the lit ground around the dinosaur, no loading panel over it` \
+      -- count 200 430 880 100 128 160 74 30 50000 \
+      `# the dinosaur (the default template, as no one chose) in the middle, followed by the camera` \
+      -- count 520 180 240 280 225 235 240 40 2500 \
+      `# its HUD: the health bar filled green, an action button, the stick over the ground` \
+      -- pixel 100 30 0 255 0 30 -- pixel 755 655 71 92 99 20 -- busy 40 400 280 280 1000 || fail=1
     cp "$tmp/game.png" "$build/window_test_game.png" 2>/dev/null
   else
     bad "no game scene screenshot"

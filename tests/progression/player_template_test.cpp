@@ -1,0 +1,175 @@
+// The player templates at the top of the store: every species creature with the growth
+// component and the kit's on-screen controls and bars, wired so that a finger plays it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "backend/local_stores.h"
+#include "creature/creature_registry.h"
+#include "creature/joystick.h"
+#include "growth_fixture.h"
+#include "platform/animation/animation_module.h"
+#include "platform/audio/audio_module.h"
+#include "platform/input/input_module.h"
+#include "platform/log/log.h"
+#include "platform/physics/physics_world.h"
+#include "platform/render/render_module.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_module.h"
+#include "progression/player_templates.h"
+#include "progression/progression_registration.h"
+#include "rooms/hold_button.h"
+#include "rooms/rooms_registration.h"
+#include "species/species_controller.h"
+#include "species/species_registration.h"
+#include "species/species_table.h"
+#include "fixtures/test_world.h"
+
+namespace vel::test {
+namespace {
+
+struct PlayerWorld {
+  explicit PlayerWorld(std::filesystem::path assets = std::filesystem::path(VELDARRA_SOURCE_DIR) / "assets")
+      : engine(EngineSettings{.assetRoot = std::move(assets), .clock = nullptr, .randomSeed = 7}) {
+    RegisterLocalStores(engine, dir.path());
+    RegisterPhysics(engine);
+    RegisterRender(engine);
+    RegisterAnimation(engine);
+    RegisterAudio(engine);
+    RegisterUI(engine).SetScreenSize(1280, 720);
+    RegisterCreature(engine);
+    RegisterSpecies(engine);
+    RegisterGameRooms(engine);
+    RegisterProgression(engine);
+  }
+  void Steps(int n) {
+    for (int i = 0; i < n; ++i) engine.Step(0.02f);
+  }
+  Vector2 Centre(const GameObject& g) const {
+    const auto c = g.GetComponent<RectTransform>()->GetWorldCorners();
+    return {(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
+  }
+  void Touch(int finger, TouchPhase phase, Vector2 at) {
+    engine.GetModule<InputModule>()->queue().QueueTouch(finger, phase, at);
+    engine.Step(0.02f);
+  }
+
+  ScratchDir dir;
+  Engine engine;
+};
+
+bool Inside(const Object* part, const GameObject& root) {
+  const GameObject* g = dynamic_cast<const GameObject*>(part);
+  if (const auto* c = dynamic_cast<const Component*>(part)) g = &c->gameObject();
+  return g && &g->transform().root().gameObject() == &root;
+}
+
+TEST(PlayerTemplate, EverySpeciesHasOneWithGrowthControlsAndBars) {
+  LogCapture log(false);
+  PlayerWorld w;
+  for (const SpeciesTable* species : AllSpecies()) {
+    const std::string name(species->className);
+    SCOPED_TRACE(name);
+    const GameObject* t = w.engine.resources().Load(name);
+    ASSERT_NE(t, nullptr) << w.engine.resources().lastError();
+    EXPECT_EQ(t->name(), name);
+    const auto* c = t->GetComponent<SpeciesController>();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->typeName(), name);
+    const auto* g = t->GetComponent<CreatureGrowthSystem>();
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->creatureUniqueID, name);
+    EXPECT_FALSE(g->debugMode);
+    EXPECT_FALSE(c->isLocalPlayer);  // the spawner makes it the local player
+    EXPECT_FALSE(t->activeSelf());
+
+    // Every control and bar the creature reads is set and belongs to this copy.
+    const Object* parts[] = {c->movementJoystick.get(), c->attackButton.get(), c->jumpButton.get(),
+                             c->roarButton.get(),       c->sleepButton.get(),  c->runButton.get(),
+                             c->crouchButton.get(),     c->eatButton.get(),    c->drinkButton.get(),
+                             c->dashButton.get(),       c->preciseMovementButton.get(), c->healthBar.get(),
+                             c->foodBar.get(),          c->waterBar.get(),     c->staminaBar.get()};
+    for (size_t i = 0; i < std::size(parts); ++i) EXPECT_TRUE(Inside(parts[i], *t)) << "control " << i;
+    // Held actions call the creature's own press and release.
+    const auto* hold = c->attackButton->gameObject().GetComponent<HoldButton>();
+    ASSERT_NE(hold, nullptr);
+    ASSERT_EQ(hold->onPress.GetPersistentEventCount(), 1);
+    EXPECT_EQ(hold->onPress.persistentCalls[0].target.get(), c);
+  }
+  EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+  // The species source still answers the bare creature, and nothing else is a player template.
+  EXPECT_EQ(w.engine.resources().Load("Dinosaurs/RexLP")->GetComponent<CreatureGrowthSystem>(), nullptr);
+  EXPECT_FALSE(w.engine.resources().Exists("NoSuchLP"));
+  EXPECT_FALSE(w.engine.resources().Exists("Players/RexLP"));
+}
+
+TEST(PlayerTemplate, AFingerOnTheControlsPlaysTheDinosaur) {
+  LogCapture log(false);
+  PlayerWorld w;
+  BuildTestWorld(w.engine);
+  // A species whose states move it (not every species' are built yet).
+  const GameObject* t = w.engine.resources().Load("CarnLP");
+  ASSERT_NE(t, nullptr);
+  GameObject& player = w.engine.Instantiate(*t, Vector3(200, 60, 150), Quaternion::identity);  // on the plateau
+  EXPECT_FALSE(player.activeSelf());  // the spawner shows it once configured
+  player.SetActive(true);
+  auto& carno = *player.GetComponent<SpeciesController>();
+  w.Steps(20);
+  // Growth made it a baby; the controls stay where the screen puts them.
+  EXPECT_LT(carno.size, 0.5f);
+  GameObject& stick = carno.movementJoystick->gameObject();
+  EXPECT_LT(Vector2::Distance(w.Centre(stick), {180, 180}), 1.0f);
+
+  // Attack is held while the finger stays on it.
+  ASSERT_TRUE(w.engine.GetModule<UIModule>()->Tap(carno.attackButton->gameObject(), 0.2f));
+  w.Steps(3);
+  EXPECT_TRUE(carno.isAttackPressed);
+  w.Steps(15);
+  EXPECT_FALSE(carno.isAttackPressed);
+
+  // Run is a toggle; its button turns green.
+  ASSERT_TRUE(w.engine.GetModule<UIModule>()->Tap(carno.runButton->gameObject()));
+  w.Steps(3);
+  EXPECT_TRUE(carno.isRunToggled);
+  EXPECT_EQ(carno.runButton->colors.normalColor, Color::green);
+
+  // The stick pushed up walks it away.
+  const Vector3 start = player.transform().position();
+  const Vector2 centre = w.Centre(stick);
+  w.Touch(3, TouchPhase::Began, centre);
+  for (int i = 0; i < 100; ++i) w.Touch(3, TouchPhase::Moved, centre + Vector2(0, 80));
+  EXPECT_GT(carno.movementJoystick->Vertical(), 0.8f);
+  EXPECT_GT(Vector3::Distance(player.transform().position(), start), 3.0f);
+  w.Touch(3, TouchPhase::Ended, centre + Vector2(0, 80));
+  EXPECT_EQ(carno.movementJoystick->Vertical(), 0);
+
+  // The bars show the vitals.
+  carno.food = 40;
+  w.Steps(2);
+  EXPECT_NEAR(carno.foodBar->fillAmount(), carno.food / 100, 0.01f);
+}
+
+TEST(PlayerTemplate, ABrokenKitIsOneErrorAndNoTemplate) {
+  ScratchDir assets;
+  std::filesystem::create_directories(assets.path() / "Players");
+  for (const char* kit : {"", R"({"components": {}})", R"({"extras": []})"}) {
+    SCOPED_TRACE(kit);
+    if (*kit) {
+      std::ofstream(assets.path() / kPlayerKitFile) << kit;
+    } else {
+      std::filesystem::remove(assets.path() / kPlayerKitFile);
+    }
+    LogCapture log(false);
+    PlayerWorld w(assets.path());
+    EXPECT_EQ(w.engine.resources().Load("RexLP"), nullptr);
+    EXPECT_EQ(w.engine.resources().Load("TricLP"), nullptr);
+    size_t kitErrors = 0;
+    for (const LogLine& l : log.lines()) kitErrors += l.text.rfind("[Players] The player kit", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(kitErrors, 1u);
+  }
+}
+
+}  // namespace
+}  // namespace vel::test
