@@ -5,6 +5,8 @@
 //
 // Terms: a is `actionDist`; the bearing is the yaw of `angTGT`; facing means the heading error
 // `delta` is small; touching means `objTGT` is the object in contact, `objCOL`.
+#include <array>
+
 #include "creature/creature.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -95,6 +97,16 @@ Vector3 OpponentPoint(const Creature& c, const Creature* other) {
   if (other) return other->CentreOfMass();
   if (const GameObject* o = c.objTGT.get()) return o->transform().position();
   return c.posTGT;
+}
+
+// "Move" of a fighting flier by its pick: from the highest band down forward, back, turn left,
+// turn right, when it faces the foe; below the last band, or not facing, it holds still.
+int FlierFightMove(int r, bool facing, const std::array<int, 4>& bands) {
+  constexpr std::array<int, 4> moves{1, -1, 10, -10};
+  if (!facing) return 0;
+  for (size_t i = 0; i < bands.size(); ++i)
+    if (r >= bands[i]) return moves[i];
+  return 0;
 }
 
 }  // namespace
@@ -258,32 +270,14 @@ void Creature::AnmBattle(int rndMove, int idle1, int idle2, int idle3, int idle4
       }
       ClearAttack(*this);
       Flourish(*this, 100);
-      int move = 0;
-      if (r >= 96)
-        move = facing ? 1 : 0;
-      else if (r >= 91)
-        move = facing ? -1 : 0;
-      else if (r >= 86)
-        move = facing ? 10 : 0;
-      else if (r >= 81)
-        move = facing ? -10 : 0;
-      SetMove(*this, move);
+      SetMove(*this, FlierFightMove(r, facing, {96, 91, 86, 81}));
       return;
     }
 
     // 3. An attack pass: drawn toward the foe, biting when near.
     Nudge(*this, 0.025f, OpponentPoint(*this, other), HeadNode(*this, 1), transform().up());
     SetAttack(*this, distTGT < 1.25f * a || Touching(*this));
-    int move = 0;
-    if (r >= 41)
-      move = facing ? 1 : 0;
-    else if (r >= 31)
-      move = facing ? -1 : 0;
-    else if (r >= 21)
-      move = facing ? 10 : 0;
-    else if (r >= 11)
-      move = facing ? -10 : 0;
-    SetMove(*this, move);
+    SetMove(*this, FlierFightMove(r, facing, {41, 31, 21, 11}));
     return;
   }
 
