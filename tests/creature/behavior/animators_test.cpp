@@ -426,6 +426,18 @@ TEST(Animators, FlierBattle) {
       {"r 25 turns left", 25, 0, 2, 10, false},
       {"r 15 turns right", 15, 0, 2, -10, false},
       {"r 5 hovers", 5, 0, 2, 0, false},
+      // The edges of each band.
+      {"r 96 forward", 96, 0, 2, 1, false},
+      {"r 95 backs", 95, 0, 2, -1, false},
+      {"r 90 turns left", 90, 0, 2, 10, false},
+      {"r 85 turns right", 85, 0, 2, -10, false},
+      {"r 80 hovers", 80, 0, 2, 0, false},
+      {"r 74 is an attack pass", 74, 0, 2, 1, false},
+      {"r 41 forward", 41, 0, 2, 1, false},
+      {"r 40 backs", 40, 0, 2, -1, false},
+      {"r 30 turns left", 30, 0, 2, 10, false},
+      {"r 20 turns right", 20, 0, 2, -10, false},
+      {"r 10 hovers", 10, 0, 2, 0, false},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
