@@ -135,11 +135,13 @@ private:
   const PhysicsWorld::Impl& world_;
 };
 
-// The dynamics world; caps each contact's push-out speed at the bodies' maxDepenetrationVelocity.
+// The dynamics world; caps each contact's push-out speed at the bodies' maxDepenetrationVelocity
+// and the spin the contacts leave at their maxAngularVelocity.
 class VelDynamicsWorld final : public btDiscreteDynamicsWorld {
 public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
   void solveConstraints(btContactSolverInfo& info) override;
+  void integrateTransforms(btScalar timeStep) override;
 };
 
 struct PhysicsWorld::Impl {
@@ -187,6 +189,8 @@ struct PhysicsWorld::Impl {
   // Stepping.
   void IntegrateForces(Rigidbody& b, float dt);
   void WriteBack(Rigidbody& b);
+  // Puts a body that blew up this step back at rest at its last pose; false when it is sane.
+  bool RestoreRunaway(Rigidbody& b);
   void GatherContacts();
   void DeliverContacts(Engine& engine);
 

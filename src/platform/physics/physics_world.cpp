@@ -53,6 +53,57 @@ int LayerBitsOf(const btCollisionObject* o) {
   }
 }
 
+// Beyond these a body is taken to have blown up: nothing in the game moves this fast or this far out.
+constexpr float kRunawaySpeed = 1000;
+constexpr float kRunawayDistance = 1e6f;
+
+// The spin cut to `cap` radians per second (a non-finite one to none).
+btVector3 ClampedSpin(const btVector3& w, float cap) {
+  cap = std::max(0.0f, cap);
+  const float m2 = w.length2();
+  if (!(m2 > cap * cap)) return w;
+  return std::isfinite(m2) ? w * (cap / std::sqrt(m2)) : btVector3(0, 0, 0);
+}
+
+bool Finite(const btVector3& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
+
+// Inverse inertia in world axes for a body free to turn only about the world axes with factor 1:
+// the inverse of the inertia taken over the free axes alone. Scaling the full inverse by the
+// angular factor (Bullet's way) gives, for a turned uneven body, a matrix that is not symmetric:
+// a contact far from the centre can then see a tiny or negative effective mass and throw the
+// body off at tens of metres per second.
+btMatrix3x3 FreeAxesInvInertia(const btRigidBody& body, const Vector3& angularFactor) {
+  const btMatrix3x3& r = body.getWorldTransform().getBasis();
+  const btVector3 inv = body.getInvInertiaDiagLocal();
+  int free[3], n = 0;
+  for (int axis = 0; axis < 3; ++axis)
+    if (angularFactor[axis] != 0) free[n++] = axis;
+  if (n == 3) return r.scaled(inv) * r.transpose();
+  btMatrix3x3 out(0, 0, 0, 0, 0, 0, 0, 0, 0);
+  if (n == 0) return out;
+  // World inertia I = R diag(1 / inv) R^T on the free axes (an axis with no inverse is rigid).
+  btVector3 local;
+  for (int k = 0; k < 3; ++k) local[k] = inv[k] > 0 ? 1.0f / inv[k] : 1e30f;
+  auto inertia = [&](int i, int j) {
+    float sum = 0;
+    for (int k = 0; k < 3; ++k) sum += r[i][k] * local[k] * r[j][k];
+    return sum;
+  };
+  if (n == 1) {
+    const int a = free[0];
+    out[a][a] = 1.0f / std::max(inertia(a, a), 1e-30f);
+    return out;
+  }
+  const int a = free[0], b = free[1];
+  const float iaa = inertia(a, a), ibb = inertia(b, b), iab = inertia(a, b);
+  const float det = iaa * ibb - iab * iab;
+  if (!(det > 0)) return out;
+  out[a][a] = ibb / det;
+  out[b][b] = iaa / det;
+  out[a][b] = out[b][a] = -iab / det;
+  return out;
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------ filters
@@ -104,6 +155,17 @@ void VelDynamicsWorld::solveConstraints(btContactSolverInfo& info) {
     }
   }
   btDiscreteDynamicsWorld::solveConstraints(info);
+}
+
+void VelDynamicsWorld::integrateTransforms(btScalar timeStep) {
+  // What the contacts left: no spin beyond the body's limit moves it.
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    if (KindOf(body) != ObjectKind::Body || body->isStaticOrKinematicObject()) continue;
+    const auto* b = static_cast<const Rigidbody*>(body->getUserPointer());
+    body->setAngularVelocity(ClampedSpin(body->getAngularVelocity(), b->maxAngularVelocity));
+  }
+  btDiscreteDynamicsWorld::integrateTransforms(timeStep);
 }
 
 // ------------------------------------------------------------------ Impl
@@ -473,11 +535,6 @@ void PhysicsWorld::Impl::IntegrateForces(Rigidbody& b, float dt) {
     s.moveRotation.reset();
   }
   if (s.HasPendingForces()) body.activate(true);
-  if (!body.isActive()) {
-    s.ClearForces();
-    s.stepVelocity = s.stepAngularVelocity = Vector3::zero;
-    return;
-  }
 
   const int c = b.constraints;
   const Vector3 linearFactor{(c & RigidbodyConstraints::FreezePositionX) ? 0.0f : 1.0f,
@@ -488,6 +545,14 @@ void PhysicsWorld::Impl::IntegrateForces(Rigidbody& b, float dt) {
                               (c & RigidbodyConstraints::FreezeRotationZ) ? 0.0f : 1.0f};
   body.setLinearFactor(ToBt(linearFactor));
   body.setAngularFactor(ToBt(angularFactor));
+  // Also for a sleeping body: a contact may wake it inside the step. The tensor also follows
+  // a teleport, which Bullet leaves stale.
+  const_cast<btMatrix3x3&>(body.getInvInertiaTensorWorld()) = FreeAxesInvInertia(body, angularFactor);
+  if (!body.isActive()) {
+    s.ClearForces();
+    s.stepVelocity = s.stepAngularVelocity = Vector3::zero;
+    return;
+  }
 
   const float invMass = 1.0f / s.mass;
   Vector3 v = FromBt(body.getLinearVelocity());
@@ -501,11 +566,48 @@ void PhysicsWorld::Impl::IntegrateForces(Rigidbody& b, float dt) {
   w = Vector3::Scale(w, angularFactor);
   v /= 1.0f + std::max(0.0f, b.drag) * dt;
   w /= 1.0f + std::max(0.0f, b.angularDrag) * dt;
+  w = FromBt(ClampedSpin(ToBt(w), b.maxAngularVelocity));
   body.setLinearVelocity(ToBt(v));
   body.setAngularVelocity(ToBt(w));
   s.stepVelocity = v;
   s.stepAngularVelocity = w;
   s.ClearForces();
+}
+
+bool PhysicsWorld::Impl::RestoreRunaway(Rigidbody& b) {
+  BodyState& s = b.state();
+  btRigidBody& body = *s.body;
+  const btTransform& t = body.getWorldTransform();
+  const btVector3 v = body.getLinearVelocity();
+  const btVector3 w = body.getAngularVelocity();
+  const btVector3 p = t.getOrigin();
+  const bool finite = Finite(p) && Finite(v) && Finite(w) && Finite(t.getBasis()[0]) &&
+                      Finite(t.getBasis()[1]) && Finite(t.getBasis()[2]);
+  if (finite && v.length2() <= kRunawaySpeed * kRunawaySpeed &&
+      std::max({std::fabs(p.x()), std::fabs(p.y()), std::fabs(p.z())}) <= kRunawayDistance)
+    return false;
+  Debug::LogWarningOnce(&b, "physics.runaway",
+                        Format("Rigidbody on \"{0}\" blew up (speed {1}, spin {2}, at {3}); reset to rest at its last pose",
+                               b.gameObject().name(), v.length(), w.length(), FromBt(p)));
+  // Back to the pose of the last good step (what the Transform still holds), at rest.
+  const btTransform good = MakeTransform(s.writtenPosition, s.writtenRotation) * Offset(s.centerOfMass());
+  body.setWorldTransform(good);
+  body.setInterpolationWorldTransform(good);
+  body.setLinearVelocity(btVector3(0, 0, 0));
+  body.setAngularVelocity(btVector3(0, 0, 0));
+  body.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+  body.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+  body.clearForces();
+  body.updateInertiaTensor();
+  // An overflowing box makes Bullet drop the body from the simulation: take it back.
+  if (body.getActivationState() == DISABLE_SIMULATION) body.forceActivationState(ACTIVE_TAG);
+  if (s.bodyInWorld) world.updateSingleAabb(&body);
+  if (s.triggerObject) {
+    s.triggerObject->setWorldTransform(good);
+    if (s.triggersInWorld) world.updateSingleAabb(s.triggerObject.get());
+  }
+  s.stepVelocity = s.stepAngularVelocity = Vector3::zero;
+  return true;
 }
 
 void PhysicsWorld::Impl::WriteBack(Rigidbody& b) {
@@ -518,6 +620,7 @@ void PhysicsWorld::Impl::WriteBack(Rigidbody& b) {
     s.movePosition.reset();
     s.moveRotation.reset();
   } else {
+    if (RestoreRunaway(b)) return;
     const btTransform& t = s.body->getWorldTransform();
     const Quaternion q = FromBt(t.getRotation());
     b.transform().SetPositionAndRotation(FromBt(t.getOrigin()) - q * s.centerOfMass(), q);

@@ -35,6 +35,7 @@ Rigidbody::Rigidbody() : state_(std::make_unique<BodyState>()) {
 
 Rigidbody::~Rigidbody() {
   if (state_->world) state_->world->RemoveBody(*this);
+  Debug::ForgetOnce(this);  // a later body at this address may warn again
 }
 
 float Rigidbody::mass() const { return state_->mass; }
@@ -147,6 +148,7 @@ void Rigidbody::Visit(FieldVisitor& v) {
   v("isKinematic", isKinematic);
   v("constraints", constraints);
   v("maxDepenetrationVelocity", maxDepenetrationVelocity);
+  v("maxAngularVelocity", maxAngularVelocity);
   v("sleepThreshold", sleepThreshold);
   // A centre written by data is used as given; otherwise the flag chooses.
   bool automatic = !state_->customCenterOfMass;

@@ -36,6 +36,8 @@ struct RigidbodyConstraints {
 // body of their own. Each fixed step: forces and gravity change the velocity, drag divides it
 // (v /= 1 + drag * dt, angular likewise), then contacts are solved and the pose is written to
 // the Transform. Moving the Transform from code teleports the body at the next step.
+// A step that leaves the body with a non-finite or runaway velocity or pose is undone: the body
+// goes back to rest at its pose before that step (logged once per body).
 class Rigidbody final : public Component {
 public:
   Rigidbody();
@@ -47,7 +49,8 @@ public:
   bool useGravity = true;
   bool isKinematic = false;             // moved only by code (MovePosition or its Transform)
   int constraints = RigidbodyConstraints::None;
-  float maxDepenetrationVelocity = 1e32f;  // fastest separation out of an overlap, m/s
+  float maxDepenetrationVelocity = 10;  // fastest separation out of an overlap, m/s
+  float maxAngularVelocity = 7;         // radians per second; faster spin is cut to this after forces and contacts
   float sleepThreshold = 0.005f;        // kinetic energy per unit mass below which it may sleep
 
   float mass() const;

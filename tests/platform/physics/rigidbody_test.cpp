@@ -45,6 +45,7 @@ TEST_P(ForceModeTest, ChangesVelocityAtTheNextStepAndOnlyOnce) {
   Rigidbody& b = Ball({0, 10, 0}, 0.5f, 2.0f);
   b.useGravity = false;
   b.angularDrag = 0;
+  b.maxAngularVelocity = 100;  // above what the torques give
   b.AddForce({1, 0, 0}, GetParam().mode);
   b.AddForce({2, 0, 0}, GetParam().mode);  // accumulates to 3
   b.AddTorque({0, 3, 0}, GetParam().mode);
@@ -174,6 +175,7 @@ TEST_F(RigidbodyTest, ImpulseAtAPointAlsoTurnsTheBody) {
   Rigidbody& b = Ball({0, 10, 0}, 0.5f, 1);  // inertia 0.4 m r^2 = 0.1
   b.useGravity = false;
   b.angularDrag = 0;
+  b.maxAngularVelocity = 100;
   b.AddForceAtPosition({1, 0, 0}, b.worldCenterOfMass() + Vector3(0, 1, 0), ForceMode::Impulse);
   Steps(1);
   EXPECT_NEAR(b.velocity().x, 1, 1e-4f);
