@@ -362,12 +362,16 @@ TEST(SpeciesContacts, AttackingCreatureLogsTheContactAndBites) {
   b.movementJoystick = nullptr;
   w.stick().inputVector = {1, 0};
   a.isAttackPressed = true;
-  w.Steps(40);
+  bool victimTouched = false;  // the contact ends when the bite swings the head away again
+  for (int i = 0; i < 40; ++i) {
+    w.Steps(1);
+    victimTouched = victimTouched || b.objCOL.get() == &a.gameObject();
+  }
   EXPECT_TRUE(log.Contains(LogLevel::Info, "COLISIÓN ATAQUE: Attacker (onAttack=True) colisiona con Victim"));
   EXPECT_FALSE(log.ContainsSubstring("COLISIÓN ATAQUE: Victim"));
-  // The contact went on to the core: the victim was bitten.
+  // The contact went on to the core: the victim was bitten and knew its biter.
   EXPECT_LT(b.health, 100);
-  EXPECT_EQ(b.objCOL.get(), &a.gameObject());
+  EXPECT_TRUE(victimTouched);
 }
 
 TEST(SpeciesContacts, ContactWithTheWorldIsHandedOnWithoutALine) {
