@@ -85,6 +85,40 @@ private:
   btVector3 from_, to_;
 };
 
+// The nearest wanted hit only. A collider that contains the ray's start is never reported (its
+// first hit is where the ray leaves it); any other hit shortens the ray, so Bullet skips what
+// lies beyond it.
+class NearestRayHit final : public btCollisionWorld::RayResultCallback {
+public:
+  NearestRayHit(QueryFilter f, const btVector3& from, const btVector3& to, const Vector3& origin)
+      : filter_(f), from_(from), to_(to), origin_(origin) {
+    m_flags = btTriangleRaycastCallback::kF_FilterBackfaces | btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+  }
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return filter_.WantsProxy(proxy); }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    auto hit = Accept(filter_, r.m_collisionObject, r.m_localShapeInfo, r.m_hitNormalLocal, normalInWorldSpace);
+    if (!hit || r.m_hitFraction >= m_closestHitFraction || ContainsStart(*hit->collider)) return m_closestHitFraction;
+    nearest = RawHit{hit->collider, r.m_hitFraction, FromBt(from_.lerp(to_, r.m_hitFraction)), hit->normal};
+    m_closestHitFraction = r.m_hitFraction;
+    m_collisionObject = r.m_collisionObject;
+    return r.m_hitFraction;
+  }
+  std::optional<RawHit> nearest;
+
+private:
+  bool ContainsStart(const Collider& c) {
+    for (const auto& [collider, inside] : tested_)
+      if (collider == &c) return inside;
+    const bool inside = SignedDistanceToPoint(c, origin_) < 0;
+    tested_.push_back({&c, inside});
+    return inside;
+  }
+  QueryFilter filter_;
+  btVector3 from_, to_;
+  Vector3 origin_;
+  std::vector<std::pair<const Collider*, bool>> tested_;
+};
+
 class SweepHits final : public btCollisionWorld::ConvexResultCallback {
 public:
   explicit SweepHits(QueryFilter f) : filter_(f) {}
@@ -167,9 +201,19 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Ve
 
 std::optional<RaycastHit> PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
                                                 int layerMask, QueryTriggerInteraction triggers) const {
-  std::vector<RaycastHit> all = RaycastAll(origin, direction, maxDistance, layerMask, triggers);
-  if (all.empty()) return std::nullopt;
-  return all.front();
+  Impl& w = *impl_;
+  if (w.structureDirty) w.Sync(false);
+  const Vector3 dir = direction.normalized();
+  if (dir == Vector3::zero || !(maxDistance > 0)) return std::nullopt;
+  const float length = std::min(maxDistance, kMaxQueryDistance);
+  const btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
+  NearestRayHit cb(QueryFilter{layerMask, w.HitsTriggers(triggers)}, from, to, origin);
+  w.world.rayTest(from, to, cb);
+  if (!cb.nearest) return std::nullopt;
+  RawHit& r = *cb.nearest;
+  if (auto exact = PrimitiveNormal(*r.collider, r.point)) r.normal = *exact;
+  if (Vector3::Dot(r.normal, dir) > 0) r.normal = -r.normal;  // face the query
+  return MakeHit(r, length);
 }
 
 std::optional<RaycastHit> PhysicsWorld::Linecast(const Vector3& start, const Vector3& end, int layerMask,
