@@ -148,6 +148,7 @@ GameObject& Engine::CreateGameObject(std::string name, Transform* parent) {
   if (parent) {
     go.transform_->parent_ = parent;
     parent->children_.push_back(go.transform_);
+    go.ForgetActiveInHierarchy();
   }
   if (scene.simulated() && go.activeInHierarchy()) Activate(go);
   return go;
