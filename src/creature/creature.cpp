@@ -261,8 +261,15 @@ void Creature::InitializeStandalone() {
   // 1. The viewing camera: the main one, else any.
   if (!mainCamera) {
     Camera* found = nullptr;
-    if (RenderModule* render = engine().GetModule<RenderModule>()) found = render->mainCamera();
-    if (!found) found = engine().FindObjectOfType<Camera>();
+    if (RenderModule* render = engine().GetModule<RenderModule>()) {
+      // The module holds every enabled camera on an active object, so no scene scan is needed,
+      // not even when there is no camera at all.
+      found = render->mainCamera();
+      for (Camera* c : render->allCameras())
+        if (!found && c->isActiveAndEnabled()) found = c;
+    } else {
+      found = engine().FindObjectOfType<Camera>();
+    }
     mainCamera = found;
   }
 

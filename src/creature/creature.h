@@ -11,6 +11,7 @@
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
+#include "platform/math/bounds.h"
 #include "platform/math/quaternion.h"
 #include "platform/math/vector3.h"
 #include "platform/physics/rigidbody.h"
@@ -25,6 +26,7 @@ class GrowthHook;
 class Image;
 class Joystick;
 class SkinnedMeshRenderer;
+class Renderer;
 class Terrain;
 class TerrainData;
 class Transform;
@@ -466,6 +468,7 @@ public:
 
 private:
   void ApplySize(float resize, bool reportMissing);
+  Bounds UnrotatedBounds(const Renderer& renderer);
   void VitalsTick();
   bool CanEatPlants() const;
 

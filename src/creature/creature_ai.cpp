@@ -1,5 +1,6 @@
 #include <cmath>
 #include <string_view>
+#include <vector>
 
 #include "creature/creature.h"
 #include "creature/creature_registry.h"
@@ -9,6 +10,7 @@
 #include "platform/log/log.h"
 #include "platform/math/mathf.h"
 #include "platform/math/random.h"
+#include "platform/physics/layer_bounds.h"
 #include "platform/physics/layer_mask.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/terrain.h"
@@ -153,6 +155,10 @@ bool Creature::FindWater() {
   if (const PhysicsWorld* physics = Physics(*this)) {
     const Vector3 root = transform().position();
     const Vector3 withers = WithersPoint(root);
+    // Only a point whose downward ray first hits the water layer can be found, and that ray
+    // meets water only where it passes through the box of a water collider: points outside
+    // every such box are passed over without casting.
+    const std::vector<Bounds> waterBoxes = LayerBounds(*physics, waterLayer);
     for (int ring = 1;; ++ring) {
       const float d = static_cast<float>(ring) * withersSize;
       if (!(d < waterMaxRange)) break;
@@ -165,6 +171,7 @@ bool Creature::FindWater() {
       for (int step = 0; step < 24; ++step) {
         const float a = static_cast<float>(step * 15) * Mathf::Deg2Rad;
         const Vector3 p = root + Vector3(std::sin(a), 0, std::cos(a)) * d;
+        if (!AnyBoxOverColumn(waterBoxes, p.x, p.z)) continue;
         const std::optional<RaycastHit> hit = physics->Raycast(WithersPoint(p), Vector3::down);
         if (!hit) continue;
         // The layer is tested before the line of sight: the same answer with far fewer line tests.

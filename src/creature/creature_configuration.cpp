@@ -62,6 +62,18 @@ void Creature::ConfigureNewCreature(bool spawnAI, bool rndSkin, bool rndSize, bo
   }
 }
 
+// The renderer's world box as it would be with the root unrotated: the body's half length,
+// width and height whichever way the creature faces. Only the root's own rotation is taken
+// out for the reading; nothing else sees the change.
+Bounds Creature::UnrotatedBounds(const Renderer& renderer) {
+  Transform& root = transform();
+  const Quaternion kept = root.localRotation();
+  root.SetRotation(Quaternion::identity);
+  const Bounds b = renderer.bounds();
+  root.SetLocalRotation(kept);
+  return b;
+}
+
 void Creature::SetScale(float resize) { ApplySize(resize, true); }
 
 void Creature::SetSizeWithScale(float newSize) { ApplySize(newSize, false); }
@@ -97,7 +109,7 @@ void Creature::ApplySize(float resize, bool reportMissing) {
     Debug::LogWarningOnce(this, "bone", Format("[Creature] {0}: no first bone; withers size kept", name));
 
   if (!rend.empty() && rend[0])
-    boxscale = rend[0]->bounds().extents;
+    boxscale = UnrotatedBounds(*rend[0]).extents;
   else if (reportMissing)
     Debug::LogWarningOnce(this, "renderer", Format("[Creature] {0}: no renderer; bounds kept", name));
 

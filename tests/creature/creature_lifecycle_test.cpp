@@ -177,6 +177,19 @@ TEST(CreatureStart, FindsTheCameraAndTheTerrain) {
     EXPECT_EQ(c.mainCamera.get(), &any) << "without a main camera, any camera";
   }
   {
+    // Only a camera that is enabled on an active object counts, tagged or not.
+    CreatureWorld w;
+    GameObject& off = w.engine.CreateGameObject("Switched off");
+    off.AddComponent<Camera>().SetEnabled(false);
+    Camera& hidden = w.MakeCamera({0, 10, -20}, {0, 0, 0});
+    hidden.gameObject().SetActive(false);
+    GameObject& other = w.engine.CreateGameObject("Minimap camera");
+    Camera& any = other.AddComponent<Camera>();
+    TestLP& c = w.Make();
+    w.Step();
+    EXPECT_EQ(c.mainCamera.get(), &any);
+  }
+  {
     CreatureWorld w;
     GameObject& other = w.engine.CreateGameObject("Minimap camera");
     other.AddComponent<Camera>();

@@ -362,16 +362,17 @@ TEST(SpeciesContacts, AttackingCreatureLogsTheContactAndBites) {
   b.movementJoystick = nullptr;
   w.stick().inputVector = {1, 0};
   a.isAttackPressed = true;
-  bool victimTouched = false;  // the contact ends when the bite swings the head away again
-  for (int i = 0; i < 40; ++i) {
+  // The contact goes on to the core: the victim is bitten and notes its biter. The lunge may
+  // carry both apart later, so the contact is read at the first bite.
+  GameObject* contactAtBite = nullptr;
+  for (int i = 0; i < 40 && !contactAtBite; ++i) {
     w.Steps(1);
-    victimTouched = victimTouched || b.objCOL.get() == &a.gameObject();
+    if (b.health < 100) contactAtBite = b.objCOL.get();
   }
   EXPECT_TRUE(log.Contains(LogLevel::Info, "COLISIÓN ATAQUE: Attacker (onAttack=True) colisiona con Victim"));
   EXPECT_FALSE(log.ContainsSubstring("COLISIÓN ATAQUE: Victim"));
-  // The contact went on to the core: the victim was bitten and knew its biter.
   EXPECT_LT(b.health, 100);
-  EXPECT_TRUE(victimTouched);
+  EXPECT_EQ(contactAtBite, &a.gameObject());
 }
 
 TEST(SpeciesContacts, ContactWithTheWorldIsHandedOnWithoutALine) {

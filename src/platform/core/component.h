@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include <string_view>
 
 #include "platform/core/field_visitor.h"
@@ -77,6 +79,10 @@ private:
   bool awoken_ = false;
   bool started_ = false;
   bool onEnableCalled_ = false;  // OnEnable ran and OnDisable has not yet
+  bool startQueued_ = false;     // waiting in the engine's start queue
+  // Index in the engine's list of live components, or kNoSlot.
+  static constexpr size_t kNoSlot = static_cast<size_t>(-1);
+  size_t behaviourSlot_ = kNoSlot;
 };
 
 }  // namespace vel

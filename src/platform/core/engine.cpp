@@ -22,18 +22,21 @@ Engine::Engine(EngineSettings settings)
 }
 
 Engine::~Engine() {
-  // Destroy game objects while the modules they talk to still exist.
+  // Destroy game objects while the modules they talk to still exist: each root with its
+  // children, in creation order. Freed objects stay in their scene as empty shells until the
+  // scene is cleared (lookups pass over them), so each one costs the same however many remain.
+  tearingDown_ = true;
   for (Scene* s : {activeScene_.get(), persistentScene_.get(), templateScene_.get()}) {
-    while (!s->objects_.empty()) {
-      GameObject* root = nullptr;
-      for (auto& o : s->objects_)
-        if (!o->transform().parent()) {
-          root = o.get();
-          break;
-        }
-      if (!root) root = s->objects_.front().get();
-      Free(*root);
+    // Objects made during the teardown join the end of the list and are reached too.
+    for (size_t i = 0; i < s->objects_.size(); ++i) {
+      GameObject& g = *s->objects_[i];
+      if (g.transform_ && !g.transform_->parent()) Free(g);
     }
+    for (size_t i = 0; i < s->objects_.size(); ++i) {
+      GameObject& g = *s->objects_[i];
+      if (g.transform_) Free(g.transform_->root().gameObject());
+    }
+    s->objects_.clear();
   }
   routines_.StopAll(nullptr);
   modules_.clear();
@@ -148,6 +151,7 @@ GameObject& Engine::CreateGameObject(std::string name, Transform* parent) {
   if (parent) {
     go.transform_->parent_ = parent;
     parent->children_.push_back(go.transform_);
+    go.ForgetActiveInHierarchy();
   }
   if (scene.simulated() && go.activeInHierarchy()) Activate(go);
   return go;
@@ -157,7 +161,7 @@ void Engine::Register(Component& c) {
   if (dynamic_cast<Transform*>(&c)) return;
   GameObject& go = c.gameObject();
   if (!go.scene_ || !go.scene_->simulated()) return;
-  behaviours_.push_back(&c);
+  AddBehaviour(c);
   if (go.activeInHierarchy()) EnableComponent(c);
 }
 
@@ -169,8 +173,10 @@ void Engine::EnableComponent(Component& c) {
   if (c.enabled_ && !c.onEnableCalled_ && c.gameObject().activeInHierarchy()) {
     c.onEnableCalled_ = true;
     c.OnEnable();
-    if (!c.started_ && std::find(pendingStart_.begin(), pendingStart_.end(), &c) == pendingStart_.end())
+    if (!c.started_ && !c.startQueued_) {
+      c.startQueued_ = true;
       pendingStart_.push_back(&c);
+    }
   }
 }
 
@@ -226,23 +232,61 @@ void Engine::OnEnabledChanged(Component& c) {
 
 void Engine::RunPendingStarts() {
   while (!pendingStart_.empty()) {
-    std::vector<Component*> batch;
-    batch.swap(pendingStart_);
-    for (Component* c : batch) {
-      if (std::find(behaviours_.begin(), behaviours_.end(), c) == behaviours_.end()) continue;  // freed
+    startBatch_.clear();
+    startBatch_.swap(pendingStart_);
+    // A component freed during another's Start leaves a null here.
+    for (size_t i = 0; i < startBatch_.size(); ++i) {
+      Component* c = startBatch_[i];
+      if (!c) continue;
       if (c->started_ || !c->isActiveAndEnabled()) {
-        if (!c->started_) pendingStart_.push_back(c);  // starts when enabled again
+        if (c->started_)
+          c->startQueued_ = false;
+        else
+          pendingStart_.push_back(c);  // starts when enabled again
         continue;
       }
+      c->startQueued_ = false;
       c->started_ = true;
       c->Start();
     }
+    startBatch_.clear();
     // Components that stay disabled wait in the list without looping here.
     bool anyReady = false;
     for (Component* c : pendingStart_)
       if (!c->started_ && c->isActiveAndEnabled()) anyReady = true;
     if (!anyReady) break;
   }
+}
+
+void Engine::AddBehaviour(Component& c) {
+  c.behaviourSlot_ = behaviours_.size();
+  behaviours_.push_back(&c);
+}
+
+void Engine::DropBehaviour(Component& c) {
+  if (c.behaviourSlot_ < behaviours_.size() && behaviours_[c.behaviourSlot_] == &c) {
+    behaviours_[c.behaviourSlot_] = nullptr;
+    compactBehaviours_ = true;
+  }
+  c.behaviourSlot_ = Component::kNoSlot;
+}
+
+void Engine::CompactBehaviours() {
+  size_t n = 0;
+  for (Component* c : behaviours_)
+    if (c) {
+      c->behaviourSlot_ = n;
+      behaviours_[n++] = c;
+    }
+  behaviours_.resize(n);
+  compactBehaviours_ = false;
+}
+
+void Engine::DropFromStartQueue(Component& c) {
+  if (!c.startQueued_) return;
+  c.startQueued_ = false;
+  std::erase(pendingStart_, &c);
+  std::replace(startBatch_.begin(), startBatch_.end(), &c, static_cast<Component*>(nullptr));
 }
 
 void Engine::Destroy(Object* object, float delay) {
@@ -267,10 +311,7 @@ void Engine::DestroyImmediate(Object* object) {
 
 void Engine::RunDestruction() {
   if (pendingDestroy_.empty()) {
-    if (compactBehaviours_) {
-      std::erase(behaviours_, nullptr);
-      compactBehaviours_ = false;
-    }
+    if (compactBehaviours_) CompactBehaviours();
     return;
   }
   std::vector<PendingDestroy> due;
@@ -284,8 +325,7 @@ void Engine::RunDestruction() {
     if (!p.handle->object) continue;
     DestroyImmediate(p.object);
   }
-  std::erase(behaviours_, nullptr);
-  compactBehaviours_ = false;
+  CompactBehaviours();
 }
 
 void Engine::FreeComponent(Component& c) {
@@ -298,10 +338,8 @@ void Engine::FreeComponent(Component& c) {
   routines_.StopAll(&c);
   if (c.awoken_) c.OnDestroy();
   for (auto& m : modules_) m.module->OnObjectDestroyed(*this, c);
-  auto it = std::find(behaviours_.begin(), behaviours_.end(), &c);
-  if (it != behaviours_.end()) *it = nullptr;
-  compactBehaviours_ = true;
-  std::erase(pendingStart_, &c);
+  DropBehaviour(c);
+  DropFromStartQueue(c);
   auto& list = go.components_;
   auto owned = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; });
   if (owned != list.end()) list.erase(owned);
@@ -317,18 +355,28 @@ void Engine::Free(GameObject& object) {
   }
   for (auto& c : object.components_) {
     for (auto& m : modules_) m.module->OnObjectDestroyed(*this, *c);
-    auto it = std::find(behaviours_.begin(), behaviours_.end(), c.get());
-    if (it != behaviours_.end()) *it = nullptr;
-    std::erase(pendingStart_, c.get());
+    DropBehaviour(*c);
+    DropFromStartQueue(*c);
   }
   for (auto& m : modules_) m.module->OnObjectDestroyed(*this, object);
-  compactBehaviours_ = true;
-  if (Transform* p = object.transform_->parent_) std::erase(p->children_, object.transform_);
+  if (Transform* p = object.transform_->parent_) {
+    // Children go last first, so this is usually the last entry.
+    auto& siblings = p->children_;
+    if (!siblings.empty() && siblings.back() == object.transform_)
+      siblings.pop_back();
+    else
+      std::erase(siblings, object.transform_);
+  }
   Scene* scene = object.scene_;
   // Components go before the object so their destructors may still read it.
   while (object.components_.size() > 1) object.components_.pop_back();
   object.components_.clear();
   object.transform_ = nullptr;
+  if (tearingDown_) {
+    // The shell goes when its scene is cleared; to every Ref it is gone now.
+    object.handle_->object = nullptr;
+    return;
+  }
   auto& objs = scene->objects_;
   auto it = std::find_if(objs.begin(), objs.end(), [&](auto& p) { return p.get() == &object; });
   if (it != objs.end()) objs.erase(it);
@@ -354,7 +402,7 @@ void Engine::UnloadActiveScene(std::string nextName) {
   std::vector<GameObject*> roots = activeScene_->rootObjects();
   for (GameObject* r : roots) Free(*r);
   while (!activeScene_->objects_.empty()) Free(*activeScene_->objects_.back());
-  std::erase(behaviours_, nullptr);
+  CompactBehaviours();
   activeScene_->name_ = std::move(nextName);
 }
 
@@ -369,7 +417,7 @@ void Engine::AdoptIntoScene(const std::vector<GameObject*>& roots, Scene& scene)
       }
       g.scene_ = &scene;
       for (auto& c : g.components_)
-        if (!dynamic_cast<Transform*>(c.get())) behaviours_.push_back(c.get());
+        if (!dynamic_cast<Transform*>(c.get())) AddBehaviour(*c);
       return true;
     });
   }
@@ -383,7 +431,8 @@ void Engine::AdoptIntoScene(const std::vector<GameObject*>& roots, Scene& scene)
 std::vector<GameObject*> Engine::AllGameObjects() const {
   std::vector<GameObject*> out;
   for (Scene* s : {activeScene_.get(), persistentScene_.get()})
-    for (auto& o : s->objects_) out.push_back(o.get());
+    for (auto& o : s->objects_)
+      if (o->transform_) out.push_back(o.get());  // freed shells exist only during teardown
   return out;
 }
 
@@ -428,7 +477,7 @@ void Engine::SetApplicationFocused(bool focused) {
 std::vector<GameObject*> Scene::rootObjects() const {
   std::vector<GameObject*> out;
   for (auto& o : objects_)
-    if (!o->transform().parent()) out.push_back(o.get());
+    if (o->transform_ && !o->transform_->parent()) out.push_back(o.get());
   return out;
 }
 

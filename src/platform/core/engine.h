@@ -155,6 +155,11 @@ private:
   void RunDestruction();
   void Free(GameObject& object);
   void FreeComponent(Component& component);
+  // Bookkeeping of the live component list and the start queue, each step O(1).
+  void AddBehaviour(Component& c);
+  void DropBehaviour(Component& c);
+  void CompactBehaviours();
+  void DropFromStartQueue(Component& c);
   template <class F>
   void ForEachLive(F&& fn);
 
@@ -174,10 +179,12 @@ private:
   std::unique_ptr<Scene> templateScene_;
   std::vector<Component*> behaviours_;   // live components (not Transforms) of simulated scenes
   std::vector<Component*> pendingStart_;
+  std::vector<Component*> startBatch_;   // the part of the queue being started now
   std::vector<PendingDestroy> pendingDestroy_;
   bool quitRequested_ = false;
   int exitCode_ = 0;
   bool compactBehaviours_ = false;
+  bool tearingDown_ = false;  // in the destructor: freed objects stay as shells until the end
 };
 
 }  // namespace vel

@@ -7,15 +7,28 @@ namespace vel {
 GameObject::~GameObject() = default;
 
 bool GameObject::activeInHierarchy() const {
-  for (const Transform* t = transform_; t; t = t->parent())
-    if (!t->gameObject().activeSelf_) return false;
-  return true;
+  if (!activeInHierarchyKnown_) {
+    // The parent first, even when inactive here: a known value needs known ancestors.
+    const Transform* parent = transform_ ? transform_->parent() : nullptr;
+    const bool parentActive = !parent || parent->gameObject().activeInHierarchy();
+    activeInHierarchy_ = activeSelf_ && parentActive;
+    activeInHierarchyKnown_ = true;
+  }
+  return activeInHierarchy_;
+}
+
+void GameObject::ForgetActiveInHierarchy() {
+  if (!activeInHierarchyKnown_) return;
+  activeInHierarchyKnown_ = false;
+  if (transform_)
+    for (Transform* child : transform_->children()) child->gameObject().ForgetActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool value) {
   if (activeSelf_ == value) return;
   const bool was = activeInHierarchy();
   activeSelf_ = value;
+  ForgetActiveInHierarchy();
   engine_->OnActiveChanged(*this, was);
 }
 

@@ -33,6 +33,7 @@ public:
   void SetLayer(int l) { layer_ = l & 31; }
 
   bool activeSelf() const { return activeSelf_; }
+  // Active itself and every ancestor; remembered until SetActive or SetParent here or above.
   bool activeInHierarchy() const;
   void SetActive(bool value);
 
@@ -99,8 +100,12 @@ public:
 private:
   friend class Engine;
   friend class Scene;
+  friend class Transform;
   using Factory = std::unique_ptr<Component> (*)();
   void Attach(std::unique_ptr<Component> c, const std::type_info& type, Factory factory);
+  // Forgets the remembered activeInHierarchy of this object and its descendants. A remembered
+  // value implies remembered ancestors, so the walk stops at an object that has none.
+  void ForgetActiveInHierarchy();
   template <class F>
   static bool Walk(GameObject& g, bool includeInactive, F& fn) {
     if (!includeInactive && !g.activeSelf_) return true;
@@ -114,6 +119,8 @@ private:
   std::string tag_ = "Untagged";
   int layer_ = 0;
   bool activeSelf_ = true;
+  mutable bool activeInHierarchyKnown_ = false;
+  mutable bool activeInHierarchy_ = false;
   bool persistent_ = false;
   Engine* engine_ = nullptr;
   Scene* scene_ = nullptr;

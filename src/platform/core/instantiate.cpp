@@ -112,6 +112,7 @@ GameObject& Engine::CloneIntoTemplates(const GameObject& original) {
       dst.tag_ = src.tag_;
       dst.layer_ = src.layer_;
       dst.activeSelf_ = src.activeSelf_;
+      dst.ForgetActiveInHierarchy();
       const Transform& st = src.transform();
       Transform& dt = dst.transform();
       dt.localPosition_ = st.localPosition_;
@@ -120,6 +121,7 @@ GameObject& Engine::CloneIntoTemplates(const GameObject& original) {
       if (parentCopy) {
         dt.parent_ = parentCopy;
         parentCopy->children_.push_back(&dt);
+        dst.ForgetActiveInHierarchy();
       }
       map[&src] = &dst;
       map[&st] = &dt;
@@ -161,6 +163,7 @@ GameObject& Engine::Instantiate(const GameObject& original, const Vector3& posit
   if (parent) {
     ct.parent_ = parent;
     parent->children_.push_back(&ct);
+    copy.ForgetActiveInHierarchy();
   }
   ct.SetPosition(position);
   ct.SetRotation(rotation);
