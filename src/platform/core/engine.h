@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -56,6 +58,10 @@ public:
   Time& time() { return time_; }
   const Time& time() const { return time_; }
   Random& random() { return random_; }
+  // Grows whenever a transform changes its parent, so that caches of "which ancestor has what"
+  // can tell that they are still good without walking the hierarchy.
+  std::uint64_t hierarchyStamp() const { return hierarchyStamp_; }
+  void NoteHierarchyChanged() { ++hierarchyStamp_; }
   Clock& clock() { return *clock_; }
   ComponentRegistry& components() { return registry_; }
   Resources& resources() { return *resources_; }
@@ -169,6 +175,7 @@ private:
   double lastRealTime_ = 0;
   double fixedAccumulator_ = 0;
   Random random_;
+  std::uint64_t hierarchyStamp_ = 0;
   ComponentRegistry registry_;
   RoutineScheduler routines_;
   std::unique_ptr<Resources> resources_;

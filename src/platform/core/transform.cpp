@@ -113,6 +113,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   parent_ = newParent;
   if (parent_) parent_->children_.push_back(this);
   go.ForgetActiveInHierarchy();
+  go.engine().NoteHierarchyChanged();
   if (worldPositionStays) {
     SetPosition(wp);
     SetRotation(wr);

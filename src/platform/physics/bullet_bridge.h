@@ -41,6 +41,8 @@ struct ColliderState {
   bool objectInWorld = false;
   Rigidbody* owner = nullptr;            // body whose compound holds the shape
   bool ownerSeen = false;                // owner was resolved at least once
+  // What the owner was resolved against: the world's registrations and the engine's hierarchy.
+  std::uint64_t ownerEpoch = 0, ownerHierarchy = 0;
   btTransform pose = btTransform::getIdentity();  // attached: relative to the body's object frame
   int layer = 0;                         // as last applied
   bool trigger = false;
@@ -164,6 +166,7 @@ struct PhysicsWorld::Impl {
   std::vector<Rigidbody*> bodies;
   std::vector<Terrain*> terrains;
   bool structureDirty = false;        // registrations changed since the last sync
+  std::uint64_t registrationEpoch = 1;  // grows with every body or collider added or removed
   std::vector<std::unique_ptr<btCollisionShape>> retired;  // replaced shapes a compound may still name
   std::vector<std::pair<std::string, TerrainGenerator>> generators;
 

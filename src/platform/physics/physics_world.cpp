@@ -367,7 +367,14 @@ void PhysicsWorld::Impl::RebuildBody(Rigidbody& b) {
 
 void PhysicsWorld::Impl::SyncCollider(Collider& c, bool poses) {
   ColliderState& st = c.state();
-  Rigidbody* owner = FindOwner(c);
+  // The owner changes only with registrations or parents; most steps reuse the last answer.
+  const std::uint64_t hierarchy = c.engine().hierarchyStamp();
+  Rigidbody* owner = st.owner;
+  if (!st.ownerSeen || st.ownerEpoch != registrationEpoch || st.ownerHierarchy != hierarchy) {
+    owner = FindOwner(c);
+    st.ownerEpoch = registrationEpoch;
+    st.ownerHierarchy = hierarchy;
+  }
   const int layer = c.gameObject().layer();
   const bool trigger = c.isTrigger;
   ColliderGeometry g = c.geometry();
@@ -697,6 +704,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
   st.ownerSeen = false;
   st.owner = nullptr;
   impl_->structureDirty = true;
+  ++impl_->registrationEpoch;
 }
 
 void PhysicsWorld::RemoveCollider(Collider& c) {
@@ -709,6 +717,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
   if (owner && owner->state().world == this) impl_->RebuildBody(*owner);
   st.world = nullptr;
   impl_->structureDirty = true;
+  ++impl_->registrationEpoch;
 }
 
 void PhysicsWorld::AddBody(Rigidbody& b) {
@@ -720,6 +729,7 @@ void PhysicsWorld::AddBody(Rigidbody& b) {
   s.hasWritten = false;
   // Colliders under it that were static (or parts of an outer body) join it at the next sync.
   impl_->structureDirty = true;
+  ++impl_->registrationEpoch;
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody& b) {
@@ -741,6 +751,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& b) {
       s.triggerShape->removeChildShapeByIndex(s.triggerShape->getNumChildShapes() - 1);
   s.world = nullptr;
   impl_->structureDirty = true;
+  ++impl_->registrationEpoch;
 }
 
 void PhysicsWorld::AddTerrain(Terrain& t) {

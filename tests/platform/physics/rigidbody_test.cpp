@@ -272,6 +272,31 @@ TEST_F(RigidbodyTest, RemovingTheBodyLeavesItsCollidersStatic) {
   EXPECT_EQ(hit->rigidbody, nullptr);
 }
 
+TEST_F(RigidbodyTest, ACollidersOwnerFollowsItsParentBothWays) {
+  // A static box moved under a falling ball rides with it; moved out again it stays put.
+  Rigidbody& b = Ball({0, 50, 0});
+  GameObject& box = StaticBox("Box", {10, 50, 0}, {1, 1, 1});
+  Collider* c = box.GetComponent<Collider>();
+  Steps(5);
+  EXPECT_EQ(c->attachedRigidbody(), nullptr);
+  box.transform().SetParent(&b.transform(), true);
+  Steps(5);
+  // The physics world itself sees the box as part of the ball's body.
+  auto riding = physics.Raycast(box.transform().position() + Vector3(0, 5, 0), Vector3::down);
+  ASSERT_TRUE(riding);
+  EXPECT_EQ(riding->collider, c);
+  EXPECT_EQ(riding->rigidbody, &b);
+  EXPECT_GT(b.worldCenterOfMass().x, 1);  // the centre of mass moved toward the box
+  box.transform().SetParent(nullptr, true);
+  Steps(5);
+  EXPECT_EQ(c->attachedRigidbody(), nullptr);
+  const Vector3 left = box.transform().position();
+  auto hit = physics.Raycast(left + Vector3(0, 5, 0), Vector3::down);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider, c);
+  EXPECT_EQ(hit->rigidbody, nullptr);
+}
+
 struct DepenetrationCase {
   float cap;
   float minRise, maxRise;  // after 10 steps, starting 0.3 deep in the ground
