@@ -4,6 +4,7 @@
 
 #include "platform/core/resources.h"
 #include "platform/log/log.h"
+#include "platform/render/color_json.h"
 
 namespace vel {
 
@@ -105,19 +106,6 @@ bool Asset<Material>::Resolve(Resources& resources) {
   return ptr != nullptr || path.empty();
 }
 
-namespace {
-
-std::optional<Color> ReadColor(const nlohmann::json& j) {
-  if (j.is_string()) return HexToColor(j.get<std::string>());
-  if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
-    for (auto& c : j)
-      if (!c.is_number()) return std::nullopt;
-    return Color(j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f);
-  }
-  return std::nullopt;
-}
-
-}  // namespace
 
 std::shared_ptr<const Material> LoadMaterial(Resources& resources, std::string_view path) {
   const std::string p(path);

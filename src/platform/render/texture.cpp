@@ -6,6 +6,7 @@
 
 #include "platform/core/resources.h"
 #include "platform/log/log.h"
+#include "platform/render/color_json.h"
 
 namespace vel {
 
@@ -29,16 +30,6 @@ bool Texture2D::SetPixels(const std::vector<Color>& colors) {
 }
 
 namespace {
-
-std::optional<Color> ReadColor(const nlohmann::json& j) {
-  if (j.is_string()) return HexToColor(j.get<std::string>());
-  if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
-    for (auto& c : j)
-      if (!c.is_number()) return std::nullopt;
-    return Color(j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f);
-  }
-  return std::nullopt;
-}
 
 std::shared_ptr<Texture2D> FromJson(const nlohmann::json& j, const std::string& name, std::string* error) {
   if (!j.is_object()) {
