@@ -2,7 +2,6 @@
 
 #include "platform/core/engine.h"
 #include "rooms/follow_camera.h"
-#include "rooms/hold_button.h"
 #include "rooms/player_spawner.h"
 
 namespace vel {
@@ -15,15 +14,6 @@ void RegisterGameRooms(Engine& engine) {
   r.RegisterMethod<PlayerSpawner>("ForceRefreshAllPlayers", &PlayerSpawner::ForceRefreshAllPlayers);
   r.RegisterMethod<PlayerSpawner>("TestAquaticDetection", &PlayerSpawner::TestAquaticDetection);
   r.Register<FollowCamera>("FollowCamera");
-  r.Register<HoldButton>("HoldButton");
-
-  // A template as an asset is the store's own object: the store keeps it for the engine's
-  // life, so the handle owns nothing.
-  engine.resources().RegisterLoader<GameObject>(
-      [](Resources& store, std::string_view path) -> std::shared_ptr<const GameObject> {
-        const GameObject* t = store.Load(path);
-        return t ? std::shared_ptr<const GameObject>(std::shared_ptr<const void>(), t) : nullptr;
-      });
 }
 
 }  // namespace vel

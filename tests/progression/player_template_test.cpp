@@ -20,7 +20,7 @@
 #include "platform/ui/ui_module.h"
 #include "progression/player_templates.h"
 #include "progression/progression_registration.h"
-#include "rooms/hold_button.h"
+#include "platform/ui/hold_button.h"
 #include "rooms/rooms_registration.h"
 #include "species/species_controller.h"
 #include "species/species_registration.h"

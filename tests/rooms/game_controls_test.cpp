@@ -11,7 +11,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_module.h"
 #include "rooms/follow_camera.h"
-#include "rooms/hold_button.h"
+#include "platform/ui/hold_button.h"
 #include "rooms/rooms_registration.h"
 
 namespace vel::test {

@@ -4,11 +4,19 @@
 #include <sstream>
 
 #include "platform/core/engine.h"
+#include "platform/core/game_object.h"
 #include "platform/log/log.h"
 
 namespace vel {
 
-Resources::Resources(Engine& engine, std::filesystem::path root) : engine_(engine), root_(std::move(root)) {}
+Resources::Resources(Engine& engine, std::filesystem::path root) : engine_(engine), root_(std::move(root)) {
+  // A template named as an asset is the store's own object, kept for the engine's life, so the
+  // handle owns nothing.
+  RegisterLoader<GameObject>([](Resources& store, std::string_view path) -> std::shared_ptr<const GameObject> {
+    const GameObject* t = store.Load(path);
+    return t ? std::shared_ptr<const GameObject>(std::shared_ptr<const void>(), t) : nullptr;
+  });
+}
 
 std::optional<nlohmann::json> Resources::ReadJson(const std::filesystem::path& relative, std::string* error) const {
   const std::filesystem::path full = root_ / relative;

@@ -11,6 +11,7 @@
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/hold_button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/layout.h"
@@ -499,6 +500,7 @@ UIModule& RegisterUI(Engine& engine) {
   r.Register<CanvasScaler>("CanvasScaler");
   r.Register<GraphicRaycaster>("GraphicRaycaster");
   r.Register<CanvasGroup>("CanvasGroup");
+  r.Register<HoldButton>("HoldButton");
   r.Register<Text>("Text");
   r.Register<Image>("Image");
   r.Register<RawImage>("RawImage");

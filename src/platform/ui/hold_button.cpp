@@ -1,4 +1,4 @@
-#include "rooms/hold_button.h"
+#include "platform/ui/hold_button.h"
 
 #include "platform/core/game_object.h"
 #include "platform/ui/pointer_event_data.h"
