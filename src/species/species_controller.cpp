@@ -68,16 +68,31 @@ void SpeciesController::FixedUpdate() {
     if (body) body->Sleep();
     return;
   }
+  const Medium medium = table_->medium;
+  const bool swims = medium == Medium::Swim && !table_->swim.axisBone.empty();
+  if (medium == Medium::Air) {
+    if (anm) anm->SetBool("OnGround", isOnGround);
+    ReadFlightStep();
+  }
   ClearPhaseFlags();
+  if (swims) {
+    const Transform* axisBone = bone(table_->swim.axisBone);
+    if (table_->swim.axisBone == "Head") axisBone = Head.get();
+    axis_ = axisBone ? axisBone->up() : Vector3::zero;
+  }
   Control();
-  switch (table_->medium) {
+  switch (medium) {
     case Medium::Land: LandMedium(); break;
+    case Medium::Air: AirMedium(); break;
     case Medium::Swim:
-    case Medium::Air:
+      if (swims) {
+        SwimMedium();
+        break;
+      }
       Debug::LogOnce(LogLevel::Info, table_, "medium",
                      Format("[Species] {0}: the {1} medium is not available yet; the body gets no drag, hold or gravity "
                             "from its controller",
-                            table_->className, MediumName(table_->medium)));
+                            table_->className, MediumName(medium)));
       break;
   }
   if (!table_->dispatchBuilt)
@@ -85,15 +100,22 @@ void SpeciesController::FixedUpdate() {
                    Format("[Species] {0}: its animation states are not dispatched yet; no state moves it or plays a sound",
                           table_->className));
   if (const StateRow* row = CurrentRow()) Act(*row);
+  if (medium == Medium::Air) WindLoop();
   const auto& r = table_->rotateBone;
   const bool lookAt = r.lookAt == LookAt::Always || (r.lookAt == LookAt::OnGround && isOnGround);
   RotateBone(table_->ikType, r.maxX, r.maxY, lookAt, r.t);
+  // Inverted, the spine's pitch bend is mirrored; the next RotateBone eases from the mirror.
+  if (table_->swim.inverts && onInvert) spineY = -spineY;
 }
 
 void SpeciesController::ClearPhaseFlags() {
   onReset = false;
   isConstrained = false;
   if (table_->clearsAttack) onAttack = false;
+  if (table_->medium != Medium::Land) {
+    isOnLevitation = false;
+    onJump = false;
+  }
 }
 
 void SpeciesController::Control() {
@@ -103,6 +125,12 @@ void SpeciesController::Control() {
   const auto& i = table_->idles;
   if (useAI && alive) {
     AICore(i[0], i[1], i[2], i[3], i[4], i[5], i[6]);
+    // Hunting, feeding or fighting, a shelled swimmer turns over.
+    if (table_->swim.inverts) {
+      const std::string_view b = behavior;
+      auto endsWith = [&](std::string_view e) { return b.size() >= e.size() && b.substr(b.size() - e.size()) == e; };
+      onInvert = endsWith("Hunt") || endsWith("Food") || b == "Battle";
+    }
   } else if (alive) {
     GetUserInputs(i[0], i[1], i[2], i[3], i[4], i[5], i[6], table_->rise);
   } else if (anm) {
@@ -136,6 +164,7 @@ const StateRow* SpeciesController::CurrentRow() const {
   const float t = OnAnm.normalizedTime;
   for (const StateRow& row : table_->dispatch) {
     if (!row.window.Holds(t)) continue;
+    if ((row.flags & RowFlag::InWater) && !isInWater) continue;
     for (std::string_view s : row.states)
       if (s == state) return &row;
   }
@@ -149,19 +178,48 @@ void SpeciesController::Act(const StateRow& row) {
   }
   Push push = row.push;
   if (push == Push::IdleStop) push = table_->stopInIdles ? Push::Zero : Push::None;
-  if (push != Push::None) {
-    const Transform& t = transform();
-    Vector3 direction;
-    switch (push) {
-      case Push::Forward: direction = t.forward(); break;
-      case Push::Backward: direction = -t.forward(); break;
-      case Push::Right: direction = t.right(); break;
-      case Push::Left: direction = -t.right(); break;
-      case Push::WorldUp: direction = Vector3::up; break;
-      default: break;
+  switch (push) {
+    case Push::None: break;
+    case Push::Run:
+    case Push::Lift:
+    case Push::Flight:
+    case Push::Hover: AirPush(row); break;
+    case Push::InsectAir: InsectAirPush(row); break;
+    case Push::SwimAxis: {
+      const float s = table_->swim.inverts && onInvert ? -1.0f : 1.0f;
+      Move(-s * axis_, row.force, false);
+      break;
     }
-    Move(direction, row.force, false);
+    default: {
+      const Transform& t = transform();
+      Vector3 direction;
+      switch (push) {
+        case Push::Forward: direction = t.forward(); break;
+        case Push::Backward: direction = -t.forward(); break;
+        case Push::Right: direction = t.right(); break;
+        case Push::Left: direction = -t.right(); break;
+        case Push::WorldUp: direction = Vector3::up; break;
+        default: break;
+      }
+      Move(direction, row.force, false);
+    }
   }
+  // A flier that may not fly takes none of the flight flags of its gated rows.
+  const bool gatedShut = !GateOpen() && (push == Push::Run || push == Push::Lift || push == Push::Flight ||
+                                         push == Push::Hover);
+  if (!gatedShut) {
+    if (row.flags & RowFlag::Levitate) isOnLevitation = true;
+    if (row.flags & RowFlag::Jump) onJump = true;
+  }
+  if (row.flags & RowFlag::Fall) {
+    isOnLevitation = true;
+    if (isInWater && anm) anm->SetBool("OnGround", true);
+    const FlightConstants& f = table_->flight;
+    // The fall cry is a plain one-shot outside the frame gate, on every step of its window.
+    if (!f.fallCry.empty() && OnAnm.normalizedTime < f.fallCryBelow && !source.empty() && source[0] && clip(f.fallCry))
+      source[0]->PlayOneShot(clip(f.fallCry), 0.5f);
+  }
+  if (row.flags & RowFlag::ClearsInvert) onInvert = false;
   if (row.flags & RowFlag::OnReset) onReset = true;
   if (row.flags & RowFlag::Constrained) isConstrained = true;
   if (row.flags & RowFlag::Attack) onAttack = true;
@@ -169,7 +227,7 @@ void SpeciesController::Act(const StateRow& row) {
   // A death state cries and thuds once per death, also for a creature that lost its health and
   // so was marked dead before its death state began.
   if ((row.flags & RowFlag::DeathCry) && deathThudPlayed_) return;
-  for (const Cue& cue : row.sounds) PlaySound(cue.sound, cue.frame);
+  for (const Cue& cue : row.sounds) PlaySound(cue.sound, cue.frame == kEveryFrame ? static_cast<int>(currframe) : cue.frame);
 }
 
 // ------------------------------------------------------------------ sounds
@@ -197,8 +255,6 @@ void SpeciesController::PlaySoundRPC(std::string_view soundName, int, float pitc
   if (source.empty()) return;
   const SoundRow* row = table_->FindSound(soundName);
   if (!row || (row->needsTwoSources && source.size() < 2)) return;
-  const Asset<AudioClip>& chosen = ChooseClip(*row);
-  if (!chosen) return;
   if (row->source < 0 || static_cast<size_t>(row->source) >= source.size()) return;
   AudioSource* s = source[static_cast<size_t>(row->source)].get();
   if (!s) {
@@ -207,31 +263,44 @@ void SpeciesController::PlaySoundRPC(std::string_view soundName, int, float pitc
                                  row->source));
     return;
   }
+  const int k = ChooseClip(*row);
+  if (k < 0) return;
+  const Asset<AudioClip>& chosen = clip(row->clip.clips[static_cast<size_t>(k)]);
+  if (!chosen) return;
+  const auto& volumes = row->clip.volumes;
+  if (static_cast<size_t>(k) < volumes.size()) {
+    const Range& v = volumes[static_cast<size_t>(k)];
+    volume = v.min == v.max ? v.min : engine().random().Range(v.min, v.max);
+  }
   s->pitch = pitch;
   s->PlayOneShot(chosen, volume);
 }
 
-const Asset<AudioClip>& SpeciesController::ChooseClip(const SoundRow& row) const {
+int SpeciesController::ChooseClip(const SoundRow& row) const {
   const auto& names = row.clip.clips;
+  auto set = [&](size_t i) { return i < names.size() && !names[i].empty() && clip(names[i]); };
   switch (row.clip.kind) {
     case ClipRule::Kind::OneOf: {
-      if (names.empty()) return kNoClip;
+      if (names.empty()) return -1;
       const int n = static_cast<int>(names.size());
-      const int k = n == 1 ? 0 : engine().random().Range(0, n);
-      return clip(names[static_cast<size_t>(k)]);
+      return n == 1 ? 0 : engine().random().Range(0, n);
     }
-    case ClipRule::Kind::ByMedium: {
-      if (names.size() < 3) return kNoClip;
-      if (isInWater && clip(names[0])) return clip(names[0]);
-      if (isOnWater && clip(names[1])) return clip(names[1]);
-      if (isOnGround && clip(names[2])) return clip(names[2]);
-      return kNoClip;
-    }
+    case ClipRule::Kind::ByMedium:
+      if (isInWater && set(0)) return 0;
+      if (isOnWater && set(1)) return 1;
+      if (isOnGround && set(2)) return 2;
+      return -1;
     case ClipRule::Kind::WetOrDry:
-      if (names.size() < 2) return kNoClip;
-      return clip(isOnWater || isInWater ? names[0] : names[1]);
+      return names.size() < 2 ? -1 : (isOnWater || isInWater ? 0 : 1);
+    case ClipRule::Kind::SwimByMedium:
+      if (isOnWater && isOnGround && set(0)) return 0;
+      if (isOnGround && !isInWater && set(2)) return 2;
+      if (isOnWater && set(1)) return 1;
+      return -1;
+    case ClipRule::Kind::InWaterOr:
+      return names.size() < 2 ? -1 : (isInWater ? 0 : 1);
   }
-  return kNoClip;
+  return -1;
 }
 
 // ------------------------------------------------------------------ contacts
@@ -253,9 +322,17 @@ void SpeciesController::Contact(const Collision& c) {
 void SpeciesController::LateUpdate() {
   if (!isActive) return;
 
-  // The tip of the snout: Head's first child (the jaw) and its first child.
-  if (Head && Head->childCount() > 0 && Head->GetChild(0)->childCount() > 0)
-    headPos = Head->GetChild(0)->GetChild(0)->position();
+  // The tip of the snout: Head's first child (the jaw) and, for most, its first child.
+  if (Head && Head->childCount() > 0) {
+    Transform* jaw = Head->GetChild(0);
+    if (table_->headPosDepth < 2) headPos = jaw->position();
+    else if (jaw->childCount() > 0) headPos = jaw->GetChild(0)->position();
+  }
+  // The shell turns over gradually, about the vertical through the creature.
+  if (table_->swim.inverts) {
+    reverse += ((onInvert ? 180.0f : 0.0f) - reverse) * Mathf::Clamp01(ang_T);
+    if (Transform* root = bone("Root")) root->RotateAround(transform().position(), Vector3::up, reverse);
+  }
 
   BendInput in;
   in.headX = headX;
@@ -278,7 +355,10 @@ void SpeciesController::LateUpdate() {
     if (!step.angles) continue;
     const Vector3 a = step.angles(in);
     for (std::string_view name : step.bones) {
+      const bool child = !name.empty() && name.back() == '>';
+      if (child) name.remove_suffix(1);
       Transform* b = name == "Head" ? Head.get() : bone(name);
+      if (b && child) b = b->childCount() > 0 ? b->GetChild(0) : nullptr;
       if (!b) continue;
       if (step.turn == BendStep::Turn::ZThenX)
         b->SetRotation(b->rotation() * Quaternion::AngleAxis(a.z, Vector3::forward) *
@@ -293,6 +373,7 @@ void SpeciesController::LateUpdate() {
   }
 
   SenseGround();
+  if (table_->senseWritesOnGround && anm) anm->SetBool("OnGround", isOnGround);
 }
 
 void SpeciesController::SenseGround() {

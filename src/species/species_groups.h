@@ -8,5 +8,15 @@ namespace vel {
 
 // RexLP, BaryLP, CarnLP and SpinoLP (the long plan) and PachyLP.
 void CompleteLargeBiped(SpeciesTable& table);
+// HeliLP, IchthyLP, OnchoLP, LeedLP, XenaLP, DunkLP, TriloLP and AnomLP.
+void CompleteSwimmer(SpeciesTable& table);
+// PlesioLP, MosaLP and ArcheLP.
+void CompleteVoicedSwimmer(SpeciesTable& table);
+// AmmoLP and CameLP.
+void CompleteShelledSwimmer(SpeciesTable& table);
+// DimoLP, PteraLP and QuetLP.
+void CompleteFlier(SpeciesTable& table);
+// MegaLP.
+void CompleteInsectFlier(SpeciesTable& table);
 
 }  // namespace vel

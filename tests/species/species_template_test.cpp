@@ -109,7 +109,6 @@ TEST_P(SpeciesTemplate, WalksInViewWithItsLegsRigged) {
   SpeciesWorld w;
   const SpeciesTable* table = FindSpecies(GetParam());
   ASSERT_NE(table, nullptr);
-  if (table->medium != Medium::Land) GTEST_SKIP() << "its medium comes with its group";
   SpeciesController& c = w.Spawn(GetParam());
   MakeWatchCamera(w.engine, kPlateauSpot + Vector3(0, 5, -30), kPlateauSpot);
   w.Steps(30);
@@ -125,7 +124,9 @@ TEST_P(SpeciesTemplate, WalksInViewWithItsLegsRigged) {
     EXPECT_LT(Vector3::Distance(p, c.transform().position()), table->body.length + table->body.width) << b << " flew off";
   }
   if (table->dispatchBuilt) {
-    EXPECT_GT(c.transform().position().z, kPlateauSpot.z + 10) << "walked forward";
+    // Swimmers crawl when stranded and fliers walk with small pushes: slower on foot than walkers.
+    const float ahead = table->medium == Medium::Land ? 10.0f : 2.0f;
+    EXPECT_GT(c.transform().position().z, kPlateauSpot.z + ahead) << "walked forward";
   }
   for (const LogLine& l : log.lines()) {
     EXPECT_EQ(l.level, LogLevel::Info) << l.text;
