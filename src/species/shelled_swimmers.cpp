@@ -45,10 +45,10 @@ void CompleteShelledSwimmer(SpeciesTable& t) {
   using namespace swimmer;
   const bool came = t.prefix == "Came";
   t.dispatchBuilt = true;
-  t.swim = Swim("Root", 25, 25, 25, 50, 0.5f);
-  t.swim.inverts = true;
-  t.swim.alwaysLeavesGround = true;
-  t.swim.holdStates = {"ToHide", "ToHide-"};
+  t.swimming = Swim("Root", 25, 25, 25, 50, 0.5f);
+  t.swimming.inverts = true;
+  t.swimming.alwaysLeavesGround = true;
+  t.swimming.holdStates = {"ToHide", "ToHide-"};
   t.dispatch = Plan(came);
   t.sounds = Sounds(came);
   t.bends = {

@@ -59,6 +59,10 @@ private:
   void ClearPhaseFlags();
   void Control();
   void LandMedium();
+  // Submerged: swims by "Move" along the Root bone's right axis as it was at the step's start.
+  void AmphibiousMedium(const Vector3& rootRight);
+  Vector3 PushDirection(Push push) const;
+  bool MoveIs(WhenMove when) const;
   // Swimmers (swim_medium.cpp): submerged they steer along their body axis, on the ground they
   // are held like walkers, at the surface and in the air they are drawn down.
   void SwimMedium();
@@ -74,6 +78,8 @@ private:
   void WindLoop();
   bool GateOpen() const { return !table_->flight.gated || ableToFly_; }
   void Act(const StateRow& row);
+  // Sets the row's source's pitch and plays its clip once (nothing when the medium gives none).
+  void PlayOn(const SoundRow& row, float pitch, float volume);
   void Contact(const Collision& c);
   // Ground and water sensing with the leg rig of the species' body type.
   void SenseGround();

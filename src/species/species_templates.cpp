@@ -422,7 +422,7 @@ json TemplateJson(const SpeciesTable& t) {
 
   // Fliers and swimmers get their gravity from their controllers only: a living flier hangs in
   // the air, a swimmer floats under water and is drawn down at the surface.
-  const bool ownGravity = t.medium == Medium::Air || !t.swim.axisBone.empty();
+  const bool ownGravity = t.medium == Medium::Air || !t.swimming.axisBone.empty();
   json rigidbody = {{"type", "Rigidbody"},
                     {"mass", b.baseMass},
                     {"drag", 4},

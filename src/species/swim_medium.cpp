@@ -21,14 +21,14 @@ bool SpeciesController::Holding() const {
   const std::string_view prefix = table_->prefix;
   if (name.size() <= prefix.size() + 1 || name.compare(0, prefix.size(), prefix) != 0) return false;
   const std::string_view state = std::string_view(name).substr(prefix.size() + 1);
-  for (std::string_view s : table_->swim.holdStates)
+  for (std::string_view s : table_->swimming.holdStates)
     if (s == state) return true;
   return false;
 }
 
 // The push for "Move" under water, already reversed for an inverted swimmer.
 Vector3 SpeciesController::SwimPush(int move) const {
-  const SwimConstants& k = table_->swim;
+  const SwimConstants& k = table_->swimming;
   const float s = k.inverts && onInvert ? -1.0f : 1.0f;
   Vector3 side;
   if (move == 10 || move == -10) {
@@ -48,7 +48,7 @@ Vector3 SpeciesController::SwimPush(int move) const {
 }
 
 void SpeciesController::SwimMedium() {
-  const SwimConstants& k = table_->swim;
+  const SwimConstants& k = table_->swimming;
   const bool alive = health > 0;
   const float ease = Mathf::Clamp01(ang_T);
   const float wanted = anm ? anm->GetFloat("Pitch") : 0.0f;

@@ -104,7 +104,7 @@ void CompleteSwimmer(SpeciesTable& t) {
   for (const SwimmerKind& k : kKinds) {
     if (k.prefix != t.prefix) continue;
     t.dispatchBuilt = true;
-    t.swim = k.swim;
+    t.swimming = k.swim;
     t.dispatch = Plan(k);
     t.sounds = Sounds(k);
     t.bends = Bends(k.prefix);

@@ -112,7 +112,7 @@ void CompleteVoicedSwimmer(SpeciesTable& t) {
   t.jaw = JawDown;
   const std::vector<std::string_view> tail9{"Tail0", "Tail1", "Tail2", "Tail3", "Tail4", "Tail5", "Tail6", "Tail7", "Tail8"};
   if (t.prefix == "Plesio") {
-    t.swim = swimmer::Swim("Neck0", 40, 40, 20, 100, 1);
+    t.swimming = swimmer::Swim("Neck0", 40, 40, 20, 100, 1);
     t.dispatch = PlesioPlan();
     t.sounds = VoicedSounds(true);
     std::vector<std::string_view> front;
@@ -121,14 +121,14 @@ void CompleteVoicedSwimmer(SpeciesTable& t) {
     front.insert(front.end(), {"Head", "Spine0", "Spine1", "Spine2", "Spine3"});
     t.bends = {RootBend(0), FrontBend(front), TailBend({"Tail0", "Tail1", "Tail2", "Tail3", "Tail4"})};
   } else if (t.prefix == "Mosa") {
-    t.swim = swimmer::Swim("Neck0", 40, 40, 20, 150, 0.75f);
+    t.swimming = swimmer::Swim("Neck0", 40, 40, 20, 150, 0.75f);
     t.dispatch = MosaPlan();
     t.sounds = VoicedSounds(false);
     t.bends = {RootBend(0), FrontBend({"Neck0", "Neck1", "Neck2", "Head", "Spine0", "Spine1", "Spine2", "Spine3"}),
                TailBend(tail9)};
   } else if (t.prefix == "Arche") {
-    t.swim = swimmer::Swim("Root", 25, 25, 25, 50, 1);
-    t.swim.holdStates = {"ToHide", "ToHide-"};
+    t.swimming = swimmer::Swim("Root", 25, 25, 25, 50, 1);
+    t.swimming.holdStates = {"ToHide", "ToHide-"};
     t.dispatch = ArchePlan();
     t.sounds = ArcheSounds();
     t.bends = {RootBend(3), FrontBend({"Neck0", "Neck1", "Neck2"}),

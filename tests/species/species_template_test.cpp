@@ -95,7 +95,7 @@ TEST_P(SpeciesTemplate, StandsAndStepsWithoutComplaint) {
   EXPECT_TRUE(Finite(c.transform().position()));
   EXPECT_TRUE(Finite(c.transform().eulerAngles()));
   EXPECT_EQ(c.OnAnm.name.rfind(std::string(table->prefix) + "|", 0), 0u) << c.OnAnm.name;
-  if (table->medium == Medium::Land) {
+  if (table->medium == Medium::Land || table->medium == Medium::Amphibious) {
     EXPECT_TRUE(c.isOnGround) << "held on the plateau";
   }
   for (const LogLine& l : log.lines()) {
@@ -124,9 +124,10 @@ TEST_P(SpeciesTemplate, WalksInViewWithItsLegsRigged) {
     EXPECT_LT(Vector3::Distance(p, c.transform().position()), table->body.length + table->body.width) << b << " flew off";
   }
   if (table->dispatchBuilt) {
-    // Swimmers crawl when stranded and fliers walk with small pushes: slower on foot than walkers.
-    const float ahead = table->medium == Medium::Land ? 10.0f : 2.0f;
-    EXPECT_GT(c.transform().position().z, kPlateauSpot.z + ahead) << "walked forward";
+    // Metres, not centimetres: the slowest walkers cover about six in these three seconds;
+    // stranded swimmers crawl and fliers walk with small pushes, slower still.
+    const bool footSlow = table->medium == Medium::Swim || table->medium == Medium::Air;
+    EXPECT_GT(c.transform().position().z, kPlateauSpot.z + (footSlow ? 2.0f : 5.0f)) << "walked forward";
   }
   for (const LogLine& l : log.lines()) {
     EXPECT_EQ(l.level, LogLevel::Info) << l.text;
