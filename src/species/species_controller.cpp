@@ -110,6 +110,7 @@ void SpeciesController::FixedUpdate() {
                           table_->className));
   if (const StateRow* row = CurrentRow()) Act(*row);
   if (medium == Medium::Air) WindLoop();
+  if (table_->medium == Medium::Land || table_->medium == Medium::Amphibious) KeepOnTerrain();
   const auto& r = table_->rotateBone;
   const bool lookAt = r.lookAt == LookAt::Always || (r.lookAt == LookAt::OnGround && isOnGround);
   RotateBone(table_->ikType, r.maxX, r.maxY, lookAt, r.t);
@@ -122,7 +123,7 @@ void SpeciesController::ClearPhaseFlags() {
   isConstrained = false;
   onTailAttack = false;
   if (table_->clearsAttack) onAttack = false;
-  if (table_->medium != Medium::Land) {
+  if (table_->medium == Medium::Swim || table_->medium == Medium::Air) {
     isOnLevitation = false;
     onJump = false;
   }
