@@ -94,6 +94,7 @@ void SpeciesController::FixedUpdate() {
                    Format("[Species] {0}: its animation states are not dispatched yet; no state moves it or plays a sound",
                           table_->className));
   if (const StateRow* row = CurrentRow()) Act(*row);
+  if (table_->medium == Medium::Land || table_->medium == Medium::Amphibious) KeepOnTerrain();
   const auto& r = table_->rotateBone;
   const bool lookAt = r.lookAt == LookAt::Always || (r.lookAt == LookAt::OnGround && isOnGround);
   RotateBone(table_->ikType, r.maxX, r.maxY, lookAt, r.t);

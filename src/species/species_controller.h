@@ -61,6 +61,8 @@ private:
   void LandMedium();
   // Submerged: swims by "Move" along the Root bone's right axis as it was at the step's start.
   void AmphibiousMedium(const Vector3& rootRight);
+  // Stops a walker at the edge of the terrain instead of letting it walk off the world.
+  void KeepOnTerrain();
   Vector3 PushDirection(Push push) const;
   bool MoveIs(WhenMove when) const;
   void Act(const StateRow& row);
