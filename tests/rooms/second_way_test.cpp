@@ -3,6 +3,8 @@
 // older selector each on their own.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "creature/creature.h"
 #include "creature/creature_registry.h"
 #include "creature/joystick.h"
