@@ -40,6 +40,11 @@ Engine::~Engine() {
   }
   routines_.StopAll(nullptr);
   modules_.clear();
+  modulesByType_.clear();
+}
+
+void Engine::RefuseSecondModule(const std::type_info& type) {
+  Debug::LogError(Format("Engine: a second module of type {0} was refused; the first one stays", type.name()));
 }
 
 // ---------------------------------------------------------------- frame loop
