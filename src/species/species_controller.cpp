@@ -24,7 +24,18 @@ const char* MediumName(Medium m) {
 }  // namespace
 
 SpeciesController::SpeciesController(const SpeciesTable& table)
-    : table_(&table), bones_(table.bones.size()), clips_(table.clips.size()) {}
+    : table_(&table), bones_(table.bones.size()), clips_(table.clips.size()) {
+  for (size_t i = 0; i < legBones_.size(); ++i) legBones_[i] = table.legs[i].empty() ? -1 : table.BoneIndex(table.legs[i]);
+  for (const BendStep& step : table.bends) {
+    std::vector<int>& indexes = bendBones_.emplace_back();
+    for (std::string_view name : step.bones) indexes.push_back(name == "Head" ? kHeadBone : table.BoneIndex(name));
+  }
+}
+
+Transform* SpeciesController::boneAt(int index) const {
+  if (index == kHeadBone) return Head.get();
+  return index >= 0 ? bones_[static_cast<size_t>(index)].get() : nullptr;
+}
 
 Ref<Transform>* SpeciesController::boneField(std::string_view name) {
   const int i = table_->BoneIndex(name);
@@ -74,16 +85,18 @@ void SpeciesController::FixedUpdate() {
     case Medium::Land: LandMedium(); break;
     case Medium::Swim:
     case Medium::Air:
-      Debug::LogOnce(LogLevel::Info, table_, "medium",
-                     Format("[Species] {0}: the {1} medium is not available yet; the body gets no drag, hold or gravity "
-                            "from its controller",
-                            table_->className, MediumName(table_->medium)));
+      Debug::LogOnce(LogLevel::Info, table_, "medium", [&] {
+        return Format("[Species] {0}: the {1} medium is not available yet; the body gets no drag, hold or gravity "
+                      "from its controller",
+                      table_->className, MediumName(table_->medium));
+      });
       break;
   }
   if (!table_->dispatchBuilt)
-    Debug::LogOnce(LogLevel::Info, table_, "dispatch",
-                   Format("[Species] {0}: its animation states are not dispatched yet; no state moves it or plays a sound",
-                          table_->className));
+    Debug::LogOnce(LogLevel::Info, table_, "dispatch", [&] {
+      return Format("[Species] {0}: its animation states are not dispatched yet; no state moves it or plays a sound",
+                    table_->className);
+    });
   if (const StateRow* row = CurrentRow()) Act(*row);
   const auto& r = table_->rotateBone;
   RotateBone(table_->ikType, r.maxX, r.maxY, r.lookAt, r.t);
@@ -269,15 +282,16 @@ void SpeciesController::LateUpdate() {
     in.headTwist = headX * headY / yaw_Max;
     in.spineTwist = spineY * spineX / yaw_Max;
   }
-  for (const BendStep& step : table_->bends) {
+  for (size_t k = 0; k < table_->bends.size(); ++k) {
+    const BendStep& step = table_->bends[k];
     if (step.usesYawMax && yaw_Max == 0)
-      Debug::LogWarningOnce(this, "yaw_Max",
-                            Format("[Species] {0}: yaw_Max is 0; its bones bend without the twist term",
-                                   gameObject().name()));
+      Debug::LogOnce(LogLevel::Warning, this, "yaw_Max", [&] {
+        return Format("[Species] {0}: yaw_Max is 0; its bones bend without the twist term", gameObject().name());
+      });
     if (!step.angles) continue;
     const Vector3 a = step.angles(in);
-    for (std::string_view name : step.bones) {
-      Transform* b = name == "Head" ? Head.get() : bone(name);
+    for (int index : bendBones_[k]) {
+      Transform* b = boneAt(index);
       if (!b) continue;
       if (step.turn == BendStep::Turn::ZThenX)
         b->SetRotation(b->rotation() * Quaternion::AngleAxis(a.z, Vector3::forward) *
@@ -296,7 +310,7 @@ void SpeciesController::LateUpdate() {
 
 void SpeciesController::SenseGround() {
   Transform* leg[12];
-  for (size_t i = 0; i < 12; ++i) leg[i] = table_->legs[i].empty() ? nullptr : bone(table_->legs[i]);
+  for (size_t i = 0; i < 12; ++i) leg[i] = boneAt(legBones_[i]);
   GetGroundPos(table_->ikType, leg[0], leg[1], leg[2], leg[3], leg[4], leg[5], leg[6], leg[7], leg[8], leg[9], leg[10],
                leg[11], size * table_->feetK);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string_view>
 #include <vector>
 
@@ -65,8 +66,15 @@ private:
   void SenseGround();
   const Asset<AudioClip>& ChooseClip(const SoundRow& row) const;
 
+  // A bone by its index in the table's bone list (kHeadBone: the Head field); null when unset.
+  Transform* boneAt(int index) const;
+  static constexpr int kHeadBone = -2;
+
   const SpeciesTable* table_;
   std::vector<Ref<Transform>> bones_;
+  // The leg and bend bones as indexes into bones_, resolved from the table's names once.
+  std::array<int, 12> legBones_{};
+  std::vector<std::vector<int>> bendBones_;
   std::vector<Asset<AudioClip>> clips_;
   // The death thud has sounded in this death; cleared whenever the creature is alive.
   bool deathThudPlayed_ = false;
