@@ -99,7 +99,8 @@ void SpeciesController::FixedUpdate() {
     });
   if (const StateRow* row = CurrentRow()) Act(*row);
   const auto& r = table_->rotateBone;
-  RotateBone(table_->ikType, r.maxX, r.maxY, r.lookAt, r.t);
+  const bool lookAt = r.lookAt == LookAt::Always || (r.lookAt == LookAt::OnGround && isOnGround);
+  RotateBone(table_->ikType, r.maxX, r.maxY, lookAt, r.t);
 }
 
 void SpeciesController::ClearPhaseFlags() {

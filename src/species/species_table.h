@@ -25,6 +25,9 @@ struct Range {
 // of the frame and says so once.
 enum class Medium { Land, Swim, Air };
 
+// When RotateBone aims the head at a look target: always, never, or only while on the ground.
+enum class LookAt { Always, Never, OnGround };
+
 // Where a state row pushes, taken fresh from the body every step.
 enum class Push {
   None,       // no Move call
@@ -168,7 +171,7 @@ struct SpeciesTable {
   int rise = 0;
   struct {
     float maxX = 0, maxY = 0;
-    bool lookAt = true;
+    LookAt lookAt = LookAt::Always;
     float t = 0.5f;
   } rotateBone;
   // Leg rig bones for GetGroundPos: right hip, knee, foot, left hip, knee, foot, then the right
