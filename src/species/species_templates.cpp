@@ -5,10 +5,9 @@
 #include <optional>
 #include <set>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/animation/animator_controller.h"
 #include "platform/core/engine.h"
+#include "platform/json/json_value.h"
 #include "platform/log/log.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/material.h"
@@ -17,7 +16,7 @@
 
 namespace vel {
 
-using nlohmann::json;
+using json = JsonValue;
 
 namespace {
 
