@@ -11,8 +11,8 @@ constexpr int kBlockCells = 8;
 
 }  // namespace
 
-HeightfieldShape::HeightfieldShape(int resolution, std::vector<float> heights)
-    : HeightStore{std::move(heights)},
+HeightfieldShape::HeightfieldShape(int resolution, std::vector<float> vertexHeights)
+    : HeightStore{std::move(vertexHeights)},
       btHeightfieldTerrainShape(resolution, resolution, HeightStore::heights.data(), btScalar(0), btScalar(1), 1, false) {}
 
 void HeightfieldShape::setLocalScaling(const btVector3& scaling) {

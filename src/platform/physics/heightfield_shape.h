@@ -17,7 +17,7 @@ struct HeightStore {
 };
 class HeightfieldShape final : private HeightStore, public btHeightfieldTerrainShape {
 public:
-  HeightfieldShape(int resolution, std::vector<float> heights);
+  HeightfieldShape(int resolution, std::vector<float> vertexHeights);
 
   void processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin, const btVector3& aabbMax) const override;
   void setLocalScaling(const btVector3& scaling) override;
