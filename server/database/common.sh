@@ -114,6 +114,23 @@ db_pg_running() {
   [[ -f "$db_pgdata/PG_VERSION" ]] && db_as_user "$db_pg_bin/pg_ctl" -D "$db_pgdata" status >/dev/null 2>&1
 }
 
+# Sends TERM to the process named by a pid file, waits for it to end, KILL after 10 s.
+db_stop_pid_file() {
+  local file=$1 marker=$2 what=$3 pid
+  if pid="$(db_live_pid "$file" "$marker")"; then
+    db_say "stopping $what (pid $pid)"
+    kill -TERM "$pid" 2>/dev/null || true
+    local deadline=$((SECONDS + 10))
+    while db_alive "$pid" && ((SECONDS < deadline)); do sleep 0.1; done
+    if db_alive "$pid"; then
+      db_say "$what did not stop; killing it"
+      kill -KILL "$pid" 2>/dev/null || true
+      while db_alive "$pid"; do sleep 0.1; done
+    fi
+  fi
+  rm -f "$file"
+}
+
 db_rest_running() { db_live_pid "$db_rest_pid" "$db_rest_conf" >/dev/null; }
 db_nginx_running() { db_live_pid "$db_nginx_pid" "$db_nginx_conf" >/dev/null; }
 

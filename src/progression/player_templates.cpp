@@ -58,7 +58,6 @@ json PlayerTemplateJson(const json& kit, const std::string& className) {
   for (const json& c : kit.value("components", json::array())) components.push_back(c);
   json root = {{"template", std::string(kSpeciesFolder) + className},
                {"name", className},
-               {"active", false},
                {"components", std::move(components)},
                {"children", kit.value("children", json::array())}};
   return {{"object", Substitute(root, className)}};

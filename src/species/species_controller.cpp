@@ -1,5 +1,7 @@
 #include "species/species_controller.h"
 
+#include <cmath>
+
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/log/log.h"
@@ -17,6 +19,7 @@ const char* MediumName(Medium m) {
     case Medium::Land: return "land";
     case Medium::Swim: return "swimming";
     case Medium::Air: return "flying";
+    case Medium::Amphibious: return "amphibious";
   }
   return "?";
 }
@@ -68,10 +71,16 @@ void SpeciesController::FixedUpdate() {
     if (body) body->Sleep();
     return;
   }
+  if (table_->writesDelta && anm && std::isfinite(delta)) anm->SetInteger("Delta", static_cast<int>(delta));
+  // The swimming push of an amphibious species runs along its Root bone as it was before the
+  // control step turned the body.
+  const Transform* root = table_->medium == Medium::Amphibious ? bone("Root") : nullptr;
+  const Vector3 rootRight = root ? root->right() : transform().right();
   ClearPhaseFlags();
   Control();
   switch (table_->medium) {
     case Medium::Land: LandMedium(); break;
+    case Medium::Amphibious: AmphibiousMedium(rootRight); break;
     case Medium::Swim:
     case Medium::Air:
       Debug::LogOnce(LogLevel::Info, table_, "medium",
@@ -86,12 +95,14 @@ void SpeciesController::FixedUpdate() {
                           table_->className));
   if (const StateRow* row = CurrentRow()) Act(*row);
   const auto& r = table_->rotateBone;
-  RotateBone(table_->ikType, r.maxX, r.maxY, r.lookAt, r.t);
+  const bool lookAt = r.lookAt == LookAt::Always || (r.lookAt == LookAt::OnGround && isOnGround);
+  RotateBone(table_->ikType, r.maxX, r.maxY, lookAt, r.t);
 }
 
 void SpeciesController::ClearPhaseFlags() {
   onReset = false;
   isConstrained = false;
+  onTailAttack = false;
   if (table_->clearsAttack) onAttack = false;
 }
 
@@ -104,7 +115,10 @@ void SpeciesController::Control() {
     AICore(i[0], i[1], i[2], i[3], i[4], i[5], i[6]);
   } else if (alive) {
     GetUserInputs(i[0], i[1], i[2], i[3], i[4], i[5], i[6], table_->rise);
-  } else if (anm) {
+  } else {
+    // A dead creature never bites, whatever its species leaves in "Attack".
+    onAttack = false;
+    if (!anm) return;
     if (table_->deadClearsAttack) anm->SetBool("Attack", false);
     anm->SetInteger("Move", 0);
     anm->SetInteger("Idle", -1);
@@ -120,6 +134,8 @@ void SpeciesController::LandMedium() {
     }
     ApplyYPos();
     if (table_->writesOnGround && anm) anm->SetBool("OnGround", true);
+    // The heading a jump carries on, flat but not renormalised.
+    if (table_->keepsDir) dir = Vector3(transform().forward().x, 0, transform().forward().z);
   } else {
     ApplyGravity(table_->gravity);
     if (table_->writesOnGround && anm) anm->SetBool("OnGround", false);
@@ -141,49 +157,87 @@ const StateRow* SpeciesController::CurrentRow() const {
   return nullptr;
 }
 
+Vector3 SpeciesController::PushDirection(Push push) const {
+  const Transform& t = transform();
+  switch (push) {
+    case Push::Forward: return t.forward();
+    case Push::Backward: return -t.forward();
+    case Push::Right: return t.right();
+    case Push::Left: return -t.right();
+    case Push::WorldUp: return Vector3::up;
+    case Push::Dir: return dir;
+    case Push::HalfDir: return dir * 0.5f;
+    default: return Vector3::zero;
+  }
+}
+
+bool SpeciesController::MoveIs(WhenMove when) const {
+  if (when == WhenMove::Any) return true;
+  const int move = anm ? anm->GetInteger("Move") : 0;
+  switch (when) {
+    case WhenMove::NotStanding: return move != 0;
+    case WhenMove::Walking: return move == 1;
+    case WhenMove::Running: return move == 2;
+    case WhenMove::WalkingOrRunning: return move == 1 || move == 2;
+    default: return true;
+  }
+}
+
 void SpeciesController::Act(const StateRow& row) {
   if (row.flags & RowFlag::EaseRoll) {
     const auto& k = table_->roll;
-    roll = Mathf::Clamp(roll + (spineX * k.gain - roll) * k.rate, -k.limit, k.limit);
+    const float rate = k.byAngT ? Mathf::Clamp01(ang_T) : k.rate;
+    roll = Mathf::Clamp(roll + (spineX * k.gain - roll) * rate, -k.limit, k.limit);
   }
   Push push = row.push;
   if (push == Push::IdleStop) push = table_->stopInIdles ? Push::Zero : Push::None;
-  if (push != Push::None) {
-    const Transform& t = transform();
-    Vector3 direction;
-    switch (push) {
-      case Push::Forward: direction = t.forward(); break;
-      case Push::Backward: direction = -t.forward(); break;
-      case Push::Right: direction = t.right(); break;
-      case Push::Left: direction = -t.right(); break;
-      case Push::WorldUp: direction = Vector3::up; break;
-      default: break;
-    }
-    Move(direction, row.force, false);
+  if (push != Push::None) Move(PushDirection(push), row.force, false);
+  for (const PushCall& p : row.more) {
+    if (p.push == Push::None || !MoveIs(p.when)) continue;
+    const float force = p.lift ? p.force * engine().time().fixedDeltaTime / kLiftStep : p.force;
+    Move(PushDirection(p.push), force, p.lift);
+  }
+  if (row.swing != 0) {
+    transform().SetRotation(transform().rotation() * Quaternion::Euler(0, row.swing, 0));
+    if (anm) anm->SetFloat("Turn", transform().eulerAngles().y);
   }
   if (row.flags & RowFlag::OnReset) onReset = true;
   if (row.flags & RowFlag::Constrained) isConstrained = true;
   if (row.flags & RowFlag::Attack) onAttack = true;
+  if (row.flags & RowFlag::TailAttack) onTailAttack = true;
   if (row.flags & RowFlag::Revive) isDead = false;
+  if (row.flags & RowFlag::Jump) onJump = true;
+  if ((row.flags & (RowFlag::Land | RowFlag::NoFall)) && body) {
+    Vector3 v = body->velocity();
+    v.y = row.flags & RowFlag::Land ? 0.0f : std::max(v.y, 0.0f);
+    body->SetVelocity(v);
+  }
+  if (row.flags & RowFlag::Land) onJump = false;
   // A death state cries and thuds once per death, also for a creature that lost its health and
   // so was marked dead before its death state began.
   if ((row.flags & RowFlag::DeathCry) && deathThudPlayed_) return;
-  for (const Cue& cue : row.sounds) PlaySound(cue.sound, cue.frame);
+  for (const Cue& cue : row.sounds)
+    PlaySound(cue.sound, cue.frame == kEveryFrame ? static_cast<int>(currframe) : cue.frame);
 }
 
 // ------------------------------------------------------------------ sounds
 
 void SpeciesController::PlaySound(std::string_view name, int time) {
-  if (source.empty()) return;
+  if (!table_->directSounds && source.empty()) return;
   if (currframe != static_cast<float>(time) || lastframe == currframe) return;
   Random& random = engine().random();
   const float firstPitch = random.Range(0.75f, 1.25f);
   const SoundRow* row = table_->FindSound(name);
   if (!row) return;
-  if (!row->needsTwoSources || source.size() >= 2) {
+  // Direct sounds play on their row's source as it is; the others leave the body's sounds to
+  // creatures with a second source.
+  if (table_->directSounds || !row->needsTwoSources || source.size() >= 2) {
     const float pitch = row->usesFirstPitch ? firstPitch : random.Range(row->pitch.min, row->pitch.max);
     const float volume = row->volume.min == row->volume.max ? row->volume.min : random.Range(row->volume.min, row->volume.max);
-    PlaySoundRPC(row->name, time, pitch, volume);
+    if (table_->directSounds)
+      PlayOn(*row, pitch, volume);
+    else
+      PlaySoundRPC(row->name, time, pitch, volume);
   }
   if (row->marksDead) {
     isDead = true;
@@ -196,18 +250,22 @@ void SpeciesController::PlaySoundRPC(std::string_view soundName, int, float pitc
   if (source.empty()) return;
   const SoundRow* row = table_->FindSound(soundName);
   if (!row || (row->needsTwoSources && source.size() < 2)) return;
-  const Asset<AudioClip>& chosen = ChooseClip(*row);
-  if (!chosen) return;
-  if (row->source < 0 || static_cast<size_t>(row->source) >= source.size()) return;
-  AudioSource* s = source[static_cast<size_t>(row->source)].get();
+  PlayOn(*row, pitch, volume);
+}
+
+void SpeciesController::PlayOn(const SoundRow& row, float pitch, float volume) {
+  AudioSource* s = row.source >= 0 && static_cast<size_t>(row.source) < source.size()
+                       ? source[static_cast<size_t>(row.source)].get()
+                       : nullptr;
   if (!s) {
-    Debug::LogWarningOnce(this, "source" + std::to_string(row->source),
-                          Format("[Species] {0}: audio source {1} is gone; its sounds are skipped", gameObject().name(),
-                                 row->source));
+    Debug::LogWarningOnce(this, "source" + std::to_string(row.source),
+                          Format("[Species] {0}: audio source {1} is missing; its sounds are skipped", gameObject().name(),
+                                 row.source));
     return;
   }
+  // The pitch stays on the source, also when the medium gives no clip.
   s->pitch = pitch;
-  s->PlayOneShot(chosen, volume);
+  if (const Asset<AudioClip>& chosen = ChooseClip(row)) s->PlayOneShot(chosen, volume);
 }
 
 const Asset<AudioClip>& SpeciesController::ChooseClip(const SoundRow& row) const {
@@ -226,6 +284,16 @@ const Asset<AudioClip>& SpeciesController::ChooseClip(const SoundRow& row) const
       if (isOnGround && clip(names[2])) return clip(names[2]);
       return kNoClip;
     }
+    case ClipRule::Kind::InMedium: {
+      if (names.size() < 3) return kNoClip;
+      if (isInWater) return clip(names[0]);
+      if (isOnWater) return clip(names[1]);
+      if (isOnGround) return clip(names[2]);
+      return kNoClip;
+    }
+    case ClipRule::Kind::OnWater:
+      if (names.empty() || !isOnWater) return kNoClip;
+      return clip(names[0]);
     case ClipRule::Kind::WetOrDry:
       if (names.size() < 2) return kNoClip;
       return clip(isOnWater || isInWater ? names[0] : names[1]);
@@ -236,10 +304,26 @@ const Asset<AudioClip>& SpeciesController::ChooseClip(const SoundRow& row) const
 // ------------------------------------------------------------------ contacts
 
 void SpeciesController::Contact(const Collision& c) {
-  if (table_->logsAttackContacts && onAttack && c.gameObject && c.transform &&
-      c.transform->root().gameObject().CompareTag("Creature") && c.gameObject->GetComponent<Creature>())
-    Debug::Log("COLISIÓN ATAQUE: {0} (onAttack={1}) colisiona con {2}", gameObject().name(), onAttack,
-               c.gameObject->name());
+  const Creature* other = c.gameObject && c.transform && c.transform->root().gameObject().CompareTag("Creature")
+                              ? c.gameObject->GetComponent<Creature>()
+                              : nullptr;
+  if (table_->logsAttackContacts && other) {
+    switch (table_->attackLog) {
+      case SpeciesTable::AttackLog::Own:
+        if (onAttack)
+          Debug::Log("COLISIÓN ATAQUE: {0} (onAttack={1}) colisiona con {2}", gameObject().name(), onAttack,
+                     c.gameObject->name());
+        break;
+      case SpeciesTable::AttackLog::OwnOrTail:
+        if (onAttack || onTailAttack)
+          Debug::Log("COLISIÓN ATAQUE: {0} (onAttack={1}, onTailAttack={2}) colisiona con {3}", gameObject().name(),
+                     onAttack, onTailAttack, c.gameObject->name());
+        break;
+      case SpeciesTable::AttackLog::Others:
+        if (other->onAttack) Debug::Log(gameObject().name() + " colisionó con " + c.gameObject->name() + " que está atacando");
+        break;
+    }
+  }
   const auto& voices = table_->painVoices;
   const Asset<AudioClip>& pain =
       voices.empty() ? kNoClip

@@ -59,7 +59,13 @@ private:
   void ClearPhaseFlags();
   void Control();
   void LandMedium();
+  // Submerged: swims by "Move" along the Root bone's right axis as it was at the step's start.
+  void AmphibiousMedium(const Vector3& rootRight);
+  Vector3 PushDirection(Push push) const;
+  bool MoveIs(WhenMove when) const;
   void Act(const StateRow& row);
+  // Sets the row's source's pitch and plays its clip once (nothing when the medium gives none).
+  void PlayOn(const SoundRow& row, float pitch, float volume);
   void Contact(const Collision& c);
   // Ground and water sensing with the leg rig of the species' body type.
   void SenseGround();

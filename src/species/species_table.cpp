@@ -1,5 +1,7 @@
 #include "species/species_table.h"
 
+#include "species/species_groups.h"
+
 #include <algorithm>
 #include <cctype>
 #include <set>
@@ -55,10 +57,10 @@ std::vector<std::string> SpeciesTable::Problems() const {
       if (!FindSound(cue.sound))
         report("state '" + std::string(row.states.empty() ? "?" : row.states.front()) + "' requests unknown sound '" +
                std::string(cue.sound) + "'");
-      if (cue.frame < 0 || cue.frame > 15)
+      if ((cue.frame < 0 || cue.frame > 15) && cue.frame != kEveryFrame)
         report("sound '" + std::string(cue.sound) + "' is requested at frame " + std::to_string(cue.frame));
     }
-    if ((row.flags & RowFlag::EaseRoll) && roll.rate == 0) report("a row eases roll but the species has no roll easing");
+    if ((row.flags & RowFlag::EaseRoll) && roll.rate == 0 && !roll.byAngT) report("a row eases roll but the species has no roll easing");
   }
   return out;
 }
@@ -89,6 +91,18 @@ std::vector<std::string> ExpandNames(std::string_view specifier) {
       }
     }
     out.emplace_back(token);
+  }
+  return out;
+}
+
+std::vector<std::string_view> BonesOf(const SpeciesTable& table, std::string_view specifier) {
+  // Names that are not bone fields of the table ("Head", or a mistake for Problems() to report)
+  // are kept here, where their views stay valid too.
+  static std::set<std::string, std::less<>> others;
+  std::vector<std::string_view> out;
+  for (const std::string& name : ExpandNames(specifier)) {
+    const int i = table.BoneIndex(name);
+    out.emplace_back(i >= 0 ? std::string_view(table.bones[static_cast<size_t>(i)]) : *others.insert(name).first);
   }
   return out;
 }

@@ -70,16 +70,18 @@ bool PortOpen(int port) {
   return open;
 }
 
-std::optional<std::vector<AccountRow>> ReadRows(const StackAddress& stack, const std::string& query) {
-  HttpClient client;
-  WebRequest request = MakeDatabaseRequest(
-      {stack.url, stack.key},
-      {HttpMethod::Get, "users", query + "&select=id,nickname,oro,silver,email,password_hash,purchased_players",
-       std::nullopt, 10, false});
-  client.Send(request);
-  if (!WaitAll(client, 15) || request.result() != WebRequestResult::Success) return std::nullopt;
+// The rows whose `column` equals `value`, read with server/database/sql.
+std::optional<std::vector<AccountRow>> ReadRows(const StackAddress& stack, const std::string& column,
+                                                const std::string& value) {
+  const std::string query =
+      "SELECT coalesce(json_agg(r ORDER BY r.id), '[]') FROM (SELECT id, nickname, oro, silver, email, "
+      "password_hash, purchased_players FROM users WHERE " + column + " = :'value') r";
+  int status = 0;
+  const std::string out = RunCommand("echo " + Quote(query) + " | " + stack.environment + " " +
+                                         DatabaseScript("sql") + " -qAt -v value=" + Quote(value) + " 2>/dev/null",
+                                     &status);
   std::vector<AccountRow> rows;
-  if (!JsonHelper::FromJson(request.text(), rows)) return std::nullopt;
+  if (status != 0 || !JsonHelper::FromJson(out, rows)) return std::nullopt;
   return rows;
 }
 
@@ -104,7 +106,9 @@ const StackAddress& SharedStack() {
   static const StackAddress address = [] {
     int status = 0;
     const std::string out = RunCommand(SharedStackPorts() + DatabaseScript("up") + " 2>&1", &status);
-    return ParseUp(out, status);
+    StackAddress a = ParseUp(out, status);
+    a.environment = SharedStackPorts();
+    return a;
   }();
   return address;
 }
@@ -151,6 +155,7 @@ bool PrivateStack::Up() {
   int status = 0;
   const std::string out = RunCommand(Environment() + " " + DatabaseScript("up") + " 2>&1", &status);
   address_ = ParseUp(out, status);
+  address_.environment = Environment();
   return address_.ok();
 }
 
@@ -238,13 +243,13 @@ bool BackendWorld::Settle(double maxRealSeconds) {
 // ---------------------------------------------------------------------------- rows
 
 std::optional<AccountRow> FetchRow(const StackAddress& stack, const std::string& email) {
-  auto rows = ReadRows(stack, EqFilter("email", email));
+  auto rows = ReadRows(stack, "email", email);
   if (!rows || rows->empty()) return std::nullopt;
   return rows->front();
 }
 
 std::optional<AccountRow> FetchRowByNickname(const StackAddress& stack, const std::string& nickname) {
-  auto rows = ReadRows(stack, EqFilter("nickname", nickname));
+  auto rows = ReadRows(stack, "nickname", nickname);
   if (!rows || rows->empty()) return std::nullopt;
   return rows->front();
 }

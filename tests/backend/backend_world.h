@@ -20,6 +20,7 @@ struct StackAddress {
   std::string url;
   std::string key;
   std::string error;  // why the stack could not be had
+  std::string environment;  // shell assignments that name the stack to its scripts (sql)
   bool ok() const { return error.empty(); }
 };
 
@@ -100,7 +101,7 @@ public:
   bool Settle(double maxRealSeconds = 15);
 };
 
-// A `users` row read directly through the REST interface.
+// A `users` row read directly as the database owner (the public key may not list rows).
 struct AccountRow {
   int id = 0;
   std::string nickname;

@@ -10,7 +10,7 @@ namespace vel::test {
 namespace {
 
 // A loopback port with nothing listening: every request fails at once.
-const StackAddress kNowhere{"http://127.0.0.1:9", "key", ""};
+const StackAddress kNowhere{"http://127.0.0.1:9", "key", "", ""};
 
 TEST(NetworkChecks, ThreeFailuresPauseTheChecksUntilSwitchedOnAgain) {
   LogCapture log(false);

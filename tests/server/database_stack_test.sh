@@ -1,119 +1,24 @@
 #!/usr/bin/env bash
 # The local database stack end to end: up, the REST calls the game makes, the gateway's key
-# check, the table constraints and grants, down, and up/down again. It runs a stack of its
+# check and allow-list, the table constraints and grants, down, and up/down again. It runs a stack of its
 # own in a temporary directory on free ports, so a stack that a player or other tests use
 # is never touched, and it brings down only that stack.
 set -uo pipefail
 
-root="${VELDARRA_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}"
-db="$root/server/database"
-for tool in curl node; do
-  command -v "$tool" >/dev/null || { echo "database_stack_test: $tool is needed"; exit 1; }
-done
-
-work="$(mktemp -d /tmp/veldarra-db-test.XXXXXX)"
-export VELDARRA_DB_STATE="$work/state"
-started=0
-# shellcheck disable=SC2317 # run by the trap
-cleanup() {
-  if ((started)); then "$db/down" --purge >/dev/null 2>&1; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-
-passed=0
-failed=0
-pass() { passed=$((passed + 1)); }
-fail() { failed=$((failed + 1)); echo "FAIL: $*"; }
-expect_eq() { # what, actual, expected
-  if [[ "$2" == "$3" ]]; then pass; else fail "$1: got '$2', expected '$3'"; fi
-}
-expect_not() { # what, command...: the command must fail
-  local what=$1
-  shift
-  if "$@"; then fail "$what"; else pass; fi
-}
-finish() {
-  echo "$passed passed, $failed failed"
-  ((failed == 0))
-  exit
-}
-fatal() { fail "$*"; finish; }
-
-# Free loopback ports below the kernel's ephemeral range.
-port_open() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
-pick_port() {
-  local p
-  for _ in $(seq 200); do
-    p=$((20000 + RANDOM % 12000))
-    [[ " ${VELDARRA_DB_PORT:-} ${VELDARRA_DB_PG_PORT:-} " == *" $p "* ]] && continue
-    port_open "$p" || { echo "$p"; return; }
-  done
-  return 1
-}
-VELDARRA_DB_PORT="$(pick_port)" || fatal "no free port"
-export VELDARRA_DB_PORT
-VELDARRA_DB_PG_PORT="$(pick_port)" || fatal "no free port"
-export VELDARRA_DB_PG_PORT
-VELDARRA_DB_REST_PORT="$(pick_port)" || fatal "no free port"
-export VELDARRA_DB_REST_PORT
-ports=("$VELDARRA_DB_PORT" "$VELDARRA_DB_PG_PORT" "$VELDARRA_DB_REST_PORT")
-
-# Value encoding as the game does it: everything outside A-Z a-z 0-9 - . _ ~ is escaped.
-urlencode() {
-  local s=$1 out="" c i
-  local LC_ALL=C
-  for ((i = 0; i < ${#s}; i++)); do
-    c=${s:i:1}
-    case "$c" in
-      [A-Za-z0-9._~-]) out+="$c" ;;
-      *) out+="$(printf '%%%02X' "'$c")" ;;
-    esac
-  done
-  echo "$out"
-}
-
-# Evaluates a JavaScript expression over the JSON text $1 (bound to d); strings print bare.
-js() {
-  node -e '
-    const d = JSON.parse(process.argv[1]);
-    const v = new Function("d", "return (" + process.argv[2] + ");")(d);
-    process.stdout.write(typeof v === "string" ? v : JSON.stringify(v));' "$1" "$2" 2>/dev/null ||
-    echo "<not JSON: $1>"
-}
-
-# req METHOD PATH [curl args]: sets status and body.
-req() {
-  local method=$1 path=$2
-  shift 2
-  local how=(-X "$method")
-  [[ "$method" == HEAD ]] && how=(--head)
-  status="$(curl -sS -o "$work/body" -w '%{http_code}' --max-time 10 "${how[@]}" "$url$path" "$@")" || status="000"
-  body="$(cat "$work/body" 2>/dev/null)"
-}
-
-process_runs() { [[ -r "/proc/$1/stat" ]] && ! grep -q ') Z' "/proc/$1/stat"; }
-stack_pids() { cat "$VELDARRA_DB_STATE/run/nginx.pid" "$VELDARRA_DB_STATE/run/postgrest.pid" 2>/dev/null | tr '\n' ' '; }
+# shellcheck source-path=SCRIPTDIR source=database_test_lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/database_test_lib.sh"
 
 # ---- up -----------------------------------------------------------------------------------
 
 t0=$SECONDS
-started=1 # from here on the stack is ours to bring down, even after a failed up
-up_out="$("$db/up" 2>"$work/up.err")" || { cat "$work/up.err"; fatal "up failed"; }
-url="$(sed -n 's/^VELDARRA_DB_URL=//p' <<<"$up_out")"
-key="$(sed -n 's/^VELDARRA_DB_KEY=//p' <<<"$up_out")"
+stack_up
 expect_eq "printed URL" "$url" "http://127.0.0.1:$VELDARRA_DB_PORT"
 env_file="$VELDARRA_DB_STATE/env"
 expect_eq "env file URL" "$(sed -n 's/^VELDARRA_DB_URL=//p' "$env_file")" "$url"
 expect_eq "env file key" "$(sed -n 's/^VELDARRA_DB_KEY=//p' "$env_file")" "$key"
-[[ -n "$key" ]] || fatal "up printed no key"
 claims="$(node -e 'const [h, p] = process.argv[1].split(".").slice(0, 2).map((s) => JSON.parse(Buffer.from(s, "base64url")));
   process.stdout.write(`${h.alg} ${p.role} ${p.iss}`)' "$key" 2>/dev/null)"
 expect_eq "key claims" "$claims" "HS256 anon veldarra-local"
-
-auth=(-H "apikey: $key" -H "Authorization: Bearer $key")
-json=(-H "Content-Type: application/json")
 
 # ---- the gateway's key check ----------------------------------------------------------------
 
@@ -125,7 +30,7 @@ req GET '/rest/v1/users?select=id' -H "Authorization: Bearer $key"
 expect_eq "read without apikey" "$status" 401
 req GET '/rest/v1/users?select=id' -H "apikey: ${key}x" -H "Authorization: Bearer $key"
 expect_eq "read with a wrong apikey" "$status" 401
-req GET '/rest/v1/users?select=id' -H "apikey: $key" -H "Authorization: Bearer ${key%?}A"
+req GET '/rest/v1/users?nickname=eq.x&select=id' -H "apikey: $key" -H "Authorization: Bearer ${key%?}A"
 expect_eq "read with a badly signed token" "$status" 401
 
 # ---- an account's life ----------------------------------------------------------------------
@@ -149,7 +54,7 @@ expect_eq "sign-in finds the row" "$(js "$body" 'd.map((r) => r.id + ":" + r.nic
 req GET "/rest/v1/users?email=eq.$(urlencode "$email")&password_hash=eq.1&select=*" "${auth[@]}"
 expect_eq "sign-in with a wrong hash" "$status $body" "200 []"
 # An unencoded "+" arrives as a space, so it must not match.
-req GET "/rest/v1/users?email=eq.${email/@/%40}&select=id" "${auth[@]}"
+req GET "/rest/v1/users?email=eq.${email/@/%40}&password_hash=eq.$(urlencode "$hash")&select=*" "${auth[@]}"
 expect_eq "a bare + in a filter value" "$status $body" "200 []"
 
 req GET "/rest/v1/users?nickname=eq.$(urlencode "$nick")&select=id" "${auth[@]}"
@@ -183,8 +88,7 @@ negative gold|{"nickname":"y${nick:1}","oro":-1,"silver":0,"email":"y.$email","p
 negative silver|{"nickname":"z${nick:1}","oro":0,"silver":-5,"email":"z.$email","password_hash":"1","purchased_players":""}|400|23514
 13-character nickname|{"nickname":"w$nick","oro":0,"silver":0,"email":"w.$email","password_hash":"1","purchased_players":""}|400|23514
 EOF
-req GET "/rest/v1/users?email=like.*$(urlencode "$nick")*&select=email" "${auth[@]}"
-expect_eq "refused registrations leave no rows" "$body" "[{\"email\":\"$email\"}]"
+expect_eq "refused registrations leave no rows" "$(owner_sql "SELECT email FROM users WHERE email LIKE '%${nick:1}%'")" "$email"
 
 req PATCH "/rest/v1/users?id=eq.$id" "${auth[@]}" "${json[@]}" -d '{"oro":-5,"silver":7,"purchased_players":"Raptor,Rex"}'
 expect_eq "negative balance update: status" "$status" 400
@@ -193,8 +97,7 @@ req PATCH "/rest/v1/users?id=eq.$id" "${auth[@]}" "${json[@]}" -d '{"email":"thi
 expect_eq "e-mail change through the key: status" "$status" 401
 req PATCH "/rest/v1/users?id=eq.$id" "${auth[@]}" "${json[@]}" -d '{"password_hash":"0"}'
 expect_eq "hash change through the key: status" "$status" 401
-req GET "/rest/v1/users?id=eq.$id&select=oro,email,password_hash" "${auth[@]}"
-expect_eq "refused updates change nothing" "$body" "[{\"oro\":300,\"email\":\"$email\",\"password_hash\":\"$hash\"}]"
+expect_eq "refused updates change nothing" "$(owner_sql "SELECT oro, email, password_hash FROM users WHERE id = $id")" "300|$email|$hash"
 
 # ---- configuration rows -----------------------------------------------------------------------
 
@@ -209,6 +112,100 @@ expect_eq "ad config row is one the game accepts" "$(js "$body" 'd.length === 1 
   [d[0].free_text, d[0].gold_reward_text, d[0].silver_reward_text].every((t) => typeof t === "string" && t.length > 0)')" true
 req PATCH '/rest/v1/app_version?id=eq.1' "${auth[@]}" "${json[@]}" -d '{"version":"9.9"}'
 expect_eq "the key cannot change the version" "$status" 401
+
+# ---- what the gateway refuses ------------------------------------------------------------------
+
+# Anything on users beyond the game's own request shapes, with the public key: listings of
+# e-mails and hashes, reads by other filters or for other columns, writes to more than one
+# row or answering with the row, and the OpenAPI listing. Each: method|path|extra header|status.
+enc_email="$(urlencode "$email")"
+enc_hash="$(urlencode "$hash")"
+while IFS='|' read -r method path header want; do
+  extra=()
+  [[ -n "$header" ]] && extra=(-H "$header")
+  if [[ "$method" == GET || "$method" == HEAD ]]; then
+    req "$method" "$path" "${auth[@]}" "${extra[@]}"
+  else
+    req "$method" "$path" "${auth[@]}" "${json[@]}" "${extra[@]}" -d '{"oro":1}'
+  fi
+  expect_eq "refused: $method $path $header" "$status" "$want"
+done <<EOF
+GET|/rest/v1/users?select=email,password_hash||403
+GET|/rest/v1/users?select=*||403
+GET|/rest/v1/users||403
+GET|/rest/v1/users?email=eq.$enc_email&select=*||403
+GET|/rest/v1/users?password_hash=eq.$enc_hash&select=*||403
+GET|/rest/v1/users?email=like.*&password_hash=like.*&select=*||403
+GET|/rest/v1/users?email=eq.$enc_email&password_hash=eq.$enc_hash&select=*&or=(id.gt.0)||403
+GET|/rest/v1/users?email=eq.$enc_email&password_hash=eq.$enc_hash&select=*,x:email||403
+GET|/rest/v1/users?nickname=eq.$nick&select=id,email||403
+GET|/rest/v1/users?nickname=like.*&select=id||403
+GET|/rest/v1/users?id=eq.$id&select=email,password_hash||403
+GET|/rest/v1/users?id=eq.$id&select=*||403
+GET|/rest/v1/users?id=gt.0&select=oro,silver||403
+HEAD|/rest/v1/users?select=*||403
+GET|/rest/v1/||403
+GET|/rest/v1/rpc/anything||403
+PATCH|/rest/v1/users||403
+PATCH|/rest/v1/users?id=gt.0||403
+PATCH|/rest/v1/users?nickname=eq.$nick||403
+PATCH|/rest/v1/users?id=eq.$id&select=email||403
+PATCH|/rest/v1/users?id=eq.$id|Prefer: return=representation|403
+DELETE|/rest/v1/users?id=eq.$id||403
+POST|/rest/v1/users?select=email,password_hash||403
+POST|/rest/v1/users|Prefer: resolution=merge-duplicates|403
+EOF
+expect_eq "refused requests change nothing" "$(owner_sql "SELECT count(*) FROM users WHERE oro = 1")" 0
+
+# Behind the gateway the database refuses too: an update through the key that reaches more
+# than one row is undone.
+other_nick="$(new_nickname dq)"
+req POST /rest/v1/users "${auth[@]}" "${json[@]}" -H "Prefer: return=representation" \
+  -d "{\"nickname\":\"$other_nick\",\"oro\":5,\"silver\":5,\"email\":\"$other_nick@example.com\",\"password_hash\":\"77\",\"purchased_players\":\"\"}"
+other_id="$(js "$body" 'd[0].id')"
+rest="http://127.0.0.1:$VELDARRA_DB_REST_PORT"
+status="$(curl -sS -o /dev/null -w '%{http_code}' -X PATCH "$rest/users" -H "Authorization: Bearer $key" "${json[@]}" -d '{"silver":99}')"
+expect_eq "unfiltered update behind the gateway: status" "$status" 401
+expect_eq "unfiltered update behind the gateway changes nothing" "$(owner_sql "SELECT count(*) FROM users WHERE silver = 99")" 0
+status="$(curl -sS -o /dev/null -w '%{http_code}' -X PATCH "$rest/users?id=eq.$other_id" -H "Authorization: Bearer $key" "${json[@]}" -d '{"silver":6}')"
+expect_eq "one-row update behind the gateway" "$status" 204
+
+# Empty credentials, and texts no real account reaches. Each: what|body|status|code.
+long="$(head -c 20000 /dev/zero | tr '\0' a)"
+while IFS='|' read -r what method path bodyjson want_status want_code; do
+  req "$method" "$path" "${auth[@]}" "${json[@]}" -d "$bodyjson"
+  expect_eq "$what: status" "$status" "$want_status"
+  expect_eq "$what: code" "$(js "$body" 'd.code')" "$want_code"
+done <<EOF
+empty e-mail|POST|/rest/v1/users|{"nickname":"e${nick:1}","oro":0,"silver":0,"email":"","password_hash":"1","purchased_players":""}|400|23514
+empty hash|POST|/rest/v1/users|{"nickname":"h${nick:1}","oro":0,"silver":0,"email":"h.$email","password_hash":"","purchased_players":""}|400|23514
+huge friends list|PATCH|/rest/v1/users?id=eq.$id|{"friends":"$long","friend_requests_sent":"","friend_requests_received":""}|400|23514
+huge unlock list|PATCH|/rest/v1/users?id=eq.$id|{"oro":300,"silver":7,"purchased_players":"$long"}|400|23514
+EOF
+req GET "/rest/v1/users?email=eq.&password_hash=eq.&select=*" "${auth[@]}"
+expect_eq "sign-in with empty credentials" "$status $body" "200 []"
+
+# Error answers name the rule, never the row: not another account's e-mail or hash.
+req PATCH "/rest/v1/users?id=eq.$other_id" "${auth[@]}" "${json[@]}" -d '{"oro":-1}'
+expect_eq "refused update of another account: status" "$status" 400
+expect_eq "its answer shows no row" "$(js "$body" '[d.details, d.hint, JSON.stringify(d).includes("77")]')" '[null,null,false]'
+req PATCH "/rest/v1/users?id=eq.$other_id" "${auth[@]}" "${json[@]}" -d '{"friends":null}'
+expect_eq "null list: status, details" "$status $(js "$body" '[d.details, d.hint]')" "400 [null,null]"
+req POST /rest/v1/users "${auth[@]}" "${json[@]}" \
+  -d "{\"nickname\":\"$other_nick\",\"oro\":0,\"silver\":0,\"email\":\"n.$email\",\"password_hash\":\"1\",\"purchased_players\":\"\"}"
+expect_eq "uniqueness clash: status, details" "$status $(js "$body" '[d.code, d.details, d.hint]')" '409 ["23505",null,null]'
+
+# Sign-in guesses are slowed to a rate no player reaches, and the excess is refused.
+for i in $(seq 60); do
+  printf 'url = "%s"\noutput = "/dev/null"\nwrite-out = "%%{http_code}\\n"\n' \
+    "$url/rest/v1/users?email=eq.$enc_email&password_hash=eq.guess$i&select=*"
+done >"$work/guesses"
+guesses="$(curl -sS -Z --parallel-max 60 --max-time 20 "${auth[@]}" -K "$work/guesses" 2>/dev/null)"
+expect_eq "guesses answered" "$(grep -c . <<<"$guesses")" 60
+refused="$(grep -c '^429$' <<<"$guesses")"
+if ((refused >= 15)); then pass; else fail "only $refused of 60 simultaneous guesses refused: $(sort <<<"$guesses" | uniq -c | tr '\n' ' ')"; fi
+req GET "/rest/v1/users?nickname=eq.$(urlencode "$nick")&select=id" "${auth[@]}"
+expect_eq "other reads are not limited" "$status" 200
 
 # ---- up again, down, up again -----------------------------------------------------------------
 
@@ -242,8 +239,8 @@ expect_eq "concurrent ups print the same" "$(cat "$work/up1")" "$up_out"
 expect_eq "concurrent ups print the same (second)" "$(cat "$work/up2")" "$up_out"
 masters="$(pgrep -f -c -- "nginx: master.*$VELDARRA_DB_STATE/nginx/nginx.conf")"
 expect_eq "one gateway after concurrent ups" "$masters" 1
-req GET "/rest/v1/users?id=eq.$id&select=nickname,oro" "${auth[@]}"
-expect_eq "rows survive down and up" "$body" "[{\"nickname\":\"$nick\",\"oro\":300}]"
+req GET "/rest/v1/users?id=eq.$id&select=oro,silver" "${auth[@]}"
+expect_eq "rows survive down and up" "$body" '[{"oro":300,"silver":7}]'
 
 "$db/down" --purge 2>/dev/null
 expect_eq "down --purge: exit" "$?" 0

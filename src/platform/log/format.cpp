@@ -15,9 +15,9 @@ namespace {
 constexpr int kMaxPrecision = 999;
 // Largest alignment of a format item ("{0,-10000}").
 constexpr int kMaxAlignment = 10000;
-// Significant digits a custom pattern starts from (then rounds half away from zero).
-constexpr int kDoubleCustomDigits = 15;
-constexpr int kFloatCustomDigits = 7;
+// Significant digits the fixed, percent, scientific and custom layouts start from.
+constexpr int kDoubleDigits = 15;
+constexpr int kFloatDigits = 7;
 // Shortest texts switch to scientific form past this many integer digits (at least).
 constexpr int kDoubleRoundTripDigits = 17;
 constexpr int kFloatRoundTripDigits = 9;
@@ -92,17 +92,6 @@ Number Shortest(double v, bool isFloat) {
   return n;
 }
 
-// The exact binary value rounded to `decimals` places, ties to even.
-Number ExactFixed(double v, int decimals) {
-  std::string buf(330 + kMaxPrecision + 8, '\0');
-  auto r = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(v), std::chars_format::fixed,
-                         decimals);
-  Number n = FromChars(buf.data(), r.ptr);
-  n.negative = std::signbit(v);
-  n.floating = true;
-  return n;
-}
-
 // The exact binary value rounded to `count` significant digits, ties to even.
 Number ExactSignificant(double v, int count) {
   std::string buf(kMaxPrecision + 16, '\0');
@@ -112,6 +101,13 @@ Number ExactSignificant(double v, int count) {
   n.negative = std::signbit(v);
   n.floating = true;
   return n;
+}
+
+// The digits a fixed, percent, scientific or custom layout starts from: 15 significant digits of a
+// double, 7 of a float; the layout then rounds them half away from zero.
+Number FormattingDigits(double v, bool isFloat) {
+  if (v == 0) return Number{{}, 0, std::signbit(v), true};
+  return ExactSignificant(v, isFloat ? kFloatDigits : kDoubleDigits);
 }
 
 // Keeps `pos` digits, rounding half away from zero on the digits themselves.
@@ -560,29 +556,15 @@ bool AppendFloating(std::string& out, double v, bool isFloat, std::string_view s
     return true;
   }
   if (s.letter == 0) {
-    Number n = v == 0 ? Number{{}, 0, std::signbit(v), true}
-                      : ExactSignificant(v, isFloat ? kFloatCustomDigits : kDoubleCustomDigits);
-    out += FormatCustom(std::move(n), specifier);
+    out += FormatCustom(FormattingDigits(v, isFloat), specifier);
     return true;
   }
   int shortestDigits = isFloat ? kFloatRoundTripDigits : kDoubleRoundTripDigits;
-  int decimals = s.precision < 0 ? (upper == 'E' ? 6 : 2) : s.precision;
   Number n;
-  switch (upper) {
-    case 'F':
-    case 'N':
-      n = ExactFixed(v, decimals);
-      break;
-    case 'P':
-      n = ExactFixed(v, decimals + 2);
-      break;
-    case 'E':
-      n = ExactSignificant(v, decimals + 1);
-      break;
-    default:  // G, R
-      n = (upper == 'R' || s.precision <= 0) ? Shortest(v, isFloat) : ExactSignificant(v, s.precision);
-      break;
-  }
+  if (upper == 'G' || upper == 'R')
+    n = (upper == 'R' || s.precision <= 0) ? Shortest(v, isFloat) : ExactSignificant(v, s.precision);
+  else  // F, N, P, E lay out the same digits a custom pattern gets and round them half away from zero
+    n = FormattingDigits(v, isFloat);
   return AppendStandard(out, std::move(n), s, shortestDigits);
 }
 

@@ -19,12 +19,12 @@
 //   anything else  a custom pattern: 0 # . , % ‰ E0 E+0 E-0 'quoted' "quoted" \c and up to
 //                  three sections "positive;negative;zero" ("+0;-0;0" writes +5, -3, 0).
 //
-// Rounding. Standard specs (F N P E G) round the exact binary value, ties to the even digit:
-// 0.125 is exactly representable, so "{0:F2}" gives "0.12", while 0.135 (really
-// 0.13500000000000000888) gives "0.14". A negative value that rounds to zero keeps its sign
-// ("-0.0"). Custom patterns first take 15 significant digits of a double (7 of a float) and
-// then round half away from zero on those digits, so "{0:0.00}" of 0.125 gives "0.13"; a
-// result that rounds to zero is written without a sign. Integers round half away from zero.
+// Rounding. F N P E and custom patterns first take 15 significant digits of a double (7 of a
+// float) and then round half away from zero on those digits, so "{0:F2}" and "{0:0.00}" of 0.125
+// give "0.13", "{0:F1}" of 12.25 gives "12.3" and "{0:F2}" of 2.675f gives "2.68". Gn rounds the
+// exact binary value to n digits, ties to even. A negative value that rounds to zero keeps its
+// sign under F N P E ("-0.0") and loses it under a custom pattern. Integers round half away from
+// zero.
 //
 // Strings, booleans and characters ignore the format specifier. Any other type formats through an
 // ADL-found `ToString(const T&, std::string_view specifier)` or `ToString(const T&)`; an enum

@@ -137,8 +137,9 @@ private:
   const PhysicsWorld::Impl& world_;
 };
 
-// The dynamics world; caps each contact's push-out speed at the bodies' maxDepenetrationVelocity
-// and the spin the contacts leave at their maxAngularVelocity.
+// The dynamics world; turns terrain contacts out of the ground, caps each contact's push-out
+// speed at the bodies' maxDepenetrationVelocity and the spin the contacts leave at their
+// maxAngularVelocity.
 class VelDynamicsWorld final : public btDiscreteDynamicsWorld {
 public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -219,5 +220,7 @@ std::unique_ptr<btCollisionShape> BuildShape(const ColliderGeometry& g);
 std::optional<Vector3> PrimitiveNormal(const Collider& c, const Vector3& surfacePoint);
 // Signed distance from a point to the collider's surface (negative inside); terrain: height above it.
 float SignedDistanceToPoint(const Collider& c, const Vector3& p);
+// Turns every contact that would push a body into a terrain to the terrain's surface normal.
+void PushOutOfHeightfields(btDispatcher& dispatcher);
 
 }  // namespace vel

@@ -131,6 +131,7 @@ void VelDynamicsWorld::solveConstraints(btContactSolverInfo& info) {
   // A body's maxDepenetrationVelocity caps how fast the solver pushes it out of an overlap:
   // each penetrating point gets an error reduction of at most cap * dt / depth.
   btDispatcher* d = getDispatcher();
+  PushOutOfHeightfields(*d);
   const float dt = info.m_timeStep;
   for (int i = 0; i < d->getNumManifolds(); ++i) {
     btPersistentManifold* m = d->getManifoldByIndexInternal(i);

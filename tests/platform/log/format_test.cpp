@@ -88,34 +88,58 @@ TEST_F(FormatTest, ShortestRoundTripForFloatsAndDoubles) {
   });
 }
 
-TEST_F(FormatTest, FixedPointRoundsTheExactValueTiesToEven) {
+// F, N, P and E start from 15 significant digits of a double (7 of a float) and round those
+// half away from zero, so a value whose binary form lies just below a tie still rounds up.
+TEST_F(FormatTest, StandardSpecifiersRoundFifteenOrSevenDigitsHalfAwayFromZero) {
   ExpectAll({
-      {Format("{0:F0}", 2.5), "2", "exact tie goes to the even digit"},
-      {Format("{0:F0}", 3.5), "4", "exact tie goes to the even digit (up)"},
+      {Format("{0:F1}", 12.25), "12.3", "exact tie goes away from zero"},
+      {Format("{0:F1}", 12.25f), "12.3", "exact float tie goes away from zero"},
+      {Format("{0:F2}", 0.125), "0.13", "exact tie in the second decimal"},
+      {Format("{0:P1}", 0.0625), "6.3%", "percent of an exact tie"},
+      {Format("{0:F2}", 2.675f), "2.68", "2.675f is 2.6749999523 but 2.675000 in 7 digits"},
+      {Format("{0:F2}", 2.675), "2.68", "2.675 is 2.67499999999999982 but 2.675 in 15 digits"},
+      {Format("{0:F2}", 1.005), "1.01", "1.005 is 1.00499999999999989 but 1.005 in 15 digits"},
+      {Format("{0:F1}", 0.15), "0.2", "0.15 is slightly below the tie in binary"},
+      {Format("{0:F1}", 0.05), "0.1", "0.05 is slightly above the tie in binary"},
+      {Format("{0:F0}", 2.5), "3", "F0 tie"},
+      {Format("{0:F0}", 3.5), "4", "F0 tie (odd digit)"},
+      {Format("{0:F1}", -1.25), "-1.3", "negative tie goes away from zero"},
+      {Format("{0:F1}", 2.55f), "2.6", "2.55f is 2.5499999523 but 2.550000 in 7 digits"},
+      {Format("{0:F1}", 1234567.875f), "1234568.0", "a float has only 7 digits to lay out"},
+      {Format("{0:F2}", 0.1 + 0.2), "0.30", "0.30000000000000004 in 15 digits"},
+      {Format("{0:F20}", 0.1), "0.10000000000000000000", "no digits past the fifteenth"},
+      {Format("{0:f1}", 1.25f), "1.3", "lower-case letter"},
+      {ToString(0.25f, "F1"), "0.3", "ToString(float, specifier)"},
+      {Format("{0:N0}", 1234.5), "1,235", "N0 tie"},
+      {Format("{0:N2}", 1.005), "1.01", "N on 15 digits"},
+      {Format("{0:N1}", 1234567.25f), "1,234,567.0", "N on 7 digits of a float"},
+      {Format("{0:P0}", 0.625), "63%", "P0 tie"},
+      {Format("{0:P1}", 0.0015f), "0.2%", "P on 7 digits of a float"},
+      {Format("{0:P2}", 0.12345), "12.35%", "P2 tie"},
+      {Format("{0:E0}", 25.0), "3E+001", "E0 tie"},
+      {Format("{0:E2}", 1.125), "1.13E+000", "E2 tie"},
+      {Format("{0:E1}", 2.25f), "2.3E+000", "E on a float tie"},
+      {Format("{0:E3}", 1.0005), "1.001E+000", "1.0005 is 1.00049999999999994 but 1.0005 in 15 digits"},
+      {Format("{0:E20}", 1.0 / 3.0), "3.33333333333333000000E-001", "no digits past the fifteenth"},
+  });
+}
+
+TEST_F(FormatTest, FixedPointLayout) {
+  ExpectAll({
       {Format("{0:F0}", 0.7f), "1", "F0 rounds"},
       {Format("{0:F0}", 1234567.0), "1234567", "F never groups"},
       {Format("{0:F0}", -0.4), "-0", "negative value rounding to zero keeps the sign"},
-      {Format("{0:F1}", 12.25f), "12.2", "12.25 is exact: tie to even"},
-      {Format("{0:F1}", 12.35f), "12.4", "12.35f is slightly above 12.35"},
-      {Format("{0:F1}", 0.05), "0.1", "0.05 is slightly above the tie"},
-      {Format("{0:F1}", 0.15), "0.1", "0.15 is slightly below the tie"},
-      {Format("{0:F1}", -1.25), "-1.2", "negative tie"},
+      {Format("{0:F1}", 12.35f), "12.4", "12.35f"},
       {Format("{0:F1}", 3.0f), "3.0", "pads decimals"},
       {Format("{0:F1}", 100.0f / 3.0f), "33.3", "float division"},
-      {Format("{0:F2}", 0.125), "0.12", "0.125 tie to even"},
-      {Format("{0:F2}", 0.375), "0.38", "0.375 tie to even (up)"},
-      {Format("{0:F2}", 1.005), "1.00", "1.005 is really 1.00499..."},
-      {Format("{0:F2}", 2.675), "2.67", "2.675 is really 2.67499..."},
+      {Format("{0:F2}", 0.375), "0.38", "0.375"},
       {Format("{0:F2}", -0.001), "-0.00", "tiny negative"},
       {Format("{0:F2}", 1e21), "1000000000000000000000.00", "large value stays fixed"},
       {Format("{0:F3}", 1.0f / 3.0f), "0.333", "F3"},
       {Format("{0:F4}", 2.0 / 3.0), "0.6667", "F4"},
       {Format("{0:F}", 1.0), "1.00", "F defaults to two decimals"},
-      {Format("{0:f1}", 1.25f), "1.2", "lower-case letter"},
       {Format("{0:F2}", 7), "7.00", "integer with F"},
       {Format("{0:F1}", -12), "-12.0", "negative integer with F"},
-      {Format("{0:F1}", 1234567.875f), "1234567.9", "F uses the float's exact value"},
-      {ToString(0.25f, "F1"), "0.2", "ToString(float, specifier)"},
       {ToString(2.0 / 3.0, "F2"), "0.67", "ToString(double, specifier)"},
   });
 }
@@ -123,13 +147,11 @@ TEST_F(FormatTest, FixedPointRoundsTheExactValueTiesToEven) {
 TEST_F(FormatTest, PercentGroupedAndNumberFormats) {
   ExpectAll({
       {Format("{0:P1}", 0.625), "62.5%", "P1, no blank before %"},
-      {Format("{0:P0}", 0.625), "62%", "P0 of an exact tie goes to even"},
       {Format("{0:P0}", 0.635), "64%", "0.635 is slightly above the tie"},
       {Format("{0:P1}", 1.0f), "100.0%", "one"},
       {Format("{0:P1}", 0.0f), "0.0%", "zero"},
       {Format("{0:P1}", 0.15f), "15.0%", "float fraction"},
       {Format("{0:P1}", 0.333f), "33.3%", "float third"},
-      {Format("{0:P2}", 0.12345), "12.35%", "0.12345 is slightly above the tie"},
       {Format("{0:P1}", 12.3456), "1,234.6%", "P groups thousands"},
       {Format("{0:P0}", -0.5), "-50%", "negative"},
       {Format("{0:P}", 0.5), "50.00%", "P defaults to two decimals"},
@@ -137,8 +159,7 @@ TEST_F(FormatTest, PercentGroupedAndNumberFormats) {
       {Format("{0:N0}", 1234567), "1,234,567", "N0 integer"},
       {Format("{0:N0}", -999), "-999", "no separator under 1000"},
       {Format("{0:N0}", -1000), "-1,000", "negative with separator"},
-      {Format("{0:N0}", 1234.5), "1,234", "N0 exact tie to even"},
-      {Format("{0:N0}", 1235.5), "1,236", "N0 exact tie to even (up)"},
+      {Format("{0:N0}", 1235.5), "1,236", "N0 rounds"},
       {Format("{0:N2}", 1234567.891), "1,234,567.89", "N2"},
       {Format("{0:N2}", 999.999), "1,000.00", "carry into a new group"},
       {Format("{0:N}", 0.5), "0.50", "N defaults to two decimals"},
@@ -179,7 +200,6 @@ TEST_F(FormatTest, ScientificAndGeneralSpecs) {
   ExpectAll({
       {Format("{0:E}", 1234.5678), "1.234568E+003", "E default six decimals, three exponent digits"},
       {Format("{0:e2}", 0.000123), "1.23e-004", "lower-case e"},
-      {Format("{0:E0}", 25.0), "2E+001", "E0 exact tie to even"},
       {Format("{0:E1}", 0.0), "0.0E+000", "zero"},
       {Format("{0:E2}", -1e300), "-1.00E+300", "negative"},
       {Format("{0:G3}", 1234.5678), "1.23E+03", "G3 scientific"},
@@ -194,8 +214,8 @@ TEST_F(FormatTest, ScientificAndGeneralSpecs) {
 TEST_F(FormatTest, CustomPatterns) {
   ExpectAll({
       {Format("{0:0.0}", 12.25f), "12.3", "custom rounds half away from zero"},
-      {Format("{0:0}", 2.5), "3", "custom tie away from zero (F0 gives 2)"},
-      {Format("{0:0.00}", 0.125), "0.13", "custom tie away from zero (F2 gives 0.12)"},
+      {Format("{0:0}", 2.5), "3", "custom tie away from zero"},
+      {Format("{0:0.00}", 0.125), "0.13", "custom tie away from zero"},
       {Format("{0:0.00}", 1.005), "1.01", "custom works on 15 significant digits"},
       {Format("{0:0.0}", 1234567.875f), "1234568.0", "custom works on 7 digits of a float"},
       {Format("{0:0.0}", -0.04), "0.0", "a result of zero has no sign"},
@@ -255,7 +275,7 @@ TEST_F(FormatTest, AlignmentEscapesAndArgumentKinds) {
       {Format("{0}", demo::Plain::Two), "2", "enum without ToString prints its value"},
       {Format("{0:D3}", demo::Plain::Two), "002", "enum without ToString with a specifier"},
       {Format("{0}", demo::kFrozen), "16", "unscoped enum without ToString"},
-      {Format("{0:F1}", demo::Meters{2.25}), "2.2 m", "user type receives the format specifier"},
+      {Format("{0:F1}", demo::Meters{2.25}), "2.3 m", "user type receives the format specifier"},
       {Format("{0:F1}", demo::Tag{"rex"}), "[rex]", "user type without specifier"},
       {Format("{0}", LogLevel::Warning), "Warning", "platform enum"},
   });
@@ -277,8 +297,8 @@ TEST_F(FormatTest, TextsOfTheGame) {
        "[Growth] Daño recibido: 12.5, Vida restante: 87.5/100 (87.5%)", "growth damage"},
       {Format("Espera {0:F0}s antes de enviar otro mensaje", 0.7f), "Espera 1s antes de enviar otro mensaje",
        "chat pause"},
-      {Format("Velocity XYZ: ({0:F1}, {1:F1}, {2:F1})\n", 1.0f, -0.04f, 2.55f), "Velocity XYZ: (1.0, -0.0, 2.5)\n",
-       "velocity (2.55f is 2.5499999523)"},
+      {Format("Velocity XYZ: ({0:F1}, {1:F1}, {2:F1})\n", 1.0f, -0.04f, 2.55f), "Velocity XYZ: (1.0, -0.0, 2.6)\n",
+       "velocity"},
   });
   EXPECT_EQ(log.Count(LogLevel::Warning), 0u);
 }

@@ -36,7 +36,7 @@ TEST(LogTest, ArgumentsAreFormatted) {
   EXPECT_EQ(log.lines()[1].level, LogLevel::Warning);
   EXPECT_EQ(log.lines()[1].text, "[FRIENDS] 3 solicitudes, 25%");
   EXPECT_EQ(log.lines()[2].level, LogLevel::Error);
-  EXPECT_EQ(log.lines()[2].text, "[DEATH] vida 12.2");
+  EXPECT_EQ(log.lines()[2].text, "[DEATH] vida 12.3");
 }
 
 TEST(LogTest, SingleNonTextValueIsWrittenAsItsText) {
