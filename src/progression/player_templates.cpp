@@ -3,16 +3,15 @@
 #include <memory>
 #include <set>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/core/engine.h"
+#include "platform/json/json_value.h"
 #include "platform/log/log.h"
 
 namespace vel {
 
 namespace {
 
-using nlohmann::json;
+using json = JsonValue;
 
 constexpr std::string_view kSpeciesFolder = "Dinosaurs/";
 
@@ -58,6 +57,7 @@ json PlayerTemplateJson(const json& kit, const std::string& className) {
   for (const json& c : kit.value("components", json::array())) components.push_back(c);
   json root = {{"template", std::string(kSpeciesFolder) + className},
                {"name", className},
+               {"active", false},
                {"components", std::move(components)},
                {"children", kit.value("children", json::array())}};
   return {{"object", Substitute(root, className)}};

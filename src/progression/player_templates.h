@@ -4,6 +4,10 @@
 // (assets/Players/PlayerKit.json): the growth component with its settings, the on-screen
 // controls and bars, and the creature fields that point at them.
 //
+// A player template comes switched off: its copy is configured and sized while nothing of it
+// runs, and wakes (body, growth, HUD) when the player spawner shows it, so the physics never
+// sees the size it has before growth takes over.
+//
 // Kit file: { "components": [...], "children": [...], "creature": { field: value, ... } }.
 // "components" are added to the root (next to the species controller), "children" under it,
 // "creature" fields are set on the species controller; all in scene-data form. Two strings

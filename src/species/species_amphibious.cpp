@@ -1,8 +1,11 @@
 // The medium of the sprawling swimmer: it walks on land like the other land species and, once
 // submerged, swims by the "Move" parameter along its Root bone with a body pitch that follows
 // "Pitch". Its table's `swim` gives the pushes.
+#include <algorithm>
+
 #include "platform/animation/animator.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/physics/terrain.h"
 #include "species/species_controller.h"
 
 namespace vel {
@@ -50,6 +53,28 @@ void SpeciesController::AmphibiousMedium(const Vector3& rootRight) {
   } else {
     ApplyGravity(table_->gravity);
   }
+}
+
+void SpeciesController::KeepOnTerrain() {
+  if (!t || !body) return;
+  // A chase or a flight point at the very edge of the world drives a walker on past it, where
+  // nothing holds it up: it stops at the edge instead, a metre inside.
+  constexpr float kMargin = 1;
+  const Vector3 from = t->position(), to = from + t->size();
+  Vector3 p = transform().position();
+  Vector3 v = body->velocity();
+  bool held = false;
+  auto hold = [&](float& at, float& speed, float low, float high) {
+    if (at < low + kMargin && speed < 0) speed = 0, held = true;
+    if (at > high - kMargin && speed > 0) speed = 0, held = true;
+    const float inside = std::clamp(at, low + kMargin, high - kMargin);
+    if (inside != at && (at < low || at > high)) at = std::clamp(at, low, high), held = true;
+  };
+  hold(p.x, v.x, from.x, to.x);
+  hold(p.z, v.z, from.z, to.z);
+  if (!held) return;
+  body->SetVelocity(v);
+  if (p != transform().position()) transform().SetPosition(p);
 }
 
 }  // namespace vel

@@ -76,17 +76,32 @@ void SpeciesController::FixedUpdate() {
   // control step turned the body.
   const Transform* root = table_->medium == Medium::Amphibious ? bone("Root") : nullptr;
   const Vector3 rootRight = root ? root->right() : transform().right();
+  const Medium medium = table_->medium;
+  const bool swims = medium == Medium::Swim && !table_->swimming.axisBone.empty();
+  if (medium == Medium::Air) {
+    if (anm) anm->SetBool("OnGround", isOnGround);
+    ReadFlightStep();
+  }
   ClearPhaseFlags();
+  if (swims) {
+    const Transform* axisBone = bone(table_->swimming.axisBone);
+    if (table_->swimming.axisBone == "Head") axisBone = Head.get();
+    axis_ = axisBone ? axisBone->up() : Vector3::zero;
+  }
   Control();
-  switch (table_->medium) {
+  switch (medium) {
     case Medium::Land: LandMedium(); break;
+    case Medium::Air: AirMedium(); break;
     case Medium::Amphibious: AmphibiousMedium(rootRight); break;
     case Medium::Swim:
-    case Medium::Air:
+      if (swims) {
+        SwimMedium();
+        break;
+      }
       Debug::LogOnce(LogLevel::Info, table_, "medium",
                      Format("[Species] {0}: the {1} medium is not available yet; the body gets no drag, hold or gravity "
                             "from its controller",
-                            table_->className, MediumName(table_->medium)));
+                            table_->className, MediumName(medium)));
       break;
   }
   if (!table_->dispatchBuilt)
@@ -94,9 +109,13 @@ void SpeciesController::FixedUpdate() {
                    Format("[Species] {0}: its animation states are not dispatched yet; no state moves it or plays a sound",
                           table_->className));
   if (const StateRow* row = CurrentRow()) Act(*row);
+  if (medium == Medium::Air) WindLoop();
+  if (table_->medium == Medium::Land || table_->medium == Medium::Amphibious) KeepOnTerrain();
   const auto& r = table_->rotateBone;
   const bool lookAt = r.lookAt == LookAt::Always || (r.lookAt == LookAt::OnGround && isOnGround);
   RotateBone(table_->ikType, r.maxX, r.maxY, lookAt, r.t);
+  // Inverted, the spine's pitch bend is mirrored; the next RotateBone eases from the mirror.
+  if (table_->swimming.inverts && onInvert) spineY = -spineY;
 }
 
 void SpeciesController::ClearPhaseFlags() {
@@ -104,6 +123,10 @@ void SpeciesController::ClearPhaseFlags() {
   isConstrained = false;
   onTailAttack = false;
   if (table_->clearsAttack) onAttack = false;
+  if (table_->medium == Medium::Swim || table_->medium == Medium::Air) {
+    isOnLevitation = false;
+    onJump = false;
+  }
 }
 
 void SpeciesController::Control() {
@@ -113,6 +136,12 @@ void SpeciesController::Control() {
   const auto& i = table_->idles;
   if (useAI && alive) {
     AICore(i[0], i[1], i[2], i[3], i[4], i[5], i[6]);
+    // Hunting, feeding or fighting, a shelled swimmer turns over.
+    if (table_->swimming.inverts) {
+      const std::string_view b = behavior;
+      auto endsWith = [&](std::string_view e) { return b.size() >= e.size() && b.substr(b.size() - e.size()) == e; };
+      onInvert = endsWith("Hunt") || endsWith("Food") || b == "Battle";
+    }
   } else if (alive) {
     GetUserInputs(i[0], i[1], i[2], i[3], i[4], i[5], i[6], table_->rise);
   } else {
@@ -151,6 +180,7 @@ const StateRow* SpeciesController::CurrentRow() const {
   const float t = OnAnm.normalizedTime;
   for (const StateRow& row : table_->dispatch) {
     if (!row.window.Holds(t)) continue;
+    if ((row.flags & RowFlag::InWater) && !isInWater) continue;
     for (std::string_view s : row.states)
       if (s == state) return &row;
   }
@@ -191,7 +221,20 @@ void SpeciesController::Act(const StateRow& row) {
   }
   Push push = row.push;
   if (push == Push::IdleStop) push = table_->stopInIdles ? Push::Zero : Push::None;
-  if (push != Push::None) Move(PushDirection(push), row.force, false);
+  switch (push) {
+    case Push::None: break;
+    case Push::Run:
+    case Push::Lift:
+    case Push::Flight:
+    case Push::Hover: AirPush(row); break;
+    case Push::InsectAir: InsectAirPush(row); break;
+    case Push::SwimAxis: {
+      const float s = table_->swimming.inverts && onInvert ? -1.0f : 1.0f;
+      Move(-s * axis_, row.force, false);
+      break;
+    }
+    default: Move(PushDirection(push), row.force, false);
+  }
   for (const PushCall& p : row.more) {
     if (p.push == Push::None || !MoveIs(p.when)) continue;
     const float force = p.lift ? p.force * engine().time().fixedDeltaTime / kLiftStep : p.force;
@@ -201,12 +244,27 @@ void SpeciesController::Act(const StateRow& row) {
     transform().SetRotation(transform().rotation() * Quaternion::Euler(0, row.swing, 0));
     if (anm) anm->SetFloat("Turn", transform().eulerAngles().y);
   }
+  // A flier that may not fly takes none of the flight flags of its gated rows.
+  const bool gatedShut = !GateOpen() && (push == Push::Run || push == Push::Lift || push == Push::Flight ||
+                                         push == Push::Hover);
+  if (!gatedShut) {
+    if (row.flags & RowFlag::Levitate) isOnLevitation = true;
+    if (row.flags & RowFlag::Jump) onJump = true;
+  }
+  if (row.flags & RowFlag::Fall) {
+    isOnLevitation = true;
+    if (isInWater && anm) anm->SetBool("OnGround", true);
+    const FlightConstants& f = table_->flight;
+    // The fall cry is a plain one-shot outside the frame gate, on every step of its window.
+    if (!f.fallCry.empty() && OnAnm.normalizedTime < f.fallCryBelow && !source.empty() && source[0] && clip(f.fallCry))
+      source[0]->PlayOneShot(clip(f.fallCry), 0.5f);
+  }
+  if (row.flags & RowFlag::ClearsInvert) onInvert = false;
   if (row.flags & RowFlag::OnReset) onReset = true;
   if (row.flags & RowFlag::Constrained) isConstrained = true;
   if (row.flags & RowFlag::Attack) onAttack = true;
   if (row.flags & RowFlag::TailAttack) onTailAttack = true;
   if (row.flags & RowFlag::Revive) isDead = false;
-  if (row.flags & RowFlag::Jump) onJump = true;
   if ((row.flags & (RowFlag::Land | RowFlag::NoFall)) && body) {
     Vector3 v = body->velocity();
     v.y = row.flags & RowFlag::Land ? 0.0f : std::max(v.y, 0.0f);
@@ -265,40 +323,51 @@ void SpeciesController::PlayOn(const SoundRow& row, float pitch, float volume) {
   }
   // The pitch stays on the source, also when the medium gives no clip.
   s->pitch = pitch;
-  if (const Asset<AudioClip>& chosen = ChooseClip(row)) s->PlayOneShot(chosen, volume);
+  const int k = ChooseClip(row);
+  if (k < 0) return;
+  const Asset<AudioClip>& chosen = clip(row.clip.clips[static_cast<size_t>(k)]);
+  if (!chosen) return;
+  const auto& volumes = row.clip.volumes;
+  if (static_cast<size_t>(k) < volumes.size()) {
+    const Range& v = volumes[static_cast<size_t>(k)];
+    volume = v.min == v.max ? v.min : engine().random().Range(v.min, v.max);
+  }
+  s->PlayOneShot(chosen, volume);
 }
 
-const Asset<AudioClip>& SpeciesController::ChooseClip(const SoundRow& row) const {
+int SpeciesController::ChooseClip(const SoundRow& row) const {
   const auto& names = row.clip.clips;
+  auto set = [&](size_t i) { return i < names.size() && !names[i].empty() && clip(names[i]); };
   switch (row.clip.kind) {
     case ClipRule::Kind::OneOf: {
-      if (names.empty()) return kNoClip;
+      if (names.empty()) return -1;
       const int n = static_cast<int>(names.size());
-      const int k = n == 1 ? 0 : engine().random().Range(0, n);
-      return clip(names[static_cast<size_t>(k)]);
+      return n == 1 ? 0 : engine().random().Range(0, n);
     }
-    case ClipRule::Kind::ByMedium: {
-      if (names.size() < 3) return kNoClip;
-      if (isInWater && clip(names[0])) return clip(names[0]);
-      if (isOnWater && clip(names[1])) return clip(names[1]);
-      if (isOnGround && clip(names[2])) return clip(names[2]);
-      return kNoClip;
-    }
-    case ClipRule::Kind::InMedium: {
-      if (names.size() < 3) return kNoClip;
-      if (isInWater) return clip(names[0]);
-      if (isOnWater) return clip(names[1]);
-      if (isOnGround) return clip(names[2]);
-      return kNoClip;
-    }
+    case ClipRule::Kind::ByMedium:
+      if (isInWater && set(0)) return 0;
+      if (isOnWater && set(1)) return 1;
+      if (isOnGround && set(2)) return 2;
+      return -1;
+    case ClipRule::Kind::InMedium:
+      if (names.size() < 3) return -1;
+      if (isInWater) return 0;
+      if (isOnWater) return 1;
+      if (isOnGround) return 2;
+      return -1;
     case ClipRule::Kind::OnWater:
-      if (names.empty() || !isOnWater) return kNoClip;
-      return clip(names[0]);
+      return names.empty() || !isOnWater ? -1 : 0;
     case ClipRule::Kind::WetOrDry:
-      if (names.size() < 2) return kNoClip;
-      return clip(isOnWater || isInWater ? names[0] : names[1]);
+      return names.size() < 2 ? -1 : (isOnWater || isInWater ? 0 : 1);
+    case ClipRule::Kind::SwimByMedium:
+      if (isOnWater && isOnGround && set(0)) return 0;
+      if (isOnGround && !isInWater && set(2)) return 2;
+      if (isOnWater && set(1)) return 1;
+      return -1;
+    case ClipRule::Kind::InWaterOr:
+      return names.size() < 2 ? -1 : (isInWater ? 0 : 1);
   }
-  return kNoClip;
+  return -1;
 }
 
 // ------------------------------------------------------------------ contacts
@@ -336,9 +405,17 @@ void SpeciesController::Contact(const Collision& c) {
 void SpeciesController::LateUpdate() {
   if (!isActive) return;
 
-  // The tip of the snout: Head's first child (the jaw) and its first child.
-  if (Head && Head->childCount() > 0 && Head->GetChild(0)->childCount() > 0)
-    headPos = Head->GetChild(0)->GetChild(0)->position();
+  // The tip of the snout: Head's first child (the jaw) and, for most, its first child.
+  if (Head && Head->childCount() > 0) {
+    Transform* jaw = Head->GetChild(0);
+    if (table_->headPosDepth < 2) headPos = jaw->position();
+    else if (jaw->childCount() > 0) headPos = jaw->GetChild(0)->position();
+  }
+  // The shell turns over gradually, about the vertical through the creature.
+  if (table_->swimming.inverts) {
+    reverse += ((onInvert ? 180.0f : 0.0f) - reverse) * Mathf::Clamp01(ang_T);
+    if (Transform* root = bone("Root")) root->RotateAround(transform().position(), Vector3::up, reverse);
+  }
 
   BendInput in;
   in.headX = headX;
@@ -361,7 +438,10 @@ void SpeciesController::LateUpdate() {
     if (!step.angles) continue;
     const Vector3 a = step.angles(in);
     for (std::string_view name : step.bones) {
+      const bool child = !name.empty() && name.back() == '>';
+      if (child) name.remove_suffix(1);
       Transform* b = name == "Head" ? Head.get() : bone(name);
+      if (b && child) b = b->childCount() > 0 ? b->GetChild(0) : nullptr;
       if (!b) continue;
       if (step.turn == BendStep::Turn::ZThenX)
         b->SetRotation(b->rotation() * Quaternion::AngleAxis(a.z, Vector3::forward) *
@@ -376,6 +456,7 @@ void SpeciesController::LateUpdate() {
   }
 
   SenseGround();
+  if (table_->senseWritesOnGround && anm) anm->SetBool("OnGround", isOnGround);
 }
 
 void SpeciesController::SenseGround() {

@@ -21,5 +21,15 @@ void CompleteSprawlingWalker(SpeciesTable& table);
 // The table's own bone names for a compact list ("Tail0-8"), for bend steps: the views stay
 // valid as long as the table does.
 std::vector<std::string_view> BonesOf(const SpeciesTable& table, std::string_view specifier);
+// HeliLP, IchthyLP, OnchoLP, LeedLP, XenaLP, DunkLP, TriloLP and AnomLP.
+void CompleteSwimmer(SpeciesTable& table);
+// PlesioLP, MosaLP and ArcheLP.
+void CompleteVoicedSwimmer(SpeciesTable& table);
+// AmmoLP and CameLP.
+void CompleteShelledSwimmer(SpeciesTable& table);
+// DimoLP, PteraLP and QuetLP.
+void CompleteFlier(SpeciesTable& table);
+// MegaLP.
+void CompleteInsectFlier(SpeciesTable& table);
 
 }  // namespace vel

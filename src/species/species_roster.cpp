@@ -307,13 +307,13 @@ const RosterRow kRoster[] = {
    .body = {.mass = 2, .height = 0.4f, .length = 0.8f, .width = 0.5f},
    .limits = {.yawMax = 30, .pitchMax = 20, .crouchMax = 0}, .idles = {1, 2, 0, 0, 3, 0, 0}, .rise = 0,
    .rotateBone = {.maxX = 30, .maxY = 20, .lookAt = LookAt::Never, .t = 0.5f}, .feetK = 0, .gravity = 1,
-   .bones = "Root Spine0-4 Neck0-2 Tail0-8", .clips = "Slip Bite Swallow MedSplash", .pain = "Bite"},
+   .bones = "Root Spine0-4 Neck0-2 Tail0-8", .clips = "Slip Bite Swallow Medsplash", .pain = "Bite"},
   {.className = "AnomLP", .prefix = "Anom", .group = "swimmers", .family = "Crawler",
    .ik = Ik::None, .medium = Medium::Swim, .abilities = A::Attack | A::Swim, .sources = 2, .aquatic = true,
    .body = {.mass = 5, .height = 0.4f, .length = 1.0f, .width = 0.6f},
    .limits = {.yawMax = 30, .pitchMax = 20, .crouchMax = 0}, .idles = {1, 2, 0, 0, 3, 0, 0}, .rise = 0,
    .rotateBone = {.maxX = 30, .maxY = 20, .lookAt = LookAt::Never, .t = 0.5f}, .feetK = 0, .gravity = 1,
-   .bones = "Root Spine0-4 Neck0-2 Tail0-8", .clips = "Slip Bite Swallow MedSplash", .pain = "Bite"},
+   .bones = "Root Spine0-4 Neck0-2 Tail0-8", .clips = "Slip Bite Swallow Medsplash", .pain = "Bite"},
   {.className = "PlesioLP", .prefix = "Plesio", .group = "swimmers with voices", .family = "VoicedSwimmer",
    .ik = Ik::None, .medium = Medium::Swim, .abilities = A::Attack | A::Swim, .sources = 2, .aquatic = true,
    .body = {.mass = 5000, .height = 1.0f, .length = 10, .width = 2.0f},
@@ -460,6 +460,11 @@ const std::vector<const SpeciesTable*>& AllSpecies() {
       if (t.group == "small bipeds") CompleteSmallBiped(t);
       if (t.group == "quadrupeds") CompleteQuadruped(t);
       if (t.group == "sprawling walkers") CompleteSprawlingWalker(t);
+      if (t.group == "swimmers") CompleteSwimmer(t);
+      if (t.group == "swimmers with voices") CompleteVoicedSwimmer(t);
+      if (t.group == "inverting shelled swimmers") CompleteShelledSwimmer(t);
+      if (t.group == "fliers") CompleteFlier(t);
+      if (t.group == "insect flier") CompleteInsectFlier(t);
     }
     return out;
   }();

@@ -39,15 +39,20 @@ std::vector<std::string> SpeciesTable::Problems() const {
     if (!leg.empty() && BoneIndex(leg) < 0) report("leg bone '" + leg + "' is not a bone field");
   for (const BendStep& step : bends) {
     if (!step.angles) report("a bend step has no angles");
-    for (std::string_view b : step.bones)
+    for (std::string_view b : step.bones) {
+      if (!b.empty() && b.back() == '>') b.remove_suffix(1);
       if (b != "Head" && BoneIndex(b) < 0) report("bent bone '" + std::string(b) + "' is not a bone field");
+    }
   }
   for (const std::string& v : painVoices)
     if (ClipIndex(v) < 0) report("pain voice '" + v + "' is not a clip field");
   for (const SoundRow& s : sounds) {
     if (s.clip.clips.empty()) report("sound '" + std::string(s.name) + "' names no clip");
+    if (!s.clip.volumes.empty() && s.clip.volumes.size() != s.clip.clips.size())
+      report("sound '" + std::string(s.name) + "' has volumes for some of its clips only");
     for (std::string_view c : s.clip.clips)
-      if (ClipIndex(c) < 0) report("sound '" + std::string(s.name) + "' plays '" + std::string(c) + "', not a clip field");
+      if (!(c.empty() && s.clip.kind == ClipRule::Kind::OneOf) && ClipIndex(c) < 0)
+        report("sound '" + std::string(s.name) + "' plays '" + std::string(c) + "', not a clip field");
     if (s.pitch.min > s.pitch.max || s.volume.min > s.volume.max)
       report("sound '" + std::string(s.name) + "' has a range upside down");
   }
@@ -61,7 +66,12 @@ std::vector<std::string> SpeciesTable::Problems() const {
         report("sound '" + std::string(cue.sound) + "' is requested at frame " + std::to_string(cue.frame));
     }
     if ((row.flags & RowFlag::EaseRoll) && roll.rate == 0 && !roll.byAngT) report("a row eases roll but the species has no roll easing");
+    if ((row.push == Push::SwimAxis) && swimming.axisBone.empty()) report("a row pushes along a body axis it has not");
   }
+  if (!swimming.axisBone.empty() && swimming.axisBone != "Head" && BoneIndex(swimming.axisBone) < 0)
+    report("axis bone '" + std::string(swimming.axisBone) + "' is not a bone field");
+  if (!flight.fallCry.empty() && ClipIndex(flight.fallCry) < 0) report("fall cry is not a clip field");
+  if (!flight.alarm.empty() && ClipIndex(flight.alarm) < 0) report("alarm is not a clip field");
   return out;
 }
 

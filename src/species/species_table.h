@@ -43,6 +43,16 @@ enum class Push {
   IdleStop,   // Zero for species that stop in their idles (SpeciesTable::stopInIdles), else None
   Dir,        // the heading on the ground, `dir` (jumping species)
   HalfDir,    // half of `dir`
+  // Swimmers: minus the body axis, reversed while swimming inverted.
+  SwimAxis,
+  // Fliers (FlightConstants): along the forward axis with the row's force, gated by stamina;
+  // along world up with the row's force once lifting, gated; the flight, hover and insect air
+  // pushes of the air states.
+  Run,
+  Lift,
+  Flight,
+  Hover,
+  InsectAir,
 };
 
 // Which values of the "Move" parameter (set by the input or the behaviour machine) let a push act.
@@ -72,6 +82,11 @@ inline constexpr unsigned Jump = 1u << 6;         // onJump := true (a take-off 
 inline constexpr unsigned Land = 1u << 7;         // onJump := false and the vertical velocity := 0
 inline constexpr unsigned NoFall = 1u << 8;       // the vertical velocity never goes below 0
 inline constexpr unsigned TailAttack = 1u << 9;   // onTailAttack: a tail swing is under way
+inline constexpr unsigned Levitate = 1u << 10;    // isOnLevitation: flying clear of the ground
+inline constexpr unsigned InWater = 1u << 11;     // the row holds only while submerged
+inline constexpr unsigned Fall = 1u << 12;        // a fall: lands on water, cries early in the state
+inline constexpr unsigned GroundLift = 1u << 13;  // on the ground, a lift along world up with 50
+inline constexpr unsigned ClearsInvert = 1u << 14;  // onInvert := false (before the revival)
 }  // namespace RowFlag
 
 // A window on the state's normalised time, both bounds exclusive. Normalised time counts
@@ -120,19 +135,31 @@ struct ClipRule {
     InMedium,  // the same by medium alone: an unset clip for the medium plays nothing
     WetOrDry,  // clips[0] in or on water, else clips[1]
     OnWater,   // clips[0] on the water surface when set, else nothing
+    // Swimming: on the water surface clips[0] (the splash) when also on ground, else clips[1]
+    // (the flush); on dry ground clips[2] (the slither or step); submerged nothing.
+    SwimByMedium,
+    InWaterOr,  // clips[0] in water, else clips[1]
   };
   Kind kind = Kind::OneOf;
-  std::vector<std::string_view> clips;
+  std::vector<std::string_view> clips;  // "" in a OneOf is a draw that plays nothing
+  std::vector<Range> volumes;           // per clip, in place of the row's volume (optional)
 };
-inline ClipRule OneOf(std::vector<std::string_view> clips) { return {ClipRule::Kind::OneOf, std::move(clips)}; }
+inline ClipRule OneOf(std::vector<std::string_view> clips) { return {ClipRule::Kind::OneOf, std::move(clips), {}}; }
 inline ClipRule ByMedium(std::string_view inWater, std::string_view onWater, std::string_view onGround) {
-  return {ClipRule::Kind::ByMedium, {inWater, onWater, onGround}};
+  return {ClipRule::Kind::ByMedium, {inWater, onWater, onGround}, {}};
+}
+inline ClipRule WetOrDry(std::string_view wet, std::string_view dry) { return {ClipRule::Kind::WetOrDry, {wet, dry}, {}}; }
+inline ClipRule SwimByMedium(std::string_view splash, std::string_view flush, std::string_view dry,
+                             std::vector<Range> volumes = {}) {
+  return {ClipRule::Kind::SwimByMedium, {splash, flush, dry}, std::move(volumes)};
+}
+inline ClipRule InWaterOr(std::string_view wet, std::string_view dry, std::vector<Range> volumes = {}) {
+  return {ClipRule::Kind::InWaterOr, {wet, dry}, std::move(volumes)};
 }
 inline ClipRule InMedium(std::string_view inWater, std::string_view onWater, std::string_view onGround) {
-  return {ClipRule::Kind::InMedium, {inWater, onWater, onGround}};
+  return {ClipRule::Kind::InMedium, {inWater, onWater, onGround}, {}};
 }
-inline ClipRule WetOrDry(std::string_view wet, std::string_view dry) { return {ClipRule::Kind::WetOrDry, {wet, dry}}; }
-inline ClipRule OnWater(std::string_view clip) { return {ClipRule::Kind::OnWater, {clip}}; }
+inline ClipRule OnWater(std::string_view clip) { return {ClipRule::Kind::OnWater, {clip}, {}}; }
 
 // One name PlaySound knows.
 struct SoundRow {
@@ -154,7 +181,7 @@ struct BendInput {
 };
 
 // One step of the bone pass: each named bone, in order, turns on top of its animated pose.
-// "Head" names the creature's head bone.
+// "Head" names the creature's head bone; a trailing ">" names the bone's first child.
 struct BendStep {
   enum class Turn {
     Euler,   // rotation × Euler(x, y, z) (z, then x, then y about the bone's own axes)
@@ -164,6 +191,35 @@ struct BendStep {
   Turn turn = Turn::Euler;
   Vector3 (*angles)(const BendInput&) = nullptr;
   bool usesYawMax = false;  // reads headTwist or spineTwist (reported once while yaw_Max is 0)
+};
+
+// The swimming medium of a swimmer.
+struct SwimConstants {
+  std::string_view axisBone;  // its up axis is the body axis a; empty: no swimming medium
+  // Swim pushes by "Move": -1 along a, 1 along -a, 10 and -10 along Head's right axis and its
+  // opposite, any other value but 0 along -a.
+  float back = 0, forward = 0, side = 0, fast = 0;
+  float airDrag = 1;         // at the surface and in the air
+  bool inverts = false;      // hunting, feeding or fighting, it swims inverted
+  bool alwaysLeavesGround = false;  // "OnGround" false off the ground, alive or dead
+  std::vector<std::string_view> holdStates;  // submerged, it holds still in these
+};
+
+// The flight model of a flier.
+struct FlightConstants {
+  bool insect = false;      // the insect's air pushes and take-off
+  float k1 = 0, k0 = 0;     // flight push: |Pitch| × k1 + k0 along minus Root's x axis
+  float hoverLift = 0;      // hover: along world up with -hoverLift × Pitch
+  float hoverMove = 100;    // hover: along the "Move" direction
+  // Stamina gate: flies only while stamina is above it.
+  bool gated = false;
+  float gate = 5;
+  float gatedK1 = 0, gatedK0 = 0;  // a gated run aloft flies with this push
+  std::string_view alarm;          // the exhausted flier's cry
+  bool wind = false;        // the wind loop on source 2
+  bool rushingAir = false;  // the Sniff2 loop on source 1 while the wind blows
+  std::string_view fallCry; // played on every step early in "Fall"
+  float fallCryBelow = 0.1f;
 };
 
 // Abilities of the creature template.
@@ -232,6 +288,8 @@ struct SpeciesTable {
   } roll;
   std::vector<StateRow> dispatch;
   bool dispatchBuilt = false;     // false: the species' own states are not built yet
+  SwimConstants swimming;
+  FlightConstants flight;
 
   // Amphibious medium: the push while submerged by the "Move" parameter, along the right axis
   // of the Root bone (negated for a negative force) or the up axis of the head.
@@ -261,6 +319,8 @@ struct SpeciesTable {
   // ---- Bone pass ----
   std::vector<BendStep> bends;
   Vector3 (*jaw)(const BendInput&) = nullptr;  // the first child of Head, unless dead
+  int headPosDepth = 2;           // headPos: Head's first child, then its first child
+  bool senseWritesOnGround = false;  // "OnGround" := isOnGround after the ground is sensed
 
   // ---- Template ----
   SpeciesBody body;

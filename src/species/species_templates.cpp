@@ -5,10 +5,9 @@
 #include <optional>
 #include <set>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/animation/animator_controller.h"
 #include "platform/core/engine.h"
+#include "platform/json/json_value.h"
 #include "platform/log/log.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/material.h"
@@ -17,7 +16,7 @@
 
 namespace vel {
 
-using nlohmann::json;
+using json = JsonValue;
 
 namespace {
 
@@ -420,12 +419,14 @@ json TemplateJson(const SpeciesTable& t) {
   }
   for (const std::string& clip : t.clips) controller[clip] = SpeciesClipPath(clip);
 
-  const bool flies = t.medium == Medium::Air;
+  // Fliers and swimmers get their gravity from their controllers only: a living flier hangs in
+  // the air, a swimmer floats under water and is drawn down at the surface.
+  const bool ownGravity = t.medium == Medium::Air || !t.swimming.axisBone.empty();
   json rigidbody = {{"type", "Rigidbody"},
                     {"mass", b.baseMass},
                     {"drag", 4},
                     {"angularDrag", 4},
-                    {"useGravity", !flies},
+                    {"useGravity", !ownGravity},
                     {"constraints", RigidbodyConstraints::FreezeRotation}};
   json animator = {{"type", "Animator"}, {"controller", SpeciesAnimatorPath(t)}};
   // The body box sits above the legs, clear of the ground the surface hold keeps the feet on.

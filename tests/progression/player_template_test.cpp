@@ -83,6 +83,7 @@ TEST(PlayerTemplate, EverySpeciesHasOneWithGrowthControlsAndBars) {
     EXPECT_EQ(g->creatureUniqueID, name);
     EXPECT_FALSE(g->debugMode);
     EXPECT_FALSE(c->isLocalPlayer);  // the spawner makes it the local player
+    EXPECT_FALSE(t->activeSelf());
 
     // Every control and bar the creature reads is set and belongs to this copy.
     const Object* parts[] = {c->movementJoystick.get(), c->attackButton.get(), c->jumpButton.get(),
@@ -112,6 +113,8 @@ TEST(PlayerTemplate, AFingerOnTheControlsPlaysTheDinosaur) {
   const GameObject* t = w.engine.resources().Load("CarnLP");
   ASSERT_NE(t, nullptr);
   GameObject& player = w.engine.Instantiate(*t, Vector3(200, 60, 150), Quaternion::identity);  // on the plateau
+  EXPECT_FALSE(player.activeSelf());  // the spawner shows it once configured
+  player.SetActive(true);
   auto& carno = *player.GetComponent<SpeciesController>();
   w.Steps(20);
   // Growth made it a baby; the controls stay where the screen puts them.

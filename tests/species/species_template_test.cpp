@@ -109,8 +109,6 @@ TEST_P(SpeciesTemplate, WalksInViewWithItsLegsRigged) {
   SpeciesWorld w;
   const SpeciesTable* table = FindSpecies(GetParam());
   ASSERT_NE(table, nullptr);
-  if (table->medium != Medium::Land && table->medium != Medium::Amphibious)
-    GTEST_SKIP() << "its medium comes with its group";
   SpeciesController& c = w.Spawn(GetParam());
   MakeWatchCamera(w.engine, kPlateauSpot + Vector3(0, 5, -30), kPlateauSpot);
   w.Steps(30);
@@ -126,8 +124,10 @@ TEST_P(SpeciesTemplate, WalksInViewWithItsLegsRigged) {
     EXPECT_LT(Vector3::Distance(p, c.transform().position()), table->body.length + table->body.width) << b << " flew off";
   }
   if (table->dispatchBuilt) {
-    // Metres, not centimetres: the slowest walkers cover about six in these three seconds.
-    EXPECT_GT(c.transform().position().z, kPlateauSpot.z + 5) << "walked forward";
+    // Metres, not centimetres: the slowest walkers cover about six in these three seconds;
+    // stranded swimmers crawl and fliers walk with small pushes, slower still.
+    const bool footSlow = table->medium == Medium::Swim || table->medium == Medium::Air;
+    EXPECT_GT(c.transform().position().z, kPlateauSpot.z + (footSlow ? 2.0f : 5.0f)) << "walked forward";
   }
   for (const LogLine& l : log.lines()) {
     EXPECT_EQ(l.level, LogLevel::Info) << l.text;

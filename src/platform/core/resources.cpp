@@ -5,6 +5,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/json/json_value.h"
 #include "platform/log/log.h"
 
 namespace vel {
@@ -53,6 +54,10 @@ bool Resources::Exists(std::string_view path) const {
     if (source(path)) return true;
   return std::filesystem::exists(root_ / "Resources" / (std::string(path) + ".json"));
 }
+
+Resources::~Resources() = default;
+
+void Resources::AddTemplateSource(TemplateSource source) { sources_.push_back(std::move(source)); }
 
 const GameObject* Resources::Load(std::string_view path) {
   auto it = templates_.find(path);
