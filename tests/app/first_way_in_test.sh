@@ -14,15 +14,9 @@ VELDARRA_ASSETS="$src/assets" "$bin" --headless --input "$src/assets/Timelines/F
   >"$tmp/out.log" 2>&1
 rc=$?
 took=$(( $(date +%s) - start ))
-python3 - "$tmp/out.log" "$rc" "$took" <<'PY'
-import re, sys
-lines = open(sys.argv[1], encoding="utf-8").read().splitlines()
-rc, took = int(sys.argv[2]), int(sys.argv[3])
-fail = False
-def bad(what):
-    global fail
-    fail = True
-    print("FAIL: " + what)
+PYTHONPATH="$(dirname "$0")" python3 - "$tmp/out.log" "$rc" "$took" <<'PY'
+import sys
+import way_in_check
 
 # The stages, each a line after the one before.
 stages = [
@@ -37,30 +31,6 @@ stages = [
     ("end of play", r"\[SPAWN\] (Player_\d{4}) termina la partida en \((.+), (.+), (.+)\)$"),
     ("exit", r"Veldarra stopped$"),
 ]
-found, at = {}, 0
-for name, pattern in stages:
-    for i in range(at, len(lines)):
-        m = re.match(pattern, lines[i])
-        if m:
-            found[name], at = m, i + 1
-            print(f"ok   {name}: {lines[i]}")
-            break
-    else:
-        bad(f"no '{name}' line after line {at}")
-if "spawn" in found and "end of play" in found:
-    a = [float(v) for v in found["spawn"].groups()]
-    b = [float(v) for v in found["end of play"].groups()[1:]]
-    walked = ((b[0] - a[0]) ** 2 + (b[2] - a[2]) ** 2) ** 0.5
-    print(f"{'ok  ' if walked > 5 else 'FAIL'} the stick walked it {walked:.1f} m (from {a} to {b})")
-    fail |= walked <= 5
-    if "local player" in found and found["local player"].group(1) != found["end of play"].group(1):
-        bad("the dinosaur at the end is not the configured player")
-errors = [l for l in lines if l.startswith("[error]")]
-if errors:
-    bad("error lines: " + "; ".join(errors[:5]))
-if rc != 0:
-    bad(f"exit code {rc}")
-if took >= 50:
-    bad(f"the timeline did not quit the game ({took} s)")
-sys.exit(1 if fail else 0)
+sys.exit(way_in_check.check(sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), stages, "spawn", "end of play",
+                                 ("local player", "end of play")))
 PY

@@ -4,6 +4,7 @@
 // not a number, each stepping by its own step clip.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/log/log.h"
@@ -14,9 +15,21 @@ namespace vel::test {
 
 namespace {
 
-const char* const kLandSpecies[] = {"IguaLP", "OuraLP", "ParaLP", "StyraLP", "TricLP", "ProtoLP", "KentLP",
-                                    "AnkyLP", "StegLP", "ArgeLP", "BrachLP", "TrooLP", "CompLP",  "GalliLP",
-                                    "DiloLP", "OviLP",  "RapLP",  "DimeLP",  "SarcoLP"};
+// Every species that walks the land by its own states, as the tables say, so a group built later
+// joins by its table alone; the large bipeds, too big for this row, have their own states test.
+// Widest first, so the small, fast runners get the east lanes, where their whole run is clear.
+std::vector<std::string> LandWalkers() {
+  std::vector<const SpeciesTable*> walkers;
+  for (const SpeciesTable* t : AllSpecies())
+    if (t->dispatchBuilt && (t->medium == Medium::Land || t->medium == Medium::Amphibious) &&
+        t->group != "large bipeds")
+      walkers.push_back(t);
+  std::stable_sort(walkers.begin(), walkers.end(),
+                   [](const SpeciesTable* a, const SpeciesTable* b) { return a->body.width > b->body.width; });
+  std::vector<std::string> out;
+  for (const SpeciesTable* t : walkers) out.emplace_back(t->className);
+  return out;
+}
 
 bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -25,8 +38,10 @@ TEST(LandSpeciesPlayer, EachWalksAndRunsByTheStickForTenSeconds) {
   SpeciesWorld w;
   std::vector<Ref<SpeciesController>> creatures;
   std::vector<Vector3> starts;
+  const std::vector<std::string> kLandSpecies = LandWalkers();
+  ASSERT_FALSE(kLandSpecies.empty());
   int i = 0;
-  for (const char* species : kLandSpecies) {
+  for (const std::string& species : kLandSpecies) {
     // In a row 10 m apart across the plateau, all facing +z, the way the camera-less stick points.
     const Vector3 at{195 + 10.0f * static_cast<float>(i++), 60, 95};
     creatures.emplace_back(&w.Spawn(species, at));

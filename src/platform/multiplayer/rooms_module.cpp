@@ -5,31 +5,16 @@
 
 namespace vel {
 
-RoomsModule::RoomsModule(Engine& engine)
-    : server_(std::make_unique<LoopbackRoomsServer>()),
+RoomsModule::RoomsModule(Engine& engine, std::shared_ptr<LoopbackRoomsServer> server)
+    : server_(std::move(server)),
       client_(std::make_unique<LoopbackRoomsClient>(*server_)),
       objects_(std::make_unique<NetworkObjects>(engine, *client_)) {}
 
-RoomsModule::RoomsModule(Engine& engine, LoopbackRoomsServer& sharedServer)
-    : client_(std::make_unique<LoopbackRoomsClient>(sharedServer)),
-      objects_(std::make_unique<NetworkObjects>(engine, *client_)) {}
-
-namespace {
-
-void RegisterNetworkTypes(Engine& engine) { engine.components().Register<NetworkView>("NetworkView"); }
-
-}  // namespace
-
-RoomsModule& RegisterRooms(Engine& engine) {
+RoomsModule& RegisterRooms(Engine& engine, std::shared_ptr<LoopbackRoomsServer> server) {
   if (RoomsModule* m = engine.GetModule<RoomsModule>()) return *m;
-  RegisterNetworkTypes(engine);
-  return engine.AddModule<RoomsModule>(engine);
-}
-
-RoomsModule& RegisterRooms(Engine& engine, LoopbackRoomsServer& sharedServer) {
-  if (RoomsModule* m = engine.GetModule<RoomsModule>()) return *m;
-  RegisterNetworkTypes(engine);
-  return engine.AddModule<RoomsModule>(engine, sharedServer);
+  engine.components().Register<NetworkView>("NetworkView");
+  if (!server) return engine.AddModule<RoomsModule>(engine);
+  return engine.AddModule<RoomsModule>(engine, std::move(server));
 }
 
 }  // namespace vel

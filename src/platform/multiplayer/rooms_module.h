@@ -14,26 +14,27 @@ class Engine;
 // The rooms-service client the game talks to, serviced at the start of every frame so its
 // callbacks run on the main thread before the updates, and the networked objects on top of it.
 // Until a networked backend exists the client talks to an in-process server, which also serves
-// offline mode; several engines in one process (tests) may share one server instead.
+// offline mode. Several engines in one process (tests of several players) may share one server.
 class RoomsModule final : public EngineModule {
 public:
-  explicit RoomsModule(Engine& engine);
-  RoomsModule(Engine& engine, LoopbackRoomsServer& sharedServer);
+  explicit RoomsModule(Engine& engine,
+                       std::shared_ptr<LoopbackRoomsServer> server = std::make_shared<LoopbackRoomsServer>());
   RoomsClient& client() { return *client_; }
+  LoopbackRoomsServer& server() { return *server_; }
   NetworkObjects& objects() { return *objects_; }
   void EarlyUpdate(Engine&) override {
-    if (server_) server_->Service();
+    server_->Service();
     client_->Service();
   }
 
 private:
-  std::unique_ptr<LoopbackRoomsServer> server_;  // null with a shared server
+  std::shared_ptr<LoopbackRoomsServer> server_;
   std::unique_ptr<RoomsClient> client_;
   std::unique_ptr<NetworkObjects> objects_;  // declared last: it leaves the client's targets first
 };
 
-RoomsModule& RegisterRooms(Engine& engine);
-// A device of a multi-device test: its client connects to `sharedServer`, which the test services.
-RoomsModule& RegisterRooms(Engine& engine, LoopbackRoomsServer& sharedServer);
+// Adds the rooms module once (a later call returns the first); with `server`, its client talks
+// to that server instead of one of its own.
+RoomsModule& RegisterRooms(Engine& engine, std::shared_ptr<LoopbackRoomsServer> server = nullptr);
 
 }  // namespace vel

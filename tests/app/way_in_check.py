@@ -1,0 +1,41 @@
+"""Checks a headless run of a way into the game: each stage's log line after the one before,
+the dinosaur walked more than 5 m between two stages, no error line, exit code 0, and the
+timeline quit the game well before the run's time limit."""
+import re
+
+
+def check(log_path, rc, took, stages, walk_from, walk_to, same_name=()):
+    """`stages`: (name, pattern) in order; `walk_from` / `walk_to`: stages whose last three groups
+    are x, y, z; `same_name`: stages whose first group must be the same player name."""
+    lines = open(log_path, encoding="utf-8").read().splitlines()
+    failures = []
+    found, at = {}, 0
+    for name, pattern in stages:
+        for i in range(at, len(lines)):
+            m = re.match(pattern, lines[i])
+            if m:
+                found[name], at = m, i + 1
+                print(f"ok   {name}: {lines[i]}")
+                break
+        else:
+            failures.append(f"no '{name}' line after line {at}")
+    if walk_from in found and walk_to in found:
+        a = [float(v) for v in found[walk_from].groups()[-3:]]
+        b = [float(v) for v in found[walk_to].groups()[-3:]]
+        walked = ((b[0] - a[0]) ** 2 + (b[2] - a[2]) ** 2) ** 0.5
+        print(f"{'ok  ' if walked > 5 else 'FAIL'} the stick walked it {walked:.1f} m (from {a} to {b})")
+        if walked <= 5:
+            failures.append("the dinosaur did not walk")
+    names = {found[n].group(1) for n in same_name if n in found}
+    if len(names) > 1:
+        failures.append("the player's name changes between stages: " + ", ".join(sorted(names)))
+    errors = [l for l in lines if l.startswith("[error]")]
+    if errors:
+        failures.append("error lines: " + "; ".join(errors[:5]))
+    if rc != 0:
+        failures.append(f"exit code {rc}")
+    if took >= 50:
+        failures.append(f"the timeline did not quit the game ({took} s)")
+    for f in failures:
+        print("FAIL: " + f)
+    return 1 if failures else 0
