@@ -74,6 +74,7 @@ private:
   // gate, the wind loops.
   void ReadFlightStep();
   void AirMedium();
+  void KeepAboveTerrain();
   void AirPush(const StateRow& row);
   void InsectAirPush(const StateRow& row);
   void Exhausted(float gravity);
