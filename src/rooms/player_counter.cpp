@@ -43,7 +43,8 @@ void PlayerCounter::UpdatePlayerCount() {
   const RoomsClient* c = rooms();
   const std::optional<Room> room = c && c->isConnected() && c->inRoom() ? c->currentRoom() : std::nullopt;
   if (!room) {
-    Debug::LogWarning("No estás conectado o no estás en una sala");
+    // Outside a room is the normal case on the first way into the game, not a fault.
+    Debug::Log("No estás conectado o no estás en una sala");
     if (Text* t = playerCountText.get()) t->text = "N/A";
     return;
   }
