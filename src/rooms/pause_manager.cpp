@@ -7,6 +7,7 @@
 #include "platform/core/game_object.h"
 #include "platform/input/input_module.h"
 #include "platform/log/log.h"
+#include "platform/multiplayer/network_view.h"
 #include "platform/multiplayer/rooms_client.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
@@ -57,7 +58,10 @@ void PauseManager::Log(const std::string& message) const {
   Debug::Log("[PAUSE-" + (c ? c->nickname() : std::string()) + "] " + message);
 }
 
-bool PauseManager::OwnedHere() const { return true; }
+bool PauseManager::OwnedHere() const {
+  const NetworkView* view = GetComponent<NetworkView>();
+  return view && view->IsMine();
+}
 
 void PauseManager::Start() {
   if (!OwnedHere()) {

@@ -14,6 +14,7 @@
 #include "rooms/photon_offline_mode.h"
 #include "rooms/pause_manager.h"
 #include "rooms/player_counter.h"
+#include "rooms/player_setup.h"
 #include "rooms/player_spawner.h"
 #include "rooms/protect_camera_from_wall_clip.h"
 #include "rooms/region_selector.h"
@@ -40,6 +41,7 @@ void RegisterGameRooms(Engine& engine) {
                               {"CancelExit", &PauseManager::CancelExit}})
     r.RegisterMethod<PauseManager>(name, method);
   r.Register<PlayerCounter>("PlayerCounter");
+  r.Register<PlayerSetup>("PlayerSetup");
 
   // The AI spawners that populate the world.
   using Groups = CreatureAISpawner;

@@ -5,11 +5,13 @@
 #include <fstream>
 
 #include "platform/core/game_object.h"
+#include "platform/multiplayer/network_view.h"
 #include "platform/multiplayer/rooms_client.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "rooms/pause_manager.h"
 #include "rooms/player_counter.h"
+#include "rooms/player_setup.h"
 #include "screens_world.h"
 
 namespace vel::test {
@@ -20,6 +22,7 @@ struct PauseWorld : ScreensWorld {
       : ScreensWorld(std::move(s)) {
     std::ofstream(engine->resources().root() / "Scenes" / "MenuScene.json") << R"({"objects": [{"name": "Menu"}]})";
     GameObject& menu = Object("Pause");
+    menu.AddComponent<NetworkView>();  // a local object: this device's
     pause = &menu.AddComponent<PauseManager>();
     pause->pausePanel = &Object("PausePanel");
     pause->exitConfirmPanel = &Object("ExitConfirmPanel");
@@ -127,6 +130,41 @@ TEST(PauseMenu, AServiceThatNeverAnswersStillReachesTheMenu) {
   w.Watch(10);
   EXPECT_EQ(w.engine->sceneManager().activeSceneName(), "MenuScene");
   EXPECT_FALSE(w.client().isConnected());
+}
+
+// Scene views (fixed identifiers) belong to the room's master client; local views to this device.
+TEST(RemoteInstances, ThePauseMenuAndTheListedObjectsStayOnlyOnTheOwnedCopy) {
+  auto server = std::make_shared<LoopbackRoomsServer>();
+  ScreensWorld a(server), b(server);
+  for (ScreensWorld* w : {&a, &b}) {
+    w->ConnectToLobby();
+    w->client().JoinOrCreateRoom("Valle", {});
+    for (int i = 0; i < 5; ++i) {
+      a.Frames(1);
+      b.Frames(1);
+    }
+  }
+  ASSERT_TRUE(a.client().isMasterClient());
+  struct Copy {
+    PauseManager* pause;
+    GameObject* camera;
+  };
+  const auto make = [](ScreensWorld& w, int viewId) {
+    GameObject& g = w.Object("Dino");
+    g.AddComponent<NetworkView>().viewID = viewId;
+    PauseManager& pause = g.AddComponent<PauseManager>();
+    GameObject& camera = w.Object("OwnerCamera");
+    g.AddComponent<PlayerSetup>().objectsToDisable = {&camera};
+    w.Frames(1);
+    return Copy{&pause, &camera};
+  };
+  const Copy onMaster = make(a, 7), onOther = make(b, 7), local = make(b, 0);
+  EXPECT_TRUE(onMaster.pause->enabled());
+  EXPECT_TRUE(onMaster.camera->activeSelf());
+  EXPECT_FALSE(onOther.pause->enabled());
+  EXPECT_FALSE(onOther.camera->activeSelf());
+  EXPECT_TRUE(local.pause->enabled());
+  EXPECT_TRUE(local.camera->activeSelf());
 }
 
 TEST(PlayerCounter, ShowsTheRoomsCountWithThreeClientsAndNAOutside) {
