@@ -6,6 +6,7 @@
 
 #include "backend/local_stores.h"
 #include "creature/creature_registry.h"
+#include "platform/multiplayer/rooms_module.h"
 #include "creature/joystick.h"
 #include "growth_fixture.h"
 #include "platform/animation/animation_module.h"
@@ -41,6 +42,7 @@ struct PlayerWorld {
     RegisterUI(engine).SetScreenSize(1280, 720);
     RegisterCreature(engine);
     RegisterSpecies(engine);
+    RegisterRooms(engine);  // the kit's network view
     RegisterGameRooms(engine);
     RegisterProgression(engine);
   }
