@@ -1,10 +1,13 @@
 #include "rooms/rooms_registration.h"
 
 #include "platform/core/engine.h"
+#include "rooms/bot_spawner_system.h"
+#include "rooms/creature_ai_spawner.h"
 #include "rooms/follow_camera.h"
 #include "rooms/game_data_manager.h"
 #include "rooms/game_manager.h"
 #include "rooms/loading_screen_manager.h"
+#include "rooms/local_creature_spawner.h"
 #include "rooms/menu_notice.h"
 #include "rooms/photon_connection_manager.h"
 #include "rooms/photon_connection_manager_menu.h"
@@ -26,6 +29,21 @@ void RegisterGameRooms(Engine& engine) {
   r.RegisterMethod<PlayerSpawner>("TestAquaticDetection", &PlayerSpawner::TestAquaticDetection);
   r.Register<FollowCamera>("FollowCamera");
   r.Register<ProtectCameraFromWallClip>("ProtectCameraFromWallClip");
+
+  // The AI spawners that populate the world.
+  using Groups = CreatureAISpawner;
+  r.Register<Groups>("CreatureAISpawner");
+  r.RegisterMethod<Groups>("SpawnAllCreatures", &Groups::SpawnAllCreatures);
+  r.RegisterMethod<Groups>("DespawnAllCreatures", &Groups::DespawnAllCreatures);
+  r.RegisterMethod<Groups>("ResetSpawner", &Groups::ResetSpawner);
+  r.RegisterMethod<Groups>("PrintStats", &Groups::PrintStats);
+  r.Register<BotSpawnerSystem>("BotSpawnerSystem");
+  r.RegisterMethod<BotSpawnerSystem>("ForceRespawnAllZones", &BotSpawnerSystem::ForceRespawnAllZones);
+  r.RegisterMethod<BotSpawnerSystem>("DestroyAllBots", &BotSpawnerSystem::DestroyAllBots);
+  r.RegisterMethod<BotSpawnerSystem>("GetSystemInfo", &BotSpawnerSystem::GetSystemInfo);
+  r.Register<LocalCreatureSpawner>("LocalCreatureSpawner");
+  r.RegisterMethod<LocalCreatureSpawner>("ForceLocalSpawn", &LocalCreatureSpawner::ForceLocalSpawn);
+  r.RegisterMethod<LocalCreatureSpawner>("ClearAllLocalCreatures", &LocalCreatureSpawner::ClearAllLocalCreatures);
 
   // The rooms screens and the server-list way into the game.
   using Menu = PhotonConnectionManagerMenu;
