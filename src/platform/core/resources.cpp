@@ -5,6 +5,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/json/json_text.h"
 #include "platform/log/log.h"
 
 namespace vel {
@@ -28,8 +29,8 @@ std::optional<nlohmann::json> Resources::ReadJson(const std::filesystem::path& r
   std::stringstream text;
   text << in.rdbuf();
   try {
-    return nlohmann::json::parse(text.str(), nullptr, true, /*ignore_comments=*/true);
-  } catch (const nlohmann::json::parse_error& e) {
+    return ParseJsonText(text.str(), /*ignoreComments=*/true);
+  } catch (const nlohmann::json::exception& e) {  // syntax, numbers out of range, nesting
     if (error) *error = full.string() + ": " + e.what();
     return std::nullopt;
   }
@@ -37,8 +38,8 @@ std::optional<nlohmann::json> Resources::ReadJson(const std::filesystem::path& r
 
 std::optional<nlohmann::json> Resources::FindTemplate(std::string_view path, std::string* file, std::string* error) const {
   for (auto& source : sources_) {
-    if (auto j = source(path)) {
-      *file = "template '" + std::string(path) + "'";
+    if (auto j = source.make(path)) {
+      *file = (source.dataFile.empty() ? "" : source.dataFile + ": ") + "template '" + std::string(path) + "'";
       return j;
     }
   }
@@ -50,8 +51,9 @@ std::optional<nlohmann::json> Resources::FindTemplate(std::string_view path, std
 bool Resources::Exists(std::string_view path) const {
   if (templates_.count(path)) return true;
   for (auto& source : sources_)
-    if (source(path)) return true;
-  return std::filesystem::exists(root_ / "Resources" / (std::string(path) + ".json"));
+    if (source.make(path)) return true;
+  std::error_code missing;  // a name too long for a path is simply not there
+  return std::filesystem::exists(root_ / "Resources" / (std::string(path) + ".json"), missing);
 }
 
 const GameObject* Resources::Load(std::string_view path) {
