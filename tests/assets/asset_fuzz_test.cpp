@@ -249,6 +249,17 @@ protected:
 
 const std::vector<std::string> kScenes = {"MenuScene", "GameScene"};
 
+// The scenes that read a file of this folder when they load; animator families and clips are
+// read when something first asks for them, which the direct load does.
+std::vector<std::string> ScenesReading(const fs::path& file) {
+  const std::string folder = file.begin()->string();
+  if (folder == "Scenes") return {file.stem().string()};
+  if (folder == "Animators" || folder == "Audio") return {};
+  if (folder == "Materials" || folder == "Terrains") return {"GameScene"};
+  if (folder == "Resources") return {"MenuScene"};
+  return kScenes;
+}
+
 TEST_F(AssetFuzz, TheUnchangedStoreLoads) {
   const Outcome o = LoadScenes(store(), data(), kScenes);
   EXPECT_TRUE(o.thrown.empty()) << o.thrown;
@@ -270,9 +281,7 @@ TEST_F(AssetFuzz, EveryMutantLoadsOrNamesItsFile) {
     const std::string original = ReadFile(store() / file);
     const auto [text, kind] = mutator.Mutate(original);
     WriteFile(store() / file, text);
-    const bool isScene = file.begin()->string() == "Scenes";
-    const Outcome o =
-        LoadScenes(store(), data(), isScene ? std::vector<std::string>{file.stem().string()} : kScenes, file, original, text);
+    const Outcome o = LoadScenes(store(), data(), ScenesReading(file), file, original, text);
     WriteFile(store() / file, original);
 
     const std::string what = "mutant " + std::to_string(n) + " (" + kind + ") of " + file.string();
