@@ -126,6 +126,17 @@ Routine DatabaseManager::Flush(bool bypassInterval) {
   lastBatchUpdate_ = now();
 }
 
+namespace {
+
+// A failed write that timed out may still have been taken in by the database; a refused one, or
+// one that found no database, was not.
+bool MayHaveArrived(const WebRequest& request) {
+  return request.result() == WebRequestResult::ConnectionError &&
+         request.error().find("timed out") != std::string::npos;
+}
+
+}  // namespace
+
 Routine DatabaseManager::WriteRow(int timeoutSeconds, WriteOutcome* outcome) {
   UserRef user = currentUser_;
   if (!isLoggedIn_ || !user || user->id <= 0) co_return;
@@ -150,9 +161,12 @@ Routine DatabaseManager::WriteRow(int timeoutSeconds, WriteOutcome* outcome) {
   co_await WaitUntil([&request] { return request.isDone(); });
   outcome->succeeded = request.result() == WebRequestResult::Success;
   outcome->error = request.error();
-  if (outcome->succeeded) {
-    if (UnsentChanges* changes = UnsentFor(user->id)) {
+  if (UnsentChanges* changes = UnsentFor(user->id)) {
+    if (outcome->succeeded) {
       changes->NoteConfirmed(state);
+      StoreUnsent(*changes);
+    } else if (!MayHaveArrived(request)) {
+      changes->NoteFailed(state);
       StoreUnsent(*changes);
     }
   }

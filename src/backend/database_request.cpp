@@ -243,8 +243,12 @@ PurchasedPlayersReading ReadPurchasedPlayers(std::string_view answer) {
   std::string error;
   if (!FromJsonArray(answer, rows, &error)) return ScanPurchasedPlayers(answer);
   PurchasedPlayersReading r;
-  if (rows.empty() || !rows.front().purchased_players) return r;
-  return FromListText(*rows.front().purchased_players);
+  if (!rows.empty() && rows.front().purchased_players) r = FromListText(*rows.front().purchased_players);
+  // The names come from the JSON reader; what an empty list reports follows the text scan's
+  // cases, so an empty value still tells of its missing closing quote.
+  if (r.names.empty() && ScanPurchasedPlayers(answer).outcome == PurchasedPlayersReading::Outcome::NoClosingQuote)
+    r.outcome = PurchasedPlayersReading::Outcome::NoClosingQuote;
+  return r;
 }
 
 std::string ErrorAnswerSummary(std::string_view answer) {

@@ -72,7 +72,8 @@ struct PurchasedPlayersReading {
   Outcome outcome = Outcome::Missing;
   std::vector<std::string> names;
 };
-// Read as a JSON string member; when the answer is not readable JSON, by scanning its text.
+// Read as a JSON string member; when the answer is not readable JSON, by scanning its text. An
+// empty list read as JSON takes the text scan's outcome when that is NoClosingQuote.
 PurchasedPlayersReading ReadPurchasedPlayers(std::string_view answer);
 // The text scan alone: `"purchased_players":"` up to the next quotation mark; else the member
 // name, then the value walked up to the first "," or "}" outside quotes.

@@ -1,5 +1,6 @@
 #include "frontend/frontend_registration.h"
 
+#include "frontend/dinosaur_selection_manager.h"
 #include "frontend/player_selection_manager.h"
 #include "platform/core/engine.h"
 
@@ -21,6 +22,9 @@ void RegisterFrontend(Engine& engine) {
   r.RegisterMethod<Screen>("SetLanguageToSpanish", &Screen::SetLanguageToSpanish);
   r.RegisterMethod<Screen>("SetLanguageToRussian", &Screen::SetLanguageToRussian);
   r.RegisterMethod<Screen>("SetLanguageToPortuguese", &Screen::SetLanguageToPortuguese);
+  using Selector = DinosaurSelectionManager;
+  r.Register<Selector>("DinosaurSelectionManager");
+  r.RegisterMethod<Selector>("Confirm", &Selector::Confirm);
 }
 
 }  // namespace vel

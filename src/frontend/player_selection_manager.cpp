@@ -83,6 +83,7 @@ void PlayerSelectionManager::Visit(FieldVisitor& v) {
   v("tryButtonTextComponent", tryButtonTextComponent);
   v("selectionPanel", selectionPanel);
   v("connectionPanel", connectionPanel);
+  v("loadErrorText", loadErrorText);
 
   v("healthLabelText", healthLabelText);
   v("attackLabelText", attackLabelText);
@@ -260,6 +261,7 @@ const PlayerInfo* PlayerSelectionManager::selectedPlayer() const {
 
 void PlayerSelectionManager::ResetScreen() {
   SetShown(connectionPanel.get(), false);
+  SetShown(loadErrorText.get(), false);
   if (Button* b = connectButton.get()) b->SetInteractable(false);
   SetShown(buyButton.get(), false);
   SetShown(tryButton.get(), false);
@@ -601,7 +603,22 @@ void PlayerSelectionManager::ConnectToServer() {
   SetShown(selectionPanel.get(), false);
   SetShown(connectionPanel.get(), true);
   DebugLine("Cargando " + gameSceneName + " con " + e->prefabName + (e->isAquatic ? " (acuático)" : " (terrestre)"));
-  engine().sceneManager().LoadScene(gameSceneName);
+  SetShown(loadErrorText.get(), false);
+  StartRoutine(WatchGameSceneLoad(engine().sceneManager().LoadSceneAsync(gameSceneName)));
+}
+
+// A game scene that cannot be opened must not leave the player behind the loading panel: the
+// selection comes back with the error, and the player may try again.
+Routine PlayerSelectionManager::WatchGameSceneLoad(std::shared_ptr<AsyncOperation> load) {
+  while (!load->isDone && !load->failed) co_await NextFrame();
+  if (!load->failed) co_return;
+  Debug::LogError("[PlayerSelection] No se pudo cargar " + gameSceneName + "; vuelta a la selección");
+  SetShown(connectionPanel.get(), false);
+  SetShown(selectionPanel.get(), true);
+  if (Text* t = loadErrorText.get()) {
+    t->text = Local(gameLoadErrorText);
+    SetShown(t, true);
+  }
 }
 
 // ---------------------------------------------------------------------------- growth bar

@@ -2,6 +2,7 @@
 // The dinosaur selection screen of the menu: the roster with stats, prices, ownership and
 // growth bars; purchases with gold or silver through the backend client; the hand-off of the
 // chosen dinosaur to the game scene; the link to the backend client; the screen's language.
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,7 @@
 namespace vel {
 
 class PlayerPrefs;
+struct AsyncOperation;
 
 // Local preference keys this screen writes (the player spawner reads the first two).
 inline constexpr const char* kSelectedPlayerPrefabKey = "SelectedPlayerPrefab";
@@ -67,6 +69,8 @@ public:
   // Found on the button, else among its children, when the scene leaves them empty.
   Ref<Text> connectButtonTextComponent, buyButtonTextComponent, tryButtonTextComponent;
   Ref<GameObject> selectionPanel, connectionPanel;
+  // Shown on the selection panel when the game scene could not be opened.
+  Ref<Text> loadErrorText;
 
   // --- Texts.
   LocalizedText healthLabelText{"Health:", "Vida:", "Здоровье:", "Vida:"};
@@ -92,6 +96,9 @@ public:
   LocalizedText temporarilyUnlockedText{"TEMPORARILY UNLOCKED", "DESBLOQUEADO TEMPORALMENTE",
                                         "ВРЕМЕННО РАЗБЛОКИРОВАН", "DESBLOQUEADO TEMPORARIAMENTE"};
   LocalizedText growthProgressLabelText{"Growth:", "Crecimiento:", "Рост:", "Crescimento:"};
+  LocalizedText gameLoadErrorText{"The game could not be loaded. Try again.", "No se pudo cargar el juego. Inténtalo de nuevo.",
+                                  "Не удалось загрузить игру. Попробуйте ещё раз.",
+                                  "Não foi possível carregar o jogo. Tente novamente."};
 
   // --- Backend client: found at run time when the scene leaves it empty.
   Ref<DatabaseManager> databaseManager;
@@ -178,6 +185,7 @@ private:
   Text* ButtonLabel(Ref<Text>& label, const Ref<Button>& button);
   bool CanAfford(const PlayerInfo& entry);
   void NicknameStep();
+  Routine WatchGameSceneLoad(std::shared_ptr<AsyncOperation> load);
 
   // Growth bar.
   std::optional<float> ReadGrowthProgress(const std::string& growthId);

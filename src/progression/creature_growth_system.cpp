@@ -215,17 +215,20 @@ void CreatureGrowthSystem::TakeDynamicDamage(float damage) {
   if (!creature || !std::isfinite(damage)) return;
   creature->health = Mathf::Clamp(creature->health - damage, 0.0f, currentMaxHealth);
   healthPercentage = GetHealthPercentage();
+  // A heavy hit is kept at once: the creature may not live to the next timed save.
+  if (damage > 0.1f * currentMaxHealth) AutoSave("daño");
   if (debugMode)
     Debug::Log("[Growth] Daño recibido: {0}, Vida restante: {1:F1}/{2:F0} ({3:P1})", damage, creature->health,
                currentMaxHealth, healthPercentage);
-  // A heavy hit is kept at once: the creature may not live to the next timed save.
-  if (damage > 0.1f * currentMaxHealth) AutoSave("daño");
 }
 
 void CreatureGrowthSystem::HealDynamic(float healAmount) {
   if (!creature || !std::isfinite(healAmount)) return;
   creature->health = Mathf::Clamp(creature->health + healAmount, 0.0f, currentMaxHealth);
   healthPercentage = GetHealthPercentage();
+  if (debugMode)
+    Debug::Log("[Growth] Curación aplicada: {0}, Vida actual: {1:F1}/{2:F0} ({3:P1})", healAmount, creature->health,
+               currentMaxHealth, healthPercentage);
 }
 
 // ---------------------------------------------------------------- growth

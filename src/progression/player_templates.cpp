@@ -3,16 +3,15 @@
 #include <memory>
 #include <set>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/core/engine.h"
+#include "platform/json/json_value.h"
 #include "platform/log/log.h"
 
 namespace vel {
 
 namespace {
 
-using nlohmann::json;
+using json = JsonValue;
 
 constexpr std::string_view kSpeciesFolder = "Dinosaurs/";
 

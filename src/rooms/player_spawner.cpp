@@ -148,7 +148,10 @@ void PlayerSpawner::SpawnPlayer() {
     return;
   }
 
-  const GameObject* original = engine().resources().Load(selectedPrefabName);
+  // Only the top level of the store: the name comes from the preferences, and a folder in it
+  // would reach templates that are not players'.
+  const bool topLevel = selectedPrefabName.find_first_of("/\\") == std::string::npos;
+  const GameObject* original = topLevel ? engine().resources().Load(selectedPrefabName) : nullptr;
   if (!original) {
     Debug::LogError("[SPAWN] El prefab '{0}' no está en Resources: no se crea el jugador", selectedPrefabName);
     return;

@@ -2,7 +2,17 @@
 
 #include "platform/core/engine.h"
 #include "rooms/follow_camera.h"
+#include "rooms/game_data_manager.h"
+#include "rooms/game_manager.h"
+#include "rooms/loading_screen_manager.h"
+#include "rooms/menu_notice.h"
+#include "rooms/photon_connection_manager.h"
+#include "rooms/photon_connection_manager_menu.h"
+#include "rooms/photon_offline_mode.h"
 #include "rooms/player_spawner.h"
+#include "rooms/region_selector.h"
+#include "rooms/server_selection_manager.h"
+#include "rooms/simple_player_spawner.h"
 
 namespace vel {
 
@@ -14,6 +24,37 @@ void RegisterGameRooms(Engine& engine) {
   r.RegisterMethod<PlayerSpawner>("ForceRefreshAllPlayers", &PlayerSpawner::ForceRefreshAllPlayers);
   r.RegisterMethod<PlayerSpawner>("TestAquaticDetection", &PlayerSpawner::TestAquaticDetection);
   r.Register<FollowCamera>("FollowCamera");
+
+  // The rooms screens and the server-list way into the game.
+  using Menu = PhotonConnectionManagerMenu;
+  r.Register<Menu>("PhotonConnectionManagerMenu");
+  r.RegisterMethod<Menu>("ManualConnect", &Menu::ManualConnect);
+  r.RegisterMethod<Menu>("ForceDisconnect", &Menu::ForceDisconnect);
+  r.RegisterMethod<Menu>("JoinRandomRoom", &Menu::JoinRandomRoom);
+  r.RegisterMethod<Menu>("LeaveRoom", &Menu::LeaveRoom);
+  r.Register<PhotonOfflineMode>("PhotonOfflineMode");
+  r.RegisterMethod<PhotonOfflineMode>("EnableOfflineMode", &PhotonOfflineMode::EnableOfflineMode);
+  r.RegisterMethod<PhotonOfflineMode>("DisableOfflineMode", &PhotonOfflineMode::DisableOfflineMode);
+  r.Register<GameDataManager>("GameDataManager");
+  r.Register<LoadingScreenManager>("LoadingScreenManager");
+  r.Register<MenuNotice>("MenuNotice");
+  r.Register<RegionSelector>("RegionSelector");
+  r.RegisterMethod<RegionSelector>("ConnectToSelectedRegion", &RegionSelector::ConnectToSelectedRegion);
+  r.Register<ServerSelectionManager>("ServerSelectionManager");
+  using Stub = PhotonConnectionManager;
+  r.Register<Stub>("PhotonConnectionManager");
+  r.RegisterMethod<Stub>("ShowServerList", &Stub::ShowServerList);
+  r.RegisterMethod<Stub>("ConnectToPhoton", &Stub::ConnectToPhoton);
+  r.RegisterMethod<Stub>("ResetAndConnect", &Stub::ResetAndConnect);
+  r.RegisterMethod<Stub>("ConnectFromButton", &Stub::ConnectFromButton);
+  r.RegisterMethod<Stub>("StartGame", &Stub::StartGame);
+  r.Register<GameManager>("GameManager");
+  r.RegisterMethod<GameManager>("RespawnPlayer", &GameManager::RespawnPlayer);
+  r.Register<SimplePlayerSpawner>("SimplePlayerSpawner");
+  r.RegisterMethod<SimplePlayerSpawner>("SpawnPlayer", &SimplePlayerSpawner::SpawnPlayer);
+  r.RegisterMethod<SimplePlayerSpawner>("DestroyPlayer", &SimplePlayerSpawner::DestroyPlayer);
+  r.RegisterMethod<SimplePlayerSpawner>("ManualSpawn", &SimplePlayerSpawner::ManualSpawn);
+  r.RegisterMethod<SimplePlayerSpawner>("RespawnPlayer", &SimplePlayerSpawner::RespawnPlayer);
 }
 
 }  // namespace vel

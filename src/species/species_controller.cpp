@@ -1,5 +1,7 @@
 #include "species/species_controller.h"
 
+#include <cmath>
+
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/log/log.h"
@@ -17,6 +19,7 @@ const char* MediumName(Medium m) {
     case Medium::Land: return "land";
     case Medium::Swim: return "swimming";
     case Medium::Air: return "flying";
+    case Medium::Amphibious: return "amphibious";
   }
   return "?";
 }
@@ -68,16 +71,37 @@ void SpeciesController::FixedUpdate() {
     if (body) body->Sleep();
     return;
   }
+  if (table_->writesDelta && anm && std::isfinite(delta)) anm->SetInteger("Delta", static_cast<int>(delta));
+  // The swimming push of an amphibious species runs along its Root bone as it was before the
+  // control step turned the body.
+  const Transform* root = table_->medium == Medium::Amphibious ? bone("Root") : nullptr;
+  const Vector3 rootRight = root ? root->right() : transform().right();
+  const Medium medium = table_->medium;
+  const bool swims = medium == Medium::Swim && !table_->swimming.axisBone.empty();
+  if (medium == Medium::Air) {
+    if (anm) anm->SetBool("OnGround", isOnGround);
+    ReadFlightStep();
+  }
   ClearPhaseFlags();
+  if (swims) {
+    const Transform* axisBone = bone(table_->swimming.axisBone);
+    if (table_->swimming.axisBone == "Head") axisBone = Head.get();
+    axis_ = axisBone ? axisBone->up() : Vector3::zero;
+  }
   Control();
-  switch (table_->medium) {
+  switch (medium) {
     case Medium::Land: LandMedium(); break;
+    case Medium::Air: AirMedium(); break;
+    case Medium::Amphibious: AmphibiousMedium(rootRight); break;
     case Medium::Swim:
-    case Medium::Air:
+      if (swims) {
+        SwimMedium();
+        break;
+      }
       Debug::LogOnce(LogLevel::Info, table_, "medium",
                      Format("[Species] {0}: the {1} medium is not available yet; the body gets no drag, hold or gravity "
                             "from its controller",
-                            table_->className, MediumName(table_->medium)));
+                            table_->className, MediumName(medium)));
       break;
   }
   if (!table_->dispatchBuilt)
@@ -85,15 +109,24 @@ void SpeciesController::FixedUpdate() {
                    Format("[Species] {0}: its animation states are not dispatched yet; no state moves it or plays a sound",
                           table_->className));
   if (const StateRow* row = CurrentRow()) Act(*row);
+  if (medium == Medium::Air) WindLoop();
+  if (table_->medium == Medium::Land || table_->medium == Medium::Amphibious) KeepOnTerrain();
   const auto& r = table_->rotateBone;
   const bool lookAt = r.lookAt == LookAt::Always || (r.lookAt == LookAt::OnGround && isOnGround);
   RotateBone(table_->ikType, r.maxX, r.maxY, lookAt, r.t);
+  // Inverted, the spine's pitch bend is mirrored; the next RotateBone eases from the mirror.
+  if (table_->swimming.inverts && onInvert) spineY = -spineY;
 }
 
 void SpeciesController::ClearPhaseFlags() {
   onReset = false;
   isConstrained = false;
+  onTailAttack = false;
   if (table_->clearsAttack) onAttack = false;
+  if (table_->medium == Medium::Swim || table_->medium == Medium::Air) {
+    isOnLevitation = false;
+    onJump = false;
+  }
 }
 
 void SpeciesController::Control() {
@@ -103,9 +136,18 @@ void SpeciesController::Control() {
   const auto& i = table_->idles;
   if (useAI && alive) {
     AICore(i[0], i[1], i[2], i[3], i[4], i[5], i[6]);
+    // Hunting, feeding or fighting, a shelled swimmer turns over.
+    if (table_->swimming.inverts) {
+      const std::string_view b = behavior;
+      auto endsWith = [&](std::string_view e) { return b.size() >= e.size() && b.substr(b.size() - e.size()) == e; };
+      onInvert = endsWith("Hunt") || endsWith("Food") || b == "Battle";
+    }
   } else if (alive) {
     GetUserInputs(i[0], i[1], i[2], i[3], i[4], i[5], i[6], table_->rise);
-  } else if (anm) {
+  } else {
+    // A dead creature never bites, whatever its species leaves in "Attack".
+    onAttack = false;
+    if (!anm) return;
     if (table_->deadClearsAttack) anm->SetBool("Attack", false);
     anm->SetInteger("Move", 0);
     anm->SetInteger("Idle", -1);
@@ -121,6 +163,8 @@ void SpeciesController::LandMedium() {
     }
     ApplyYPos();
     if (table_->writesOnGround && anm) anm->SetBool("OnGround", true);
+    // The heading a jump carries on, flat but not renormalised.
+    if (table_->keepsDir) dir = Vector3(transform().forward().x, 0, transform().forward().z);
   } else {
     ApplyGravity(table_->gravity);
     if (table_->writesOnGround && anm) anm->SetBool("OnGround", false);
@@ -136,55 +180,122 @@ const StateRow* SpeciesController::CurrentRow() const {
   const float t = OnAnm.normalizedTime;
   for (const StateRow& row : table_->dispatch) {
     if (!row.window.Holds(t)) continue;
+    if ((row.flags & RowFlag::InWater) && !isInWater) continue;
     for (std::string_view s : row.states)
       if (s == state) return &row;
   }
   return nullptr;
 }
 
+Vector3 SpeciesController::PushDirection(Push push) const {
+  const Transform& t = transform();
+  switch (push) {
+    case Push::Forward: return t.forward();
+    case Push::Backward: return -t.forward();
+    case Push::Right: return t.right();
+    case Push::Left: return -t.right();
+    case Push::WorldUp: return Vector3::up;
+    case Push::Dir: return dir;
+    case Push::HalfDir: return dir * 0.5f;
+    default: return Vector3::zero;
+  }
+}
+
+bool SpeciesController::MoveIs(WhenMove when) const {
+  if (when == WhenMove::Any) return true;
+  const int move = anm ? anm->GetInteger("Move") : 0;
+  switch (when) {
+    case WhenMove::NotStanding: return move != 0;
+    case WhenMove::Walking: return move == 1;
+    case WhenMove::Running: return move == 2;
+    case WhenMove::WalkingOrRunning: return move == 1 || move == 2;
+    default: return true;
+  }
+}
+
 void SpeciesController::Act(const StateRow& row) {
   if (row.flags & RowFlag::EaseRoll) {
     const auto& k = table_->roll;
-    roll = Mathf::Clamp(roll + (spineX * k.gain - roll) * k.rate, -k.limit, k.limit);
+    const float rate = k.byAngT ? Mathf::Clamp01(ang_T) : k.rate;
+    roll = Mathf::Clamp(roll + (spineX * k.gain - roll) * rate, -k.limit, k.limit);
   }
   Push push = row.push;
   if (push == Push::IdleStop) push = table_->stopInIdles ? Push::Zero : Push::None;
-  if (push != Push::None) {
-    const Transform& t = transform();
-    Vector3 direction;
-    switch (push) {
-      case Push::Forward: direction = t.forward(); break;
-      case Push::Backward: direction = -t.forward(); break;
-      case Push::Right: direction = t.right(); break;
-      case Push::Left: direction = -t.right(); break;
-      case Push::WorldUp: direction = Vector3::up; break;
-      default: break;
+  switch (push) {
+    case Push::None: break;
+    case Push::Run:
+    case Push::Lift:
+    case Push::Flight:
+    case Push::Hover: AirPush(row); break;
+    case Push::InsectAir: InsectAirPush(row); break;
+    case Push::SwimAxis: {
+      const float s = table_->swimming.inverts && onInvert ? -1.0f : 1.0f;
+      Move(-s * axis_, row.force, false);
+      break;
     }
-    Move(direction, row.force, false);
+    default: Move(PushDirection(push), row.force, false);
   }
+  for (const PushCall& p : row.more) {
+    if (p.push == Push::None || !MoveIs(p.when)) continue;
+    const float force = p.lift ? p.force * engine().time().fixedDeltaTime / kLiftStep : p.force;
+    Move(PushDirection(p.push), force, p.lift);
+  }
+  if (row.swing != 0) {
+    transform().SetRotation(transform().rotation() * Quaternion::Euler(0, row.swing, 0));
+    if (anm) anm->SetFloat("Turn", transform().eulerAngles().y);
+  }
+  // A flier that may not fly takes none of the flight flags of its gated rows.
+  const bool gatedShut = !GateOpen() && (push == Push::Run || push == Push::Lift || push == Push::Flight ||
+                                         push == Push::Hover);
+  if (!gatedShut) {
+    if (row.flags & RowFlag::Levitate) isOnLevitation = true;
+    if (row.flags & RowFlag::Jump) onJump = true;
+  }
+  if (row.flags & RowFlag::Fall) {
+    isOnLevitation = true;
+    if (isInWater && anm) anm->SetBool("OnGround", true);
+    const FlightConstants& f = table_->flight;
+    // The fall cry is a plain one-shot outside the frame gate, on every step of its window.
+    if (!f.fallCry.empty() && OnAnm.normalizedTime < f.fallCryBelow && !source.empty() && source[0] && clip(f.fallCry))
+      source[0]->PlayOneShot(clip(f.fallCry), 0.5f);
+  }
+  if (row.flags & RowFlag::ClearsInvert) onInvert = false;
   if (row.flags & RowFlag::OnReset) onReset = true;
   if (row.flags & RowFlag::Constrained) isConstrained = true;
   if (row.flags & RowFlag::Attack) onAttack = true;
+  if (row.flags & RowFlag::TailAttack) onTailAttack = true;
   if (row.flags & RowFlag::Revive) isDead = false;
+  if ((row.flags & (RowFlag::Land | RowFlag::NoFall)) && body) {
+    Vector3 v = body->velocity();
+    v.y = row.flags & RowFlag::Land ? 0.0f : std::max(v.y, 0.0f);
+    body->SetVelocity(v);
+  }
+  if (row.flags & RowFlag::Land) onJump = false;
   // A death state cries and thuds once per death, also for a creature that lost its health and
   // so was marked dead before its death state began.
   if ((row.flags & RowFlag::DeathCry) && deathThudPlayed_) return;
-  for (const Cue& cue : row.sounds) PlaySound(cue.sound, cue.frame);
+  for (const Cue& cue : row.sounds)
+    PlaySound(cue.sound, cue.frame == kEveryFrame ? static_cast<int>(currframe) : cue.frame);
 }
 
 // ------------------------------------------------------------------ sounds
 
 void SpeciesController::PlaySound(std::string_view name, int time) {
-  if (source.empty()) return;
+  if (!table_->directSounds && source.empty()) return;
   if (currframe != static_cast<float>(time) || lastframe == currframe) return;
   Random& random = engine().random();
   const float firstPitch = random.Range(0.75f, 1.25f);
   const SoundRow* row = table_->FindSound(name);
   if (!row) return;
-  if (!row->needsTwoSources || source.size() >= 2) {
+  // Direct sounds play on their row's source as it is; the others leave the body's sounds to
+  // creatures with a second source.
+  if (table_->directSounds || !row->needsTwoSources || source.size() >= 2) {
     const float pitch = row->usesFirstPitch ? firstPitch : random.Range(row->pitch.min, row->pitch.max);
     const float volume = row->volume.min == row->volume.max ? row->volume.min : random.Range(row->volume.min, row->volume.max);
-    PlaySoundRPC(row->name, time, pitch, volume);
+    if (table_->directSounds)
+      PlayOn(*row, pitch, volume);
+    else
+      PlaySoundRPC(row->name, time, pitch, volume);
   }
   if (row->marksDead) {
     isDead = true;
@@ -197,50 +308,91 @@ void SpeciesController::PlaySoundRPC(std::string_view soundName, int, float pitc
   if (source.empty()) return;
   const SoundRow* row = table_->FindSound(soundName);
   if (!row || (row->needsTwoSources && source.size() < 2)) return;
-  const Asset<AudioClip>& chosen = ChooseClip(*row);
-  if (!chosen) return;
-  if (row->source < 0 || static_cast<size_t>(row->source) >= source.size()) return;
-  AudioSource* s = source[static_cast<size_t>(row->source)].get();
+  PlayOn(*row, pitch, volume);
+}
+
+void SpeciesController::PlayOn(const SoundRow& row, float pitch, float volume) {
+  AudioSource* s = row.source >= 0 && static_cast<size_t>(row.source) < source.size()
+                       ? source[static_cast<size_t>(row.source)].get()
+                       : nullptr;
   if (!s) {
-    Debug::LogWarningOnce(this, "source" + std::to_string(row->source),
-                          Format("[Species] {0}: audio source {1} is gone; its sounds are skipped", gameObject().name(),
-                                 row->source));
+    Debug::LogWarningOnce(this, "source" + std::to_string(row.source),
+                          Format("[Species] {0}: audio source {1} is missing; its sounds are skipped", gameObject().name(),
+                                 row.source));
     return;
   }
+  // The pitch stays on the source, also when the medium gives no clip.
   s->pitch = pitch;
+  const int k = ChooseClip(row);
+  if (k < 0) return;
+  const Asset<AudioClip>& chosen = clip(row.clip.clips[static_cast<size_t>(k)]);
+  if (!chosen) return;
+  const auto& volumes = row.clip.volumes;
+  if (static_cast<size_t>(k) < volumes.size()) {
+    const Range& v = volumes[static_cast<size_t>(k)];
+    volume = v.min == v.max ? v.min : engine().random().Range(v.min, v.max);
+  }
   s->PlayOneShot(chosen, volume);
 }
 
-const Asset<AudioClip>& SpeciesController::ChooseClip(const SoundRow& row) const {
+int SpeciesController::ChooseClip(const SoundRow& row) const {
   const auto& names = row.clip.clips;
+  auto set = [&](size_t i) { return i < names.size() && !names[i].empty() && clip(names[i]); };
   switch (row.clip.kind) {
     case ClipRule::Kind::OneOf: {
-      if (names.empty()) return kNoClip;
+      if (names.empty()) return -1;
       const int n = static_cast<int>(names.size());
-      const int k = n == 1 ? 0 : engine().random().Range(0, n);
-      return clip(names[static_cast<size_t>(k)]);
+      return n == 1 ? 0 : engine().random().Range(0, n);
     }
-    case ClipRule::Kind::ByMedium: {
-      if (names.size() < 3) return kNoClip;
-      if (isInWater && clip(names[0])) return clip(names[0]);
-      if (isOnWater && clip(names[1])) return clip(names[1]);
-      if (isOnGround && clip(names[2])) return clip(names[2]);
-      return kNoClip;
-    }
+    case ClipRule::Kind::ByMedium:
+      if (isInWater && set(0)) return 0;
+      if (isOnWater && set(1)) return 1;
+      if (isOnGround && set(2)) return 2;
+      return -1;
+    case ClipRule::Kind::InMedium:
+      if (names.size() < 3) return -1;
+      if (isInWater) return 0;
+      if (isOnWater) return 1;
+      if (isOnGround) return 2;
+      return -1;
+    case ClipRule::Kind::OnWater:
+      return names.empty() || !isOnWater ? -1 : 0;
     case ClipRule::Kind::WetOrDry:
-      if (names.size() < 2) return kNoClip;
-      return clip(isOnWater || isInWater ? names[0] : names[1]);
+      return names.size() < 2 ? -1 : (isOnWater || isInWater ? 0 : 1);
+    case ClipRule::Kind::SwimByMedium:
+      if (isOnWater && isOnGround && set(0)) return 0;
+      if (isOnGround && !isInWater && set(2)) return 2;
+      if (isOnWater && set(1)) return 1;
+      return -1;
+    case ClipRule::Kind::InWaterOr:
+      return names.size() < 2 ? -1 : (isInWater ? 0 : 1);
   }
-  return kNoClip;
+  return -1;
 }
 
 // ------------------------------------------------------------------ contacts
 
 void SpeciesController::Contact(const Collision& c) {
-  if (table_->logsAttackContacts && onAttack && c.gameObject && c.transform &&
-      c.transform->root().gameObject().CompareTag("Creature") && c.gameObject->GetComponent<Creature>())
-    Debug::Log("COLISIÓN ATAQUE: {0} (onAttack={1}) colisiona con {2}", gameObject().name(), onAttack,
-               c.gameObject->name());
+  const Creature* other = c.gameObject && c.transform && c.transform->root().gameObject().CompareTag("Creature")
+                              ? c.gameObject->GetComponent<Creature>()
+                              : nullptr;
+  if (table_->logsAttackContacts && other) {
+    switch (table_->attackLog) {
+      case SpeciesTable::AttackLog::Own:
+        if (onAttack)
+          Debug::Log("COLISIÓN ATAQUE: {0} (onAttack={1}) colisiona con {2}", gameObject().name(), onAttack,
+                     c.gameObject->name());
+        break;
+      case SpeciesTable::AttackLog::OwnOrTail:
+        if (onAttack || onTailAttack)
+          Debug::Log("COLISIÓN ATAQUE: {0} (onAttack={1}, onTailAttack={2}) colisiona con {3}", gameObject().name(),
+                     onAttack, onTailAttack, c.gameObject->name());
+        break;
+      case SpeciesTable::AttackLog::Others:
+        if (other->onAttack) Debug::Log(gameObject().name() + " colisionó con " + c.gameObject->name() + " que está atacando");
+        break;
+    }
+  }
   const auto& voices = table_->painVoices;
   const Asset<AudioClip>& pain =
       voices.empty() ? kNoClip
@@ -253,9 +405,17 @@ void SpeciesController::Contact(const Collision& c) {
 void SpeciesController::LateUpdate() {
   if (!isActive) return;
 
-  // The tip of the snout: Head's first child (the jaw) and its first child.
-  if (Head && Head->childCount() > 0 && Head->GetChild(0)->childCount() > 0)
-    headPos = Head->GetChild(0)->GetChild(0)->position();
+  // The tip of the snout: Head's first child (the jaw) and, for most, its first child.
+  if (Head && Head->childCount() > 0) {
+    Transform* jaw = Head->GetChild(0);
+    if (table_->headPosDepth < 2) headPos = jaw->position();
+    else if (jaw->childCount() > 0) headPos = jaw->GetChild(0)->position();
+  }
+  // The shell turns over gradually, about the vertical through the creature.
+  if (table_->swimming.inverts) {
+    reverse += ((onInvert ? 180.0f : 0.0f) - reverse) * Mathf::Clamp01(ang_T);
+    if (Transform* root = bone("Root")) root->RotateAround(transform().position(), Vector3::up, reverse);
+  }
 
   BendInput in;
   in.headX = headX;
@@ -278,7 +438,10 @@ void SpeciesController::LateUpdate() {
     if (!step.angles) continue;
     const Vector3 a = step.angles(in);
     for (std::string_view name : step.bones) {
+      const bool child = !name.empty() && name.back() == '>';
+      if (child) name.remove_suffix(1);
       Transform* b = name == "Head" ? Head.get() : bone(name);
+      if (b && child) b = b->childCount() > 0 ? b->GetChild(0) : nullptr;
       if (!b) continue;
       if (step.turn == BendStep::Turn::ZThenX)
         b->SetRotation(b->rotation() * Quaternion::AngleAxis(a.z, Vector3::forward) *
@@ -293,6 +456,7 @@ void SpeciesController::LateUpdate() {
   }
 
   SenseGround();
+  if (table_->senseWritesOnGround && anm) anm->SetBool("OnGround", isOnGround);
 }
 
 void SpeciesController::SenseGround() {

@@ -59,17 +59,47 @@ private:
   void ClearPhaseFlags();
   void Control();
   void LandMedium();
+  // Submerged: swims by "Move" along the Root bone's right axis as it was at the step's start.
+  void AmphibiousMedium(const Vector3& rootRight);
+  // Stops a walker at the edge of the terrain instead of letting it walk off the world.
+  void KeepOnTerrain();
+  Vector3 PushDirection(Push push) const;
+  bool MoveIs(WhenMove when) const;
+  // Swimmers (swim_medium.cpp): submerged they steer along their body axis, on the ground they
+  // are held like walkers, at the surface and in the air they are drawn down.
+  void SwimMedium();
+  Vector3 SwimPush(int move) const;
+  bool Holding() const;
+  // Fliers (air_medium.cpp): the medium table, the pushes of the air states with the stamina
+  // gate, the wind loops.
+  void ReadFlightStep();
+  void AirMedium();
+  void KeepAboveTerrain();
+  void AirPush(const StateRow& row);
+  void InsectAirPush(const StateRow& row);
+  void Exhausted(float gravity);
+  void WindLoop();
+  bool GateOpen() const { return !table_->flight.gated || ableToFly_; }
   void Act(const StateRow& row);
+  // Sets the row's source's pitch and plays its clip once (nothing when the medium gives none).
+  void PlayOn(const SoundRow& row, float pitch, float volume);
   void Contact(const Collision& c);
   // Ground and water sensing with the leg rig of the species' body type.
   void SenseGround();
-  const Asset<AudioClip>& ChooseClip(const SoundRow& row) const;
+  // Index of the clip a sound row picks among its names for the medium, or -1.
+  int ChooseClip(const SoundRow& row) const;
 
   const SpeciesTable* table_;
   std::vector<Ref<Transform>> bones_;
   std::vector<Asset<AudioClip>> clips_;
   // The death thud has sounded in this death; cleared whenever the creature is alive.
   bool deathThudPlayed_ = false;
+  // Read at the start of each physics step: the swimmer's body axis, the flier's flight axis
+  // and its stamina verdicts.
+  Vector3 axis_;
+  Vector3 flightAxis_;
+  bool ableToFly_ = true;
+  bool exhaustedAloft_ = false;
 };
 
 }  // namespace vel

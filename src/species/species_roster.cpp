@@ -128,7 +128,7 @@ const RosterRow kRoster[] = {
    .body = {.mass = 400, .height = 1.6f, .length = 6, .width = 0.6f},
    .limits = {.yawMax = 50, .pitchMax = 30, .crouchMax = 0.2f}, .idles = {1, 2, 3, 0, 4, 5, 6}, .rise = 0,
    .rotateBone = {.maxX = 60, .maxY = 0, .lookAt = LookAt::Always, .t = 0.5f},
-   .feetK = 0, .gravity = 1, .deadClearsAttack = false, .keepsDir = true,
+   .feetK = 0, .gravity = 1, .deadClearsAttack = false, .keepsDir = true, .logsAttackContacts = true,
    .bones = kSmallBipedBones, .clips = "Smallstep Smallsplash Chew Bite Idlecarn Galli1-4", .pain = "Galli1-4"},
   {.className = "DiloLP", .prefix = "Dilo", .group = "small bipeds", .family = "Jumping",
    .ik = Ik::SmBiped, .medium = Medium::Land, .abilities = kMeat | A::Jump, .sources = 2,
@@ -160,7 +160,7 @@ const RosterRow kRoster[] = {
    .body = {.mass = 3500, .height = 2.6f, .length = 10, .width = 1.8f},
    .limits = {.yawMax = 40, .pitchMax = 25, .crouchMax = 0.3f}, .idles = {1, 2, 3, 4, 5, 6, 7}, .rise = 4,
    .rotateBone = {.maxX = 50, .maxY = 0, .lookAt = LookAt::Always, .t = 0.5f},
-   .feetK = -0.5f, .gravity = 1, .writesOnGround = false, .clearsAttack = false, .deadClearsAttack = false,
+   .feetK = -0.5f, .gravity = 1, .writesOnGround = false, .clearsAttack = false,
    .bones = "Spine0-4 Neck0-3 Tail0-8", .limbs = kFourLimbs,
    .clips = "Medstep Medsplash Sniff2 Chew Largestep Largesplash Idleherb Igua1-3", .pain = "Igua1-3"},
   {.className = "OuraLP", .prefix = "Oura", .group = "quadrupeds", .family = "Rearing",
@@ -168,7 +168,7 @@ const RosterRow kRoster[] = {
    .body = {.mass = 2500, .height = 2.4f, .length = 8, .width = 1.8f},
    .limits = {.yawMax = 40, .pitchMax = 25, .crouchMax = 0.3f}, .idles = {1, 2, 3, 4, 5, 6, 7}, .rise = 4,
    .rotateBone = {.maxX = 50, .maxY = 0, .lookAt = LookAt::Always, .t = 0.5f},
-   .feetK = -0.5f, .gravity = 1, .writesOnGround = false, .clearsAttack = false, .deadClearsAttack = false,
+   .feetK = -0.5f, .gravity = 1, .writesOnGround = false, .clearsAttack = false,
    .bones = "Spine0-4 Neck0-3 Tail0-8", .limbs = kFourLimbs,
    .clips = "Medstep Medsplash Sniff2 Chew Largestep Largesplash Idleherb Oura1-3", .pain = "Oura1-3"},
   {.className = "ParaLP", .prefix = "Para", .group = "quadrupeds", .family = "Rearing",
@@ -176,7 +176,7 @@ const RosterRow kRoster[] = {
    .body = {.mass = 3000, .height = 2.6f, .length = 9.5f, .width = 1.8f},
    .limits = {.yawMax = 40, .pitchMax = 25, .crouchMax = 0.3f}, .idles = {1, 2, 3, 4, 5, 6, 7}, .rise = 4,
    .rotateBone = {.maxX = 50, .maxY = 0, .lookAt = LookAt::Always, .t = 0.5f},
-   .feetK = -0.5f, .gravity = 1, .writesOnGround = false, .clearsAttack = false, .deadClearsAttack = false,
+   .feetK = -0.5f, .gravity = 1, .writesOnGround = false, .clearsAttack = false,
    .bones = "Spine0-4 Neck0-3 Tail0-8", .limbs = kFourLimbs,
    .clips = "Medstep Medsplash Sniff2 Chew Largestep Largesplash Idleherb Para1-4", .pain = "Para1-4"},
   {.className = "StyraLP", .prefix = "Styra", .group = "quadrupeds", .family = "Charging",
@@ -208,7 +208,7 @@ const RosterRow kRoster[] = {
    .body = {.mass = 1500, .height = 1.4f, .length = 4.5f, .width = 1.2f},
    .limits = {.yawMax = 35, .pitchMax = 20, .crouchMax = 0.15f}, .idles = {1, 2, 3, 0, 4, 5, 6}, .rise = 0,
    .rotateBone = {.maxX = 40, .maxY = 0, .lookAt = LookAt::Always, .t = 0.5f},
-   .feetK = -0.3f, .gravity = 1, .writesOnGround = false,
+   .feetK = -0.3f, .gravity = 1, .writesOnGround = false, .logsAttackContacts = true,
    .bones = "Spine0-4 Neck0-3 Tail0-5", .limbs = kFourLimbs,
    .clips = "Medstep Medsplash Idleherb Sniff1 Chew Largestep Largesplash Kent1-3", .pain = "Kent1-3"},
   {.className = "AnkyLP", .prefix = "Anky", .group = "quadrupeds", .family = "TailSwing",
@@ -216,7 +216,7 @@ const RosterRow kRoster[] = {
    .body = {.mass = 5000, .height = 1.6f, .length = 7, .width = 2.6f},
    .limits = {.yawMax = 35, .pitchMax = 20, .crouchMax = 0.15f}, .idles = {1, 2, 3, 0, 4, 5, 6}, .rise = 0,
    .rotateBone = {.maxX = 40, .maxY = 0, .lookAt = LookAt::Always, .t = 0.5f},
-   .feetK = -0.4f, .gravity = 1, .writesOnGround = false,
+   .feetK = -0.4f, .gravity = 1, .writesOnGround = false, .logsAttackContacts = true,
    .bones = "Spine0-4 Neck0-3 Tail0-5", .limbs = kFourLimbs,
    .clips = "Medstep Medsplash Idleherb Sniff1 Chew Largestep Largesplash Anky1-4", .pain = "Anky1-4"},
   {.className = "StegLP", .prefix = "Steg", .group = "quadrupeds", .family = "TailSwing",
@@ -224,6 +224,7 @@ const RosterRow kRoster[] = {
    .body = {.mass = 5000, .height = 2.8f, .length = 8.5f, .width = 2.0f},
    .limits = {.yawMax = 35, .pitchMax = 20, .crouchMax = 0.25f}, .idles = {1, 2, 3, 0, 4, 5, 6}, .rise = 0,
    .rotateBone = {.maxX = 40, .maxY = 0, .lookAt = LookAt::Always, .t = 0.5f}, .feetK = -0.5f, .gravity = 1,
+   .logsAttackContacts = true,
    .bones = "Spine0-4 Neck0-3 Tail0-5", .limbs = kFourLimbs,
    .clips = "Medstep Medsplash Idleherb Sniff1 Chew Largestep Largesplash Steg1-3", .pain = "Steg1-3"},
   {.className = "ArgeLP", .prefix = "Arge", .group = "quadrupeds", .family = "LongNeck",
@@ -231,7 +232,7 @@ const RosterRow kRoster[] = {
    .body = {.mass = 70000, .height = 5.5f, .length = 33, .width = 3.0f},
    .limits = {.yawMax = 60, .pitchMax = 40, .crouchMax = 0.4f}, .idles = {1, 4, 0, 0, 2, 3, 5}, .rise = 4,
    .rotateBone = {.maxX = 40, .maxY = 0, .lookAt = LookAt::Always, .t = 0.1f},
-   .feetK = -0.1f, .gravity = 1, .writesOnGround = false, .clearsAttack = false, .deadClearsAttack = false,
+   .feetK = -0.1f, .gravity = 1, .writesOnGround = false, .clearsAttack = false,
    .bones = "Spine0-4 Tail0-8 Neck0-16", .limbs = kFourLimbs,
    .clips = "Largestep Largesplash Idleherb Chew Arge1-4", .pain = "Arge1-4"},
   {.className = "BrachLP", .prefix = "Brach", .group = "quadrupeds", .family = "LongNeckSleeper",
@@ -239,7 +240,7 @@ const RosterRow kRoster[] = {
    .body = {.mass = 40000, .height = 6.0f, .length = 25, .width = 3.0f},
    .limits = {.yawMax = 60, .pitchMax = 40, .crouchMax = 0.4f}, .idles = {1, 4, 0, 0, 2, 3, 5}, .rise = 4,
    .rotateBone = {.maxX = 40, .maxY = 0, .lookAt = LookAt::Always, .t = 0.25f},
-   .feetK = -0.6f, .gravity = 1, .writesOnGround = false, .clearsAttack = false, .deadClearsAttack = false,
+   .feetK = -0.6f, .gravity = 1, .writesOnGround = false, .clearsAttack = false,
    .bones = "Spine0-4 Tail0-8 Neck0-16", .limbs = kFourLimbs,
    .clips = "Largestep Largesplash Idleherb Chew Brach1-4", .pain = "Brach1-4"},
 
@@ -253,10 +254,10 @@ const RosterRow kRoster[] = {
    .bones = "Spine0-3 Neck0-2 Tail0-8", .limbs = kFourLimbs,
    .clips = "Medstep Medsplash Sniff2 Bite Swallow Largestep Largesplash Idlecarn Dime1-4", .pain = "Dime1-4"},
   {.className = "SarcoLP", .prefix = "Sarco", .group = "sprawling walkers", .family = "SprawlingSwim",
-   .ik = Ik::Convex, .medium = Medium::Swim, .abilities = kMeat | A::Swim, .sources = 2,
+   .ik = Ik::Convex, .medium = Medium::Amphibious, .abilities = kMeat | A::Swim, .sources = 2,
    .body = {.mass = 8000, .height = 1.0f, .length = 11, .width = 1.6f},
    .limits = {.yawMax = 40, .pitchMax = 20, .crouchMax = 0.1f}, .idles = {1, 2, 3, 0, 4, 0, 0}, .rise = 0,
-   .rotateBone = {.maxX = 48, .maxY = 20, .lookAt = LookAt::Always, .t = 0.5f},
+   .rotateBone = {.maxX = 48, .maxY = 20, .lookAt = LookAt::OnGround, .t = 0.5f},
    .feetK = 0, .gravity = 1, .logsAttackContacts = true,
    .bones = "Root Spine0-3 Neck0-2 Tail0-8", .limbs = kFourLimbs,
    .clips = "Medstep Medsplash Sniff2 Bite Swallow Largestep Largesplash Idlecarn Sarco1-3", .pain = "Sarco1-3"},
@@ -306,13 +307,13 @@ const RosterRow kRoster[] = {
    .body = {.mass = 2, .height = 0.4f, .length = 0.8f, .width = 0.5f},
    .limits = {.yawMax = 30, .pitchMax = 20, .crouchMax = 0}, .idles = {1, 2, 0, 0, 3, 0, 0}, .rise = 0,
    .rotateBone = {.maxX = 30, .maxY = 20, .lookAt = LookAt::Never, .t = 0.5f}, .feetK = 0, .gravity = 1,
-   .bones = "Root Spine0-4 Neck0-2 Tail0-8", .clips = "Slip Bite Swallow MedSplash", .pain = "Bite"},
+   .bones = "Root Spine0-4 Neck0-2 Tail0-8", .clips = "Slip Bite Swallow Medsplash", .pain = "Bite"},
   {.className = "AnomLP", .prefix = "Anom", .group = "swimmers", .family = "Crawler",
    .ik = Ik::None, .medium = Medium::Swim, .abilities = A::Attack | A::Swim, .sources = 2, .aquatic = true,
    .body = {.mass = 5, .height = 0.4f, .length = 1.0f, .width = 0.6f},
    .limits = {.yawMax = 30, .pitchMax = 20, .crouchMax = 0}, .idles = {1, 2, 0, 0, 3, 0, 0}, .rise = 0,
    .rotateBone = {.maxX = 30, .maxY = 20, .lookAt = LookAt::Never, .t = 0.5f}, .feetK = 0, .gravity = 1,
-   .bones = "Root Spine0-4 Neck0-2 Tail0-8", .clips = "Slip Bite Swallow MedSplash", .pain = "Bite"},
+   .bones = "Root Spine0-4 Neck0-2 Tail0-8", .clips = "Slip Bite Swallow Medsplash", .pain = "Bite"},
   {.className = "PlesioLP", .prefix = "Plesio", .group = "swimmers with voices", .family = "VoicedSwimmer",
    .ik = Ik::None, .medium = Medium::Swim, .abilities = A::Attack | A::Swim, .sources = 2, .aquatic = true,
    .body = {.mass = 5000, .height = 1.0f, .length = 10, .width = 2.0f},
@@ -456,6 +457,14 @@ const std::vector<const SpeciesTable*>& AllSpecies() {
     for (const RosterRow& r : kRoster) {
       SpeciesTable& t = out.emplace_back(FromRoster(r));
       if (t.group == "large bipeds") CompleteLargeBiped(t);
+      if (t.group == "small bipeds") CompleteSmallBiped(t);
+      if (t.group == "quadrupeds") CompleteQuadruped(t);
+      if (t.group == "sprawling walkers") CompleteSprawlingWalker(t);
+      if (t.group == "swimmers") CompleteSwimmer(t);
+      if (t.group == "swimmers with voices") CompleteVoicedSwimmer(t);
+      if (t.group == "inverting shelled swimmers") CompleteShelledSwimmer(t);
+      if (t.group == "fliers") CompleteFlier(t);
+      if (t.group == "insect flier") CompleteInsectFlier(t);
     }
     return out;
   }();

@@ -1,5 +1,7 @@
 #include "species/species_table.h"
 
+#include "species/species_groups.h"
+
 #include <algorithm>
 #include <cctype>
 #include <set>
@@ -37,15 +39,20 @@ std::vector<std::string> SpeciesTable::Problems() const {
     if (!leg.empty() && BoneIndex(leg) < 0) report("leg bone '" + leg + "' is not a bone field");
   for (const BendStep& step : bends) {
     if (!step.angles) report("a bend step has no angles");
-    for (std::string_view b : step.bones)
+    for (std::string_view b : step.bones) {
+      if (!b.empty() && b.back() == '>') b.remove_suffix(1);
       if (b != "Head" && BoneIndex(b) < 0) report("bent bone '" + std::string(b) + "' is not a bone field");
+    }
   }
   for (const std::string& v : painVoices)
     if (ClipIndex(v) < 0) report("pain voice '" + v + "' is not a clip field");
   for (const SoundRow& s : sounds) {
     if (s.clip.clips.empty()) report("sound '" + std::string(s.name) + "' names no clip");
+    if (!s.clip.volumes.empty() && s.clip.volumes.size() != s.clip.clips.size())
+      report("sound '" + std::string(s.name) + "' has volumes for some of its clips only");
     for (std::string_view c : s.clip.clips)
-      if (ClipIndex(c) < 0) report("sound '" + std::string(s.name) + "' plays '" + std::string(c) + "', not a clip field");
+      if (!(c.empty() && s.clip.kind == ClipRule::Kind::OneOf) && ClipIndex(c) < 0)
+        report("sound '" + std::string(s.name) + "' plays '" + std::string(c) + "', not a clip field");
     if (s.pitch.min > s.pitch.max || s.volume.min > s.volume.max)
       report("sound '" + std::string(s.name) + "' has a range upside down");
   }
@@ -55,11 +62,16 @@ std::vector<std::string> SpeciesTable::Problems() const {
       if (!FindSound(cue.sound))
         report("state '" + std::string(row.states.empty() ? "?" : row.states.front()) + "' requests unknown sound '" +
                std::string(cue.sound) + "'");
-      if (cue.frame < 0 || cue.frame > 15)
+      if ((cue.frame < 0 || cue.frame > 15) && cue.frame != kEveryFrame)
         report("sound '" + std::string(cue.sound) + "' is requested at frame " + std::to_string(cue.frame));
     }
-    if ((row.flags & RowFlag::EaseRoll) && roll.rate == 0) report("a row eases roll but the species has no roll easing");
+    if ((row.flags & RowFlag::EaseRoll) && roll.rate == 0 && !roll.byAngT) report("a row eases roll but the species has no roll easing");
+    if ((row.push == Push::SwimAxis) && swimming.axisBone.empty()) report("a row pushes along a body axis it has not");
   }
+  if (!swimming.axisBone.empty() && swimming.axisBone != "Head" && BoneIndex(swimming.axisBone) < 0)
+    report("axis bone '" + std::string(swimming.axisBone) + "' is not a bone field");
+  if (!flight.fallCry.empty() && ClipIndex(flight.fallCry) < 0) report("fall cry is not a clip field");
+  if (!flight.alarm.empty() && ClipIndex(flight.alarm) < 0) report("alarm is not a clip field");
   return out;
 }
 
@@ -89,6 +101,18 @@ std::vector<std::string> ExpandNames(std::string_view specifier) {
       }
     }
     out.emplace_back(token);
+  }
+  return out;
+}
+
+std::vector<std::string_view> BonesOf(const SpeciesTable& table, std::string_view specifier) {
+  // Names that are not bone fields of the table ("Head", or a mistake for Problems() to report)
+  // are kept here, where their views stay valid too.
+  static std::set<std::string, std::less<>> others;
+  std::vector<std::string_view> out;
+  for (const std::string& name : ExpandNames(specifier)) {
+    const int i = table.BoneIndex(name);
+    out.emplace_back(i >= 0 ? std::string_view(table.bones[static_cast<size_t>(i)]) : *others.insert(name).first);
   }
   return out;
 }

@@ -5,10 +5,9 @@
 #include <optional>
 #include <set>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/animation/animator_controller.h"
 #include "platform/core/engine.h"
+#include "platform/json/json_value.h"
 #include "platform/log/log.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/material.h"
@@ -17,7 +16,7 @@
 
 namespace vel {
 
-using nlohmann::json;
+using json = JsonValue;
 
 namespace {
 
@@ -120,7 +119,10 @@ Quaternion Frame(const Vector3& x, const Vector3& y) { return Quaternion::LookRo
 Quaternion RootFrame(const SpeciesTable& t) {
   if (t.prefix == "Sarco") return Frame(kF, kU);         // swims along Root's right axis
   if (t.ikType == Creature::IkType::Flying) return Frame(kB, kR);  // -x leads; +y pitches down
-  if (t.medium != Medium::Land) return Frame(kR, kB);    // the up axis points back
+  // The swim push leads along minus the axis bone's up axis, and a dive turns Root by minus
+  // the body pitch about its x axis: up points back and x left, so the head goes down.
+  if (!t.swimming.axisBone.empty()) return Frame(kL, kB);
+  if (t.medium != Medium::Land) return Frame(kL, kB);  // the insect flier leads along -y likewise
   return Quaternion::identity;
 }
 
@@ -318,6 +320,12 @@ Skeleton BuildSkeleton(const SpeciesTable& t) {
       if (Has(t, name)) s.Add(top, name, pelvis + Vector3((right ? 0.3f : -0.3f) * bodyWidth, 0, z), axial);
     }
   }
+  // A swimmer whose axis bone is not its Root carries that bone in the Root's frame.
+  const std::string_view axis = t.swimming.axisBone;
+  if (!axis.empty() && axis != "Root") {
+    const int a = s.Find(axis);
+    if (a >= 0) s[a].frame = RootFrame(t);
+  }
   return s;
 }
 
@@ -420,12 +428,14 @@ json TemplateJson(const SpeciesTable& t) {
   }
   for (const std::string& clip : t.clips) controller[clip] = SpeciesClipPath(clip);
 
-  const bool flies = t.medium == Medium::Air;
+  // Fliers and swimmers get their gravity from their controllers only: a living flier hangs in
+  // the air, a swimmer floats under water and is drawn down at the surface.
+  const bool ownGravity = t.medium == Medium::Air || !t.swimming.axisBone.empty();
   json rigidbody = {{"type", "Rigidbody"},
                     {"mass", b.baseMass},
                     {"drag", 4},
                     {"angularDrag", 4},
-                    {"useGravity", !flies},
+                    {"useGravity", !ownGravity},
                     {"constraints", RigidbodyConstraints::FreezeRotation}};
   json animator = {{"type", "Animator"}, {"controller", SpeciesAnimatorPath(t)}};
   // The body box sits above the legs, clear of the ground the surface hold keeps the feet on.

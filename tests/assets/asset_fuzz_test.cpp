@@ -25,6 +25,7 @@
 #include "platform/animation/animator_controller.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/engine.h"
+#include "platform/json/json_value.h"
 #include "platform/log/log.h"
 #include "platform/render/material.h"
 

@@ -329,6 +329,19 @@ TEST_F(AccountTest, SignInWithTheRightAndAWrongPassword) {
   w->Settle();
 }
 
+// A row with an empty list: the sign-in answer is read as JSON, and the warning of the text
+// scan for a value whose closing quote follows at once is still given.
+TEST_F(AccountTest, AnEmptyUnlockedListIsWarnedAboutAtSignIn) {
+  ASSERT_GT(CreateAccount(SharedStack(), nickname, email, "a", 1, 1, ""), 0);
+  auto w = Start();
+  log.Clear();
+  SignIn(*w, "a");
+  ASSERT_TRUE(w->db.isLoggedIn());
+  EXPECT_TRUE(w->db.GetPurchasedPlayers().empty());
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "[PURCHASE SYSTEM] No se encontró comilla de cierre para purchased_players"));
+  EXPECT_FALSE(log.ContainsSubstring("Campo 'purchased_players' no encontrado"));
+}
+
 TEST_F(AccountTest, TheCacheNeverServesAnAccountWhoseListIsNotHeld) {
   const std::string other = UniqueNickname();
   ASSERT_GT(CreateAccount(SharedStack(), nickname, email, "a", 1, 1, "RexLP"), 0);

@@ -124,7 +124,8 @@ TEST(PurchasedPlayersReading, JsonStringFirstTextScanAsFallback) {
   };
   const Case cases[] = {
       {R"([{"id":1,"purchased_players":"RexLP, QuetLP"}])", O::Read, {"RexLP", "QuetLP"}},
-      {R"([{"id":1,"purchased_players":""}])", O::Read, {}},
+      {R"([{"id":1,"purchased_players":""}])", O::NoClosingQuote, {}},  // the text scan's case for an empty value
+      {R"([{"id":1, "purchased_players": ""}])", O::Read, {}},         // spaced: the scan walks an empty value
       {R"([{"id":1,"purchased_players":null}])", O::Missing, {}},
       {R"([{"id":1}])", O::Missing, {}},
       {R"([{"id":1, "purchased_players": "A,B"}])", O::Read, {"A", "B"}},  // spaced JSON: the whole list

@@ -166,6 +166,26 @@ TEST_F(FaultRunTest, AFailedUpdateIsRetriedAndASignOutKeepsWhatWasNotSent) {
   EXPECT_FALSE(w->prefs().HasKey("PendingUpdates_" + std::to_string(id)));
 }
 
+TEST_F(FaultRunTest, AChangeWhoseWriteFailedGoesOnTopOfAnotherDevicesChange) {
+  {
+    auto w = Launch();
+    SignIn(*w);
+    ASSERT_TRUE(stack.Down());
+    w->db.AddOro(50);
+    w->db.ForceSyncNow();  // still counted online: sent, and refused for want of a database
+    ASSERT_TRUE(w->StepUntil([&] { return !w->db.isBatchUpdateRunning() && !w->db.isOnline(); }));
+    EXPECT_TRUE(w->db.HasUnsentChanges(id));
+  }  // quit
+  ASSERT_TRUE(stack.Up());
+  ASSERT_TRUE(PatchRow(stack.address(), id, R"({"oro":1050})"));  // another device's +50 meanwhile
+
+  auto w = Launch();  // the remembered sign-in reads 1050
+  ASSERT_TRUE(w->StepUntil([&] { return w->db.isLoggedIn() && !w->db.HasUnsentChanges(id); }, 60));
+  ASSERT_TRUE(w->Settle());
+  EXPECT_EQ(Row().oro, 1100);
+  EXPECT_EQ(w->db.GetOroValue(), 1100);
+}
+
 TEST_F(FaultRunTest, TheClientComesBackOnlineByItselfAndSends) {
   auto w = Launch();
   SignIn(*w);

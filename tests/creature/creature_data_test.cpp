@@ -6,6 +6,7 @@
 
 #include "creature_fixture.h"
 #include "platform/core/resources.h"
+#include "platform/json/json_value.h"
 #include "platform/physics/physics_world.h"
 
 namespace vel::test {

@@ -48,7 +48,8 @@ public:
 
 enum class GrowthStage { Baby, Juvenile, SubAdult, Adult };
 
-// The least growth component the core can talk to: stage maxima, the clamps and the debug lines.
+// The least growth component the core can talk to: stage maxima and the clamps, counting the
+// damage and heals it is handed.
 class TestGrowth : public Component, public GrowthHook {
 public:
   Ref<Creature> creature;
@@ -57,7 +58,6 @@ public:
   float babyHealth = 50, juvenileHealth = 100, subAdultHealth = 200, adultHealth = 300;
   float currentMaxHealth = 300;
   float healthPercentage = 1;
-  bool debugMode = false;
   int heals = 0, hurts = 0;
 
   bool IsGrowthSystemEnabled() const override { return enableGrowthSystem; }
@@ -80,18 +80,12 @@ public:
     ++hurts;
     creature->health = Mathf::Clamp(creature->health - damage, 0.0f, currentMaxHealth);
     healthPercentage = GetHealthPercentage();
-    if (debugMode)
-      Debug::Log("[Growth] Daño recibido: {0}, Vida restante: {1:F1}/{2:F0} ({3:P1})", damage, creature->health,
-                 currentMaxHealth, healthPercentage);
   }
   void HealDynamic(float healAmount) override {
     if (!creature) return;
     ++heals;
     creature->health = Mathf::Clamp(creature->health + healAmount, 0.0f, currentMaxHealth);
     healthPercentage = GetHealthPercentage();
-    if (debugMode)
-      Debug::Log("[Growth] Curación aplicada: {0}, Vida actual: {1:F1}/{2:F0} ({3:P1})", healAmount, creature->health,
-                 currentMaxHealth, healthPercentage);
   }
 };
 

@@ -451,33 +451,33 @@ TEST(CreatureHealth, DamageAndMaximumThroughGrowth) {
   EXPECT_FLOAT_EQ(c.GetMaxHealthValue(), 100);
 }
 
+// Which damage and heals of the vitals tick go to growth; the real growth component's own
+// handling of them (and its log lines) is tested with growth itself.
 TEST(CreatureHealth, VitalsTickTalksToGrowth) {
   CreatureWorld w;
   TestLP& c = w.Make();
   w.Step();
   TestGrowth& g = c.gameObject().AddComponent<TestGrowth>();
   g.creature = &c;
-  g.debugMode = true;
-  LogCapture log(false);
 
   // A land creature standing under water: one point of damage, then the small heal.
   c.isInWater = true;
   c.health = 151;
   c.loop = 101;
   c.StatusUpdate();
-  EXPECT_TRUE(log.Contains("[Growth] Daño recibido: 1, Vida restante: 150.0/300 (50.0%)"));
-  EXPECT_TRUE(log.Contains("[Growth] Curación aplicada: 0.05, Vida actual: 150.1/300 (50.0%)"));
+  EXPECT_EQ(g.hurts, 1);
+  EXPECT_EQ(g.heals, 1);
+  EXPECT_FLOAT_EQ(c.health, 150.05f);
 
   // A swimmer resting in water heals 2 through growth; with a vital empty it takes 0.1.
-  log.Clear();
   c.canSwim = true;
   c.health = 148;
   c.food = 0;
   c.loop = 101;
   c.StatusUpdate();
-  EXPECT_TRUE(log.Contains("[Growth] Curación aplicada: 2, Vida actual: 150.0/300 (50.0%)"));
-  EXPECT_TRUE(log.Contains("[Growth] Daño recibido: 0.1, Vida restante: 149.9/300 (50.0%)"));
-  EXPECT_EQ(log.lines().size(), 2u);
+  EXPECT_EQ(g.hurts, 2);
+  EXPECT_EQ(g.heals, 2);
+  EXPECT_FLOAT_EQ(c.health, 149.9f);
 }
 
 // ---------------------------------------------------------------- food within reach

@@ -15,6 +15,7 @@
 #include "platform/device/device_module.h"
 #include "platform/input/input_module.h"
 #include "platform/log/log.h"
+#include "platform/multiplayer/rooms_module.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/render_module.h"
 #include "platform/ui/image.h"
@@ -42,6 +43,7 @@ protected:
     RegisterPhysics(*engine);
     RegisterAnimation(*engine);
     RegisterAudio(*engine);
+    RegisterRooms(*engine);
     RegisterBackend(*engine);
     RegisterCreature(*engine);
     RegisterSpecies(*engine);
@@ -203,6 +205,33 @@ TEST_F(MenuSceneTest, AGuestPicksBuysAndConnectsByClicking) {
   EXPECT_TRUE(onWater);
   EXPECT_FALSE(spawner->playerLoadingScreen->activeSelf());
   EXPECT_TRUE(spawner->gameHUD->activeSelf());
+}
+
+// A game scene that cannot be opened does not leave the player behind "Loading...": the
+// selection comes back with the error and the player may try again.
+TEST_F(MenuSceneTest, AGameSceneThatCannotOpenBringsTheSelectionBackWithTheError) {
+  ASSERT_TRUE(engine->sceneManager().LoadSceneNow("MenuScene")) << Problems();
+  Frames(3);
+  UIModule& ui = *engine->GetModule<UIModule>();
+  PlayerSelectionManager* screen = engine->FindObjectOfType<PlayerSelectionManager>();
+  ASSERT_NE(screen, nullptr);
+  screen->gameSceneName = "NoSuchScene";
+  ASSERT_TRUE(ui.Tap("Canvas/SelectionPanel/Roster/Carnotaurus"));
+  Frames(3);
+  ASSERT_TRUE(ui.Tap("Canvas/SelectionPanel/Info/ConnectButton"));
+  Frames(3);
+  EXPECT_EQ(engine->sceneManager().activeSceneName(), "MenuScene");
+  EXPECT_TRUE(log.ContainsSubstring(LogLevel::Error, "[PlayerSelection] No se pudo cargar NoSuchScene"));
+  EXPECT_EQ(engine->Find("Canvas/ConnectionPanel"), nullptr);
+  EXPECT_NE(engine->Find("Canvas/SelectionPanel"), nullptr);
+  Text* error = TextAt("Canvas/SelectionPanel/LoadErrorText");
+  ASSERT_NE(error, nullptr);
+  EXPECT_EQ(error->text, "The game could not be loaded. Try again.");
+  // Once the scene is there again, the same button goes in.
+  screen->gameSceneName = "GameScene";
+  ASSERT_TRUE(ui.Tap("Canvas/SelectionPanel/Info/ConnectButton"));
+  Frames(3);
+  EXPECT_EQ(engine->sceneManager().activeSceneName(), "GameScene");
 }
 
 }  // namespace

@@ -75,6 +75,44 @@ TEST(GrowthHealth, DamageAndHealsGoThroughGrowthAndStayInRange) {
   EXPECT_FLOAT_EQ(c->healthBar->fillAmount(), 0.25f);  // 12.5 of 50, not of 100
 }
 
+// The vitals tick of the creature core reaches the real growth component, which logs each damage
+// and heal in debug mode; a heavy hit is saved before its line is written.
+TEST(GrowthHealth, VitalsTickDamageAndHealsAreLoggedByGrowth) {
+  LogCapture log(false);
+  GrowthWorld w;
+  auto [c, g] = w.Make([](CreatureGrowthSystem& growth) { growth.debugMode = true; });
+  w.Step();
+  ASSERT_TRUE(g->UseDynamicHealth());
+  ASSERT_EQ(g->currentMaxHealth, 50);
+
+  // A land creature standing under water: one point of damage, then the small heal.
+  log.Clear();
+  c->isInWater = true;
+  c->health = 26;
+  c->loop = 101;
+  c->StatusUpdate();
+  EXPECT_TRUE(log.Contains("[Growth] Daño recibido: 1, Vida restante: 25.0/50 (50.0%)"));
+  EXPECT_TRUE(log.Contains("[Growth] Curación aplicada: 0.05, Vida actual: 25.1/50 (50.1%)"));
+
+  // A swimmer resting in water heals 2 through growth; with a vital empty it takes 0.1.
+  log.Clear();
+  c->canSwim = true;
+  c->health = 23;
+  c->food = 0;
+  c->loop = 101;
+  c->StatusUpdate();
+  EXPECT_TRUE(log.Contains("[Growth] Curación aplicada: 2, Vida actual: 25.0/50 (50.0%)"));
+  EXPECT_TRUE(log.Contains("[Growth] Daño recibido: 0.1, Vida restante: 24.9/50 (49.8%)"));
+
+  // A hit above a tenth of the maximum: the save, then the line.
+  log.Clear();
+  g->TakeDynamicDamage(10);
+  ASSERT_EQ(log.lines().size(), 2u);
+  EXPECT_TRUE(log.lines()[0].text.starts_with("[Growth] Progreso guardado: ")) << log.lines()[0].text;
+  EXPECT_EQ(log.lines()[1].text, "[Growth] Daño recibido: 10, Vida restante: 14.9/50 (29.8%)");
+  EXPECT_TRUE(w.prefs().HasKey(kSavedTime));
+}
+
 TEST(GrowthHealth, GrowthSwitchedOffGivesHealthAndMassBackToTheCore) {
   LogCapture log(false);
   GrowthWorld w;

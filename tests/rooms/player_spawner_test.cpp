@@ -71,8 +71,10 @@ struct SpawnWorld {
     RegisterCreature(engine);
     RegisterGameRooms(engine);
     engine.resources().AddTemplateSource([](std::string_view path) -> std::optional<nlohmann::json> {
-      static const std::set<std::string, std::less<>> names = {"Raptor", "Mosasaurus", "greatWhiteShark", "Rock",
-                                                                "Rex"};
+      // Also templates in folders, which the spawner must not reach.
+      static const std::set<std::string, std::less<>> names = {"Raptor",         "Mosasaurus", "greatWhiteShark",
+                                                                "Rock",           "Rex",        "Dinosaurs/Raptor",
+                                                                "Players/Raptor", "/Raptor"};
       if (!names.count(path)) return std::nullopt;
       return CreatureTemplate(std::string(path));
     });
@@ -227,6 +229,11 @@ TEST(PlayerSpawner, TheTemplateComesFromThePreferenceElseByTheDefaultsName) {
       {"", true, "Rex"},
       {std::nullopt, false, ""},
       {"NoSuchDinosaur", true, ""},
+      // Only the top level of the store: a name with a folder fails like a missing one.
+      {"Dinosaurs/Raptor", true, ""},
+      {"Players/Raptor", false, ""},
+      {"/Raptor", false, ""},
+      {"../Raptor", false, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored.value_or("(missing)") + (c.withDefault ? " with default" : ""));
@@ -244,7 +251,8 @@ TEST(PlayerSpawner, TheTemplateComesFromThePreferenceElseByTheDefaultsName) {
       EXPECT_TRUE(w.loading->activeSelf());
       EXPECT_GT(log.Count(LogLevel::Error), 0u);
       if (c.stored && !c.stored->empty()) {
-        EXPECT_TRUE(log.ContainsSubstring(LogLevel::Error, *c.stored));
+        EXPECT_TRUE(log.Contains(LogLevel::Error,
+                                 "[SPAWN] El prefab '" + *c.stored + "' no está en Resources: no se crea el jugador"));
       }
       continue;
     }

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "platform/animation/animator_controller.h"
+#include "platform/json/json_value.h"
 #include "species/species_classes.h"
 #include "species/species_templates.h"
 #include "species_fixture.h"

@@ -19,11 +19,17 @@ namespace vel::test {
 
 namespace {
 
-std::vector<std::string> AllClassNames() {
+// The species whose tables pass `wanted`, so a species joins a test as soon as its table says
+// the test applies to it.
+std::vector<std::string> ClassNames(bool (*wanted)(const SpeciesTable&)) {
   std::vector<std::string> out;
-  for (const SpeciesTable* t : AllSpecies()) out.emplace_back(t->className);
+  for (const SpeciesTable* t : AllSpecies())
+    if (wanted(*t)) out.emplace_back(t->className);
   return out;
 }
+bool Any(const SpeciesTable&) { return true; }
+bool OnLand(const SpeciesTable& t) { return t.medium == Medium::Land || t.medium == Medium::Amphibious; }
+bool MovesByItsStates(const SpeciesTable& t) { return t.dispatchBuilt; }
 
 bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -95,9 +101,6 @@ TEST_P(SpeciesTemplate, StandsAndStepsWithoutComplaint) {
   EXPECT_TRUE(Finite(c.transform().position()));
   EXPECT_TRUE(Finite(c.transform().eulerAngles()));
   EXPECT_EQ(c.OnAnm.name.rfind(std::string(table->prefix) + "|", 0), 0u) << c.OnAnm.name;
-  if (table->medium == Medium::Land) {
-    EXPECT_TRUE(c.isOnGround) << "held on the plateau";
-  }
   for (const LogLine& l : log.lines()) {
     EXPECT_EQ(l.level, LogLevel::Info) << l.text;
   }
@@ -109,7 +112,6 @@ TEST_P(SpeciesTemplate, WalksInViewWithItsLegsRigged) {
   SpeciesWorld w;
   const SpeciesTable* table = FindSpecies(GetParam());
   ASSERT_NE(table, nullptr);
-  if (table->medium != Medium::Land) GTEST_SKIP() << "its medium comes with its group";
   SpeciesController& c = w.Spawn(GetParam());
   MakeWatchCamera(w.engine, kPlateauSpot + Vector3(0, 5, -30), kPlateauSpot);
   w.Steps(30);
@@ -124,15 +126,51 @@ TEST_P(SpeciesTemplate, WalksInViewWithItsLegsRigged) {
     EXPECT_TRUE(Finite(p)) << b;
     EXPECT_LT(Vector3::Distance(p, c.transform().position()), table->body.length + table->body.width) << b << " flew off";
   }
-  if (table->dispatchBuilt) {
-    EXPECT_GT(c.transform().position().z, kPlateauSpot.z + 10) << "walked forward";
-  }
   for (const LogLine& l : log.lines()) {
     EXPECT_EQ(l.level, LogLevel::Info) << l.text;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(All, SpeciesTemplate, testing::ValuesIn(AllClassNames()),
+INSTANTIATE_TEST_SUITE_P(All, SpeciesTemplate, testing::ValuesIn(ClassNames(Any)),
+                         [](const auto& info) { return info.param; });
+
+// A species of the land held on the plateau where it is put.
+class LandSpeciesTemplate : public testing::TestWithParam<std::string> {};
+
+TEST_P(LandSpeciesTemplate, StandsOnTheGround) {
+  LogCapture log(false);
+  SpeciesWorld w;
+  SpeciesController& c = w.Spawn(GetParam(), kPlateauSpot);
+  w.Steps(150);
+  EXPECT_TRUE(c.isOnGround) << "held on the plateau";
+}
+
+INSTANTIATE_TEST_SUITE_P(OnLand, LandSpeciesTemplate, testing::ValuesIn(ClassNames(OnLand)),
+                         [](const auto& info) { return info.param; });
+
+// A species whose own states are built walks forward by the stick.
+class MovingSpeciesTemplate : public testing::TestWithParam<std::string> {};
+
+TEST_P(MovingSpeciesTemplate, WalksForwardByTheStick) {
+  LogCapture log(false);
+  SpeciesWorld w;
+  const SpeciesTable* table = FindSpecies(GetParam());
+  ASSERT_NE(table, nullptr);
+  SpeciesController& c = w.Spawn(GetParam());
+  MakeWatchCamera(w.engine, kPlateauSpot + Vector3(0, 5, -30), kPlateauSpot);
+  w.Steps(30);
+  w.stick().inputVector = {0, 1};
+  w.Steps(150);
+  // Metres, not centimetres: the slowest walkers cover about six in these three seconds;
+  // stranded swimmers crawl and fliers walk with small pushes, slower still.
+  const bool footSlow = table->medium == Medium::Swim || table->medium == Medium::Air;
+  EXPECT_GT(c.transform().position().z, kPlateauSpot.z + (footSlow ? 2.0f : 5.0f)) << "walked forward";
+  for (const LogLine& l : log.lines()) {
+    EXPECT_EQ(l.level, LogLevel::Info) << l.text;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ByItsStates, MovingSpeciesTemplate, testing::ValuesIn(ClassNames(MovesByItsStates)),
                          [](const auto& info) { return info.param; });
 
 TEST(SpeciesTemplates, UnknownPathsAreNotSpecies) {

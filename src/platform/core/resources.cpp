@@ -6,6 +6,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/json/json_text.h"
+#include "platform/json/json_value.h"
 #include "platform/log/log.h"
 
 namespace vel {
@@ -54,6 +55,12 @@ bool Resources::Exists(std::string_view path) const {
     if (source.make(path)) return true;
   std::error_code missing;  // a name too long for a path is simply not there
   return std::filesystem::exists(root_ / "Resources" / (std::string(path) + ".json"), missing);
+}
+
+Resources::~Resources() = default;
+
+void Resources::AddTemplateSource(TemplateSource source, std::string dataFile) {
+  sources_.push_back({std::move(source), std::move(dataFile)});
 }
 
 const GameObject* Resources::Load(std::string_view path) {

@@ -10,9 +10,8 @@
 #include <typeindex>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/core/asset.h"
+#include "platform/json/json_value_fwd.h"
 
 namespace vel {
 
@@ -24,6 +23,7 @@ class GameObject;
 class Resources {
 public:
   Resources(Engine& engine, std::filesystem::path root);
+  ~Resources();  // out of line: the template sources name JSON values, declared only here
 
   const std::filesystem::path& root() const { return root_; }
 
@@ -36,10 +36,8 @@ public:
 
   // Templates made by code (generated species, test fixtures) instead of files. `dataFile`, when
   // the source builds them from one, is named in their load errors.
-  using TemplateSource = std::function<std::optional<nlohmann::json>(std::string_view path)>;
-  void AddTemplateSource(TemplateSource source, std::string dataFile = {}) {
-    sources_.push_back({std::move(source), std::move(dataFile)});
-  }
+  using TemplateSource = std::function<std::optional<JsonValue>(std::string_view path)>;
+  void AddTemplateSource(TemplateSource source, std::string dataFile = {});
 
   template <class T>
   using Loader = std::function<std::shared_ptr<const T>(Resources&, std::string_view path)>;
@@ -61,11 +59,11 @@ public:
   }
 
   // Reads a JSON file under the asset root (comments allowed).
-  std::optional<nlohmann::json> ReadJson(const std::filesystem::path& relative, std::string* error) const;
+  std::optional<JsonValue> ReadJson(const std::filesystem::path& relative, std::string* error) const;
 
 private:
   std::shared_ptr<const void> LoadErased(const std::type_info& type, std::string_view path);
-  std::optional<nlohmann::json> FindTemplate(std::string_view path, std::string* file, std::string* error) const;
+  std::optional<JsonValue> FindTemplate(std::string_view path, std::string* file, std::string* error) const;
 
   Engine& engine_;
   std::filesystem::path root_;

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "platform/core/engine.h"
+#include "platform/json/json_value.h"
 #include "platform/log/log.h"
 
 namespace vel {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "platform/json/json_value_fwd.h"
 
 namespace vel {
 
@@ -27,6 +27,6 @@ struct SceneBuild {
 // A template file holds one object: { "object": { ... } }.
 // References: "Root/Child" (from a root of the file), "." or "./Child" (from the owning object),
 // or { "ref": path, "component": "TypeName", "index": 0 }; null for none. Assets by path string.
-SceneBuild BuildObjects(Engine& engine, const nlohmann::json& file, const std::string& fileName);
+SceneBuild BuildObjects(Engine& engine, const JsonValue& file, const std::string& fileName);
 
 }  // namespace vel

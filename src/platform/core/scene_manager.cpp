@@ -1,6 +1,7 @@
 #include "platform/core/scene_manager.h"
 
 #include "platform/core/engine.h"
+#include "platform/json/json_value.h"
 #include "platform/log/log.h"
 
 namespace vel {

@@ -190,12 +190,12 @@ Vector3 Quaternion::eulerAngles() const {
   // yaw -/+ roll. Unlike matrix-element formulas this stays exact next to the poles: an angle
   // that becomes ill-defined there is multiplied by a vanishing length in the rotation too.
   const Quaternion q = normalized();
-  const double x = q.x, y = q.y, z = q.z, w = q.w;
-  const double plus = std::sqrt((w + x) * (w + x) + (y - z) * (y - z));
-  const double minus = std::sqrt((w - x) * (w - x) + (y + z) * (y + z));
+  const double qx = q.x, qy = q.y, qz = q.z, qw = q.w;
+  const double plus = std::sqrt((qw + qx) * (qw + qx) + (qy - qz) * (qy - qz));
+  const double minus = std::sqrt((qw - qx) * (qw - qx) + (qy + qz) * (qy + qz));
   const double pitch = 2.0 * std::atan2(plus - minus, plus + minus);
-  const double halfDifference = std::atan2(y - z, w + x);
-  const double halfSum = std::atan2(y + z, w - x);
+  const double halfDifference = std::atan2(qy - qz, qw + qx);
+  const double halfSum = std::atan2(qy + qz, qw - qx);
   double yaw, roll;
   if (minus < 1E-6) {
     // Straight down: only yaw - roll is defined; give it all to yaw.

@@ -91,6 +91,7 @@ class LoopbackServerCore {
   }
 
   int connectionCount() const { return static_cast<int>(connections_.size()); }
+  void SetRefuseConnections(bool refuse) { refuseConnections_ = refuse; }
 
   std::vector<RoomInfo> AllRooms() const {
     std::vector<RoomInfo> rooms;
@@ -166,6 +167,10 @@ class LoopbackServerCore {
   void Handle(LoopbackConnectionId id, Hello& m) {
     Connection* c = Find(id);
     if (c->ready) return;
+    if (refuseConnections_) {
+      Drop(id, DisconnectCause::ConnectFailed);
+      return;
+    }
     std::string region = m.region;
     if (region.empty() && !options_.regions.empty()) {
       region = std::min_element(options_.regions.begin(), options_.regions.end(),
@@ -452,6 +457,7 @@ class LoopbackServerCore {
   LoopbackServerOptions options_;
   std::mt19937 random_;
   LoopbackConnectionId nextConnection_ = 1;
+  bool refuseConnections_ = false;
   std::map<LoopbackConnectionId, Connection> connections_;
   std::map<std::string, std::map<std::string, ServerRoom>> clusters_;  // cluster -> name -> room
   std::set<std::string> dirtyClusters_;
@@ -475,7 +481,9 @@ LoopbackRoomsServer::LoopbackRoomsServer(LoopbackServerOptions options)
 
 LoopbackRoomsServer::~LoopbackRoomsServer() = default;
 
-void LoopbackRoomsServer::Service() { core_->Service(); }
+void LoopbackRoomsServer::Service() {
+  if (!paused_) core_->Service();
+}
 
 void LoopbackRoomsServer::Submit(LoopbackConnectionId connection, rooms_protocol::ClientMessage message) {
   core_->Submit(connection, std::move(message));
@@ -485,6 +493,7 @@ void LoopbackRoomsServer::DropConnection(LoopbackConnectionId connection, Discon
   core_->Drop(connection, cause);
 }
 
+void LoopbackRoomsServer::SetRefuseConnections(bool refuse) { core_->SetRefuseConnections(refuse); }
 int LoopbackRoomsServer::connectionCount() const { return core_->connectionCount(); }
 
 std::vector<RoomInfo> LoopbackRoomsServer::AllRooms() const { return core_->AllRooms(); }

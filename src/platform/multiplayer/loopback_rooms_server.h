@@ -51,6 +51,12 @@ class LoopbackRoomsServer {
   // departure, and the client gets "disconnected(cause)".
   void DropConnection(LoopbackConnectionId connection, DisconnectCause cause = DisconnectCause::ServerTimeout);
 
+  // While refusing, every new connection is turned away: its client gets
+  // "disconnected(ConnectFailed)" (a service that is down or unreachable).
+  void SetRefuseConnections(bool refuse);
+  // While paused, Service() handles nothing: a server that has stopped answering.
+  void SetPaused(bool paused) { paused_ = paused; }
+
   int connectionCount() const;
   // Every room of every cluster, visible or not.
   std::vector<RoomInfo> AllRooms() const;
@@ -58,6 +64,7 @@ class LoopbackRoomsServer {
  private:
   friend class LoopbackRoomsClient;
   std::shared_ptr<rooms_internal::LoopbackServerCore> core_;
+  bool paused_ = false;
 };
 
 }  // namespace vel

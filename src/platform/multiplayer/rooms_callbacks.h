@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,10 @@ class ConnectionCallbacks {
   virtual void OnRegionListReceived(const std::vector<RegionPing>& /*regions*/) {}
   virtual void OnConnectedToMaster() {}
   virtual void OnDisconnected(DisconnectCause /*cause*/) {}
+  // Raised only where the service checks sign-ins itself (custom authentication is set up in
+  // its settings); the loopback service never raises them.
+  virtual void OnCustomAuthenticationResponse(const std::map<std::string, std::string>& /*data*/) {}
+  virtual void OnCustomAuthenticationFailed(const std::string& /*message*/) {}
 };
 
 class LobbyCallbacks {

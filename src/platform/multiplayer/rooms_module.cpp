@@ -4,9 +4,10 @@
 
 namespace vel {
 
-RoomsModule& RegisterRooms(Engine& engine) {
+RoomsModule& RegisterRooms(Engine& engine, std::shared_ptr<LoopbackRoomsServer> server) {
   if (RoomsModule* m = engine.GetModule<RoomsModule>()) return *m;
-  return engine.AddModule<RoomsModule>();
+  if (!server) return engine.AddModule<RoomsModule>();
+  return engine.AddModule<RoomsModule>(std::move(server));
 }
 
 }  // namespace vel

@@ -370,9 +370,9 @@ void PhysicsWorld::Impl::SyncCollider(Collider& c, bool poses) {
   ColliderState& st = c.state();
   // The owner changes only with registrations or parents; most steps reuse the last answer.
   const std::uint64_t hierarchy = c.engine().hierarchyStamp();
-  Rigidbody* owner = st.owner;
+  Rigidbody* ownerBody = st.owner;
   if (!st.ownerSeen || st.ownerEpoch != registrationEpoch || st.ownerHierarchy != hierarchy) {
-    owner = FindOwner(c);
+    ownerBody = FindOwner(c);
     st.ownerEpoch = registrationEpoch;
     st.ownerHierarchy = hierarchy;
   }
@@ -389,27 +389,27 @@ void PhysicsWorld::Impl::SyncCollider(Collider& c, bool poses) {
     st.built = std::move(g);
     rebuilt = true;
   }
-  if (rebuilt || !st.ownerSeen || owner != st.owner || layer != st.layer || trigger != st.trigger) {
+  if (rebuilt || !st.ownerSeen || ownerBody != st.owner || layer != st.layer || trigger != st.trigger) {
     DetachCollider(c);
-    st.owner = owner;
+    st.owner = ownerBody;
     st.ownerSeen = true;
     st.layer = layer;
     st.trigger = trigger;
-    if (owner) {
-      st.pose = ObjectFrame(*owner).inverseTimes(ShapePoseFromTransform(c, st.built));
-      owner->state().members.push_back(&c);
-      owner->state().shapeDirty = true;
+    if (ownerBody) {
+      st.pose = ObjectFrame(*ownerBody).inverseTimes(ShapePoseFromTransform(c, st.built));
+      ownerBody->state().members.push_back(&c);
+      ownerBody->state().shapeDirty = true;
     } else {
       AddStaticObject(c);
     }
     return;
   }
   if (!poses) return;
-  if (owner) {
-    const btTransform rel = ObjectFrame(*owner).inverseTimes(ShapePoseFromTransform(c, st.built));
+  if (ownerBody) {
+    const btTransform rel = ObjectFrame(*ownerBody).inverseTimes(ShapePoseFromTransform(c, st.built));
     if (!SamePose(rel, st.pose)) {
       st.pose = rel;
-      owner->state().posesDirty = true;
+      ownerBody->state().posesDirty = true;
     }
   } else if (st.object && st.objectInWorld) {
     const btTransform pose = ShapePoseFromTransform(c, st.built);
@@ -508,22 +508,22 @@ void PhysicsWorld::Impl::IntegrateForces(Rigidbody& b, float dt) {
 
   if (s.kinematicApplied) {
     // Kinematic: go to the target pose with the velocity that gets there in one step.
-    const btTransform current = body.getWorldTransform();
+    const btTransform pose = body.getWorldTransform();
     const Vector3 com = s.centerOfMass();
     const Vector3 p = s.movePosition.value_or(s.writtenPosition);
     const Quaternion q = s.moveRotation.value_or(s.writtenRotation);
     const btTransform target = MakeTransform(p, q) * Offset(com);
     btVector3 v(0, 0, 0), w(0, 0, 0);
     if (s.movePosition || s.moveRotation) {
-      btTransformUtil::calculateVelocity(current, target, dt, v, w);
+      btTransformUtil::calculateVelocity(pose, target, dt, v, w);
       // Bullet takes a kinematic body's velocity from the interpolation pose to the new one.
-      body.setInterpolationWorldTransform(current);
+      body.setInterpolationWorldTransform(pose);
       body.setWorldTransform(target);
       if (s.triggerObject) s.triggerObject->setWorldTransform(target);
       world.updateSingleAabb(&body);
       if (s.triggersInWorld) world.updateSingleAabb(s.triggerObject.get());
     }
-    if (!s.movePosition && !s.moveRotation) body.setInterpolationWorldTransform(current);
+    if (!s.movePosition && !s.moveRotation) body.setInterpolationWorldTransform(pose);
     body.setLinearVelocity(v);
     body.setAngularVelocity(w);
     s.stepVelocity = FromBt(v);

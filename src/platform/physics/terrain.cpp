@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/core/engine.h"
+#include "platform/json/json_value.h"
 #include "platform/log/format.h"
 #include "platform/log/log.h"
 #include "platform/physics/physics_world.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/json/json_value.h"
 #include "platform/log/format.h"
 
 namespace vel {

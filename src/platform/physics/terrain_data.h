@@ -6,8 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "platform/json/json_value_fwd.h"
 #include "platform/math/vector3.h"
 
 namespace vel {
@@ -63,7 +62,7 @@ public:
 
   // { "resolution": N, "heights": [N*N numbers 0..1],
   //   "detailResolution": M, "details": [[M*M ints], ...] }   (details optional)
-  static std::optional<TerrainData> FromJson(const nlohmann::json& json, Vector3 size, std::string* error);
+  static std::optional<TerrainData> FromJson(const JsonValue& json, Vector3 size, std::string* error);
   // N*N little-endian unsigned 16-bit heights (0..65535 -> 0..1), N taken from the byte count.
   static std::optional<TerrainData> FromRaw16(std::string_view bytes, Vector3 size, std::string* error);
 

@@ -2,15 +2,14 @@
 
 #include <optional>
 
-#include <nlohmann/json.hpp>
-
+#include "platform/json/json_value.h"
 #include "platform/math/color.h"
 
 namespace vel {
 
 // A colour in asset data: "#RRGGBB[AA]" or [r, g, b] / [r, g, b, a] with components 0..1.
 // Anything else is no colour.
-inline std::optional<Color> ReadColor(const nlohmann::json& j) {
+inline std::optional<Color> ReadColor(const JsonValue& j) {
   if (j.is_string()) return HexToColor(j.get<std::string>());
   if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
     for (auto& c : j)

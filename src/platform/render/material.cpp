@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/resources.h"
+#include "platform/json/json_value.h"
 #include "platform/log/log.h"
 #include "platform/render/color_json.h"
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/core/resources.h"
+#include "platform/json/json_value.h"
 #include "platform/log/log.h"
 #include "platform/math/mathf.h"
 

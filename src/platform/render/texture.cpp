@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/core/resources.h"
+#include "platform/json/json_value.h"
 #include "platform/log/log.h"
 #include "platform/render/color_json.h"
 

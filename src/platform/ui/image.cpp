@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/core/resources.h"
+#include "platform/json/json_value.h"
 #include "platform/log/log.h"
 #include "platform/ui/rect_transform.h"
 

@@ -7,6 +7,7 @@
 #include "fixtures/test_world.h"
 #include "physics_test_util.h"
 #include "platform/core/scene_loader.h"
+#include "platform/json/json_value.h"
 #include "platform/log/log.h"
 #include "platform/physics/terrain.h"
 #include "platform/physics/terrain_collider.h"

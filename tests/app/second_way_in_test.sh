@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The second way into the game in one headless run, played by the committed input timeline:
+# the menu reaches the rooms service's lobby and offers to play online; the older selector
+# confirms the Carnotaurus with its second skin; the server list changes the region (the
+# connection comes back in the new region) and joins the server "Valle Norte"; the loading
+# screen opens "ValleyRoom", where the game manager places and configures the dinosaur and
+# the scene's stick walks it; the timeline quits with 0. Each stage must show in the log, in
+# order.
+set -u
+bin="${VELDARRA_BUILD_DIR:?}/veldarra"
+src="${VELDARRA_SOURCE_DIR:?}"
+tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
+export VELDARRA_DATA_DIR="$tmp/data"  # a first start on this device
+
+start=$(date +%s)
+VELDARRA_ASSETS="$src/assets" "$bin" --headless --input "$src/assets/Timelines/SecondWayIn.json" --seconds 60 \
+  >"$tmp/out.log" 2>&1
+rc=$?
+took=$(( $(date +%s) - start ))
+PYTHONPATH="$(dirname "$0")" python3 - "$tmp/out.log" "$rc" "$took" <<'PY'
+import sys
+import way_in_check
+
+# The stages, each a line after the one before.
+stages = [
+    ("start", r"Veldarra started: MenuScene$"),
+    ("rooms service", r"Connected to Master Server$"),
+    ("selector", r"\[DinosaurSelection\] CarnLP elegido \(skin 1, ojos 0\) para (Player\d{4})$"),
+    ("region", r"\[REGION\] Región cambiada a sa$"),
+    ("reconnect", r"\[REGION\] Conectando a la región sa$"),
+    ("lobby again", r"\[ServerSelection\] Conectado al servidor principal$"),
+    ("server", r"\[ServerSelection\] Uniéndose al servidor Valle Norte\.\.\.$"),
+    ("room", r"\[ServerSelection\] Unido a la sala\. Cargando\.\.\.$"),
+    ("loading screen", r"\[LoadingScreen\] Cargando ValleyRoom$"),
+    ("spawn", r"\[GameManager\] Dinosaurs/CarnLP creado en \((.+), (.+), (.+)\)$"),
+    ("configured", r"\[GameManager\] Jugador configurado: (Player\d{4}), skin 1, ojos 0, tamaño 0\.5$"),
+    ("end of play", r"\[GameManager\] (Player\d{4}) termina la partida en \((.+), (.+), (.+)\)$"),
+    ("exit", r"Veldarra stopped$"),
+]
+sys.exit(way_in_check.check(sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), stages, "spawn", "end of play",
+                                 ("selector", "configured", "end of play")))
+PY
