@@ -12,7 +12,7 @@ fail=0
 
 run() {  # timeline, class, player name, spawn kind ("acuático" or "terrestre"), minimum climb
   local timeline=$1
-  VELDARRA_DATA_DIR="$tmp/$timeline" VELDARRA_ASSETS="$src/assets" "$bin" --headless \
+  VELDARRA_DATA_DIR="$tmp/$timeline" VELDARRA_ASSETS="$src/assets" "$bin" --headless --stepped \
     --input "$src/assets/Timelines/$timeline.json" --seconds 60 >"$tmp/$timeline.log" 2>&1
   local rc=$?
   python3 - "$tmp/$timeline.log" "$rc" "$@" <<'PY' || fail=1

@@ -7,6 +7,7 @@
 
 #include "fixtures/creature_rigs.h"
 #include "fixtures/test_world.h"
+#include "platform/audio/audio_source.h"
 #include "platform/log/log.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
@@ -93,6 +94,40 @@ TEST(FlierRun, TakesOffFliesACircuitAndLandsWhenItsStaminaRunsOut) {
     EXPECT_GT(lowest, -1.0f) << "never sinks into the terrain";
   }
   for (const LogLine& l : log.lines()) EXPECT_EQ(l.level, LogLevel::Info) << l.text;
+}
+
+// The wind loop grows with speed up to full volume and pitch, and never beyond; a creature of no
+// size gets silence rather than a division by zero.
+TEST(FlierRun, TheWindLoopStaysWithinItsRange) {
+  LogCapture log(false);
+  SpeciesWorld w;
+  SpeciesController& c = w.Spawn("PteraLP", kPlateauSpot);
+  MakeWatchCamera(w.engine, kPlateauSpot + Vector3(0, 20, -60), kPlateauSpot);
+  w.Steps(30);
+  c.isCrouchPressed = true;
+  w.stick().inputVector = {0, 1};
+  ASSERT_TRUE(w.StepUntil([&] { return c.isOnLevitation && c.body->velocity().magnitude() > 5; }, 600));
+  AudioSource& wind = *c.source[2];
+  EXPECT_TRUE(wind.isPlaying());
+  EXPECT_GT(wind.volume, 0);
+  struct Case {
+    float size;
+    float volume;  // expected, or -1 for "above 0 and at most 1"
+  };
+  for (const Case& k : {Case{0.001f, 1}, Case{0, 0}, Case{-1, 0}, Case{1, -1}}) {
+    SCOPED_TRACE(k.size);
+    c.size = k.size;
+    w.Step();
+    EXPECT_TRUE(std::isfinite(wind.volume) && std::isfinite(wind.pitch));
+    EXPECT_LE(wind.volume, 1);
+    EXPECT_LE(wind.pitch, 1);
+    EXPECT_GT(wind.pitch, 0) << "a pitch of 0 is no pitch";
+    if (k.volume >= 0) {
+      EXPECT_FLOAT_EQ(wind.volume, k.volume);
+    } else {
+      EXPECT_GT(wind.volume, 0);
+    }
+  }
 }
 
 }  // namespace

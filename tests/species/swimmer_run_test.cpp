@@ -3,6 +3,7 @@
 // depth and surface again, hold at the surface, strand on the shore and crawl back into water.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 
 #include "fixtures/creature_rigs.h"
@@ -74,6 +75,18 @@ TEST(SwimmerRun, StrandedOnTheShoreItCrawlsBackIntoTheWater) {
     EXPECT_TRUE(std::isfinite(c.transform().position().y));
   }
   for (const LogLine& l : log.lines()) EXPECT_EQ(l.level, LogLevel::Info) << l.text;
+}
+
+// The growth component fills the splash slots by these names: a species' splash field spelled
+// otherwise would keep its first clip for good.
+TEST(SwimmerRun, EverySplashFieldIsOneTheGrowthComponentFills) {
+  for (const SpeciesTable* t : AllSpecies())
+    for (const std::string& clip : t->clips) {
+      std::string lower = clip;
+      for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      if (lower.find("splash") == std::string::npos) continue;
+      EXPECT_TRUE(clip == "Smallsplash" || clip == "Medsplash" || clip == "Largesplash") << t->className << " " << clip;
+    }
 }
 
 }  // namespace

@@ -46,7 +46,8 @@ public:
   void Frame(float unscaledDt);
   // Tests: advances the manual clock and runs one frame.
   void Step(float dt);
-  // Runs frames on the real clock until a quit is requested or `maxSeconds` real seconds pass.
+  // Runs frames until a quit is requested or `maxSeconds` pass on the engine's clock. A manual
+  // clock is advanced by one frame length (1 / targetFps) per frame, without waiting.
   void Run(std::optional<double> maxSeconds, int targetFps = 60);
   void RequestQuit(int code = 0) {
     quitRequested_ = true;
