@@ -86,6 +86,11 @@ TEST(FlierRun, TakesOffFliesACircuitAndLandsWhenItsStaminaRunsOut) {
     c.isJumpPressed = false;
     w.Steps(100);
     watch();
+    // On the ground for the rest of a minute of game time.
+    while (w.engine.time().fixedTime < 61) {
+      w.Step();
+      watch();
+    }
     EXPECT_TRUE(c.isOnGround) << StateOf(c) << " at " << c.transform().position() << " ground "
                               << TestWorld::GroundHeight(c.transform().position().x, c.transform().position().z)
                               << " Move " << c.anm->GetInteger("Move") << " Pitch " << c.anm->GetFloat("Pitch");

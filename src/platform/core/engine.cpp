@@ -40,6 +40,11 @@ Engine::~Engine() {
   }
   routines_.StopAll(nullptr);
   modules_.clear();
+  modulesByType_.clear();
+}
+
+void Engine::RefuseSecondModule(const std::type_info& type) {
+  Debug::LogError(Format("Engine: a second module of type {0} was refused; the first one stays", type.name()));
 }
 
 // ---------------------------------------------------------------- frame loop
@@ -156,6 +161,7 @@ GameObject& Engine::CreateGameObject(std::string name, Transform* parent) {
   if (parent) {
     go.transform_->parent_ = parent;
     parent->children_.push_back(go.transform_);
+    go.transform_->Invalidate();
     go.ForgetActiveInHierarchy();
   }
   if (scene.simulated() && go.activeInHierarchy()) Activate(go);
