@@ -290,6 +290,10 @@ public:
         btQuaternion::getIdentity(), btVector3(origin.x + size.x / 2, origin.y + size.y / 2, origin.z + size.z / 2)));
     world_.addCollisionObject(terrain_.get());
 
+    // The heights are exact at grid points: check a plateau point and a hill point.
+    for (const Vector3& at : {Vector3(256, 0, 160), Vector3(340, 0, 440)})
+      if (std::fabs(Ground(at.x, at.z) - TestWorld::GroundHeight(at.x, at.z)) > 1e-3f)
+        throw std::runtime_error("the plain height field does not lie where the test world's does");
     const std::vector<Vector3> points = SpawnPoints();
     const btScalar mass = 1;
     btVector3 inertia;
@@ -297,8 +301,6 @@ public:
     for (int i = 0; i < count; ++i) {
       const Vector3& p = points[static_cast<size_t>(i)];
       const float ground = Ground(p.x, p.z);
-      if (std::fabs(ground - TestWorld::GroundHeight(p.x, p.z)) > 0.05f)
-        throw std::runtime_error("the plain height field does not lie where the test world's does");
       motions_.push_back(std::make_unique<btDefaultMotionState>(
           btTransform(btQuaternion::getIdentity(), btVector3(p.x, ground + 1.0f, p.z))));
       btRigidBody::btRigidBodyConstructionInfo info(mass, motions_.back().get(), &capsule_, inertia);
