@@ -12,6 +12,8 @@
 #include "rooms/photon_connection_manager.h"
 #include "rooms/photon_connection_manager_menu.h"
 #include "rooms/photon_offline_mode.h"
+#include "rooms/pause_manager.h"
+#include "rooms/player_counter.h"
 #include "rooms/player_spawner.h"
 #include "rooms/protect_camera_from_wall_clip.h"
 #include "rooms/region_selector.h"
@@ -30,6 +32,15 @@ void RegisterGameRooms(Engine& engine) {
   r.RegisterMethod<PlayerSpawner>("TestAquaticDetection", &PlayerSpawner::TestAquaticDetection);
   r.Register<FollowCamera>("FollowCamera");
   r.Register<ProtectCameraFromWallClip>("ProtectCameraFromWallClip");
+  r.Register<PauseManager>("PauseManager");
+  for (auto [name, method] : {std::pair{"TogglePause", &PauseManager::TogglePause}, {"OpenPause", &PauseManager::OpenPause},
+                              {"ClosePause", &PauseManager::ClosePause}, {"OpenOptions", &PauseManager::OpenOptions},
+                              {"CloseOptions", &PauseManager::CloseOptions},
+                              {"RequestExitToMenu", &PauseManager::RequestExitToMenu},
+                              {"StartExitCountdown", &PauseManager::StartExitCountdown},
+                              {"CancelExit", &PauseManager::CancelExit}})
+    r.RegisterMethod<PauseManager>(name, method);
+  r.Register<PlayerCounter>("PlayerCounter");
 
   // The AI spawners that populate the world.
   using Groups = CreatureAISpawner;
