@@ -156,7 +156,9 @@ TEST(WorldPopulation, GameSceneHoldsItsPopulationForTenMinutes) {
     // Bodies wait for removal a few minutes at most; live ones never exceed their targets.
     EXPECT_LE(static_cast<int>(CreatureRegistry::Of(engine).count()) - 1, 2 * totalTarget) << "minute " << minute;
     EXPECT_LE(engine.routines().running(), static_cast<size_t>(totalTarget)) << "minute " << minute;
-    if (!kUnderAddressSanitizer) EXPECT_LT(memory, memoryAtOne + 16u * 1024 * 1024) << "minute " << minute;
+    if (!kUnderAddressSanitizer) {
+      EXPECT_LT(memory, memoryAtOne + 16u * 1024 * 1024) << "minute " << minute;
+    }
   }
   for (const auto& [stem, target] : kTargets) {
     EXPECT_TRUE(replaced.count(stem)) << stem << " never replaced";
