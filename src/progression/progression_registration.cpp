@@ -5,6 +5,8 @@
 #include "platform/device/device_module.h"
 #include "progression/creature_growth_system.h"
 #include "progression/death_panel_manager.h"
+#include "progression/mission_collectable.h"
+#include "progression/mission_system.h"
 #include "progression/player_templates.h"
 
 namespace vel {
@@ -45,6 +47,14 @@ void RegisterProgression(Engine& engine) {
   r.RegisterMethod<D>("TestRussian", &D::SetLanguageToRussian);
   r.RegisterMethod<D>("TestPortuguese", &D::SetLanguageToPortuguese);
   r.RegisterMethod<D>("SimulateDeath", &D::SimulateDeath);
+  using M = MissionSystem;
+  r.Register<M>("MissionSystem");
+  r.Register<MissionCollectable>("MissionCollectable");
+  r.RegisterMethod<M>("ForceResetAllMissions", &M::ForceResetAllMissions);
+  r.RegisterMethod<M>("SetLanguageToEnglish", &M::SetLanguageToEnglish);
+  r.RegisterMethod<M>("SetLanguageToSpanish", &M::SetLanguageToSpanish);
+  r.RegisterMethod<M>("SetLanguageToRussian", &M::SetLanguageToRussian);
+  r.RegisterMethod<M>("SetLanguageToPortuguese", &M::SetLanguageToPortuguese);
   AddPlayerTemplates(engine);
 }
 
