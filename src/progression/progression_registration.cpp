@@ -4,6 +4,7 @@
 #include "platform/core/engine.h"
 #include "platform/device/device_module.h"
 #include "progression/creature_growth_system.h"
+#include "progression/creature_growth_ui.h"
 #include "progression/death_panel_manager.h"
 #include "progression/mission_collectable.h"
 #include "progression/mission_system.h"
@@ -47,6 +48,11 @@ void RegisterProgression(Engine& engine) {
   r.RegisterMethod<D>("TestRussian", &D::SetLanguageToRussian);
   r.RegisterMethod<D>("TestPortuguese", &D::SetLanguageToPortuguese);
   r.RegisterMethod<D>("SimulateDeath", &D::SimulateDeath);
+  using U = CreatureGrowthUI;
+  r.Register<U>("CreatureGrowthUI");
+  r.RegisterMethod<U>("OpenGrowthPanel", &U::OpenGrowthPanel);
+  r.RegisterMethod<U>("CloseGrowthPanel", &U::CloseGrowthPanel);
+  r.RegisterMethod<U>("ToggleGrowthPanel", &U::ToggleGrowthPanel);
   using M = MissionSystem;
   r.Register<M>("MissionSystem");
   r.Register<MissionCollectable>("MissionCollectable");
