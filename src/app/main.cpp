@@ -22,17 +22,20 @@ struct Options {
   std::filesystem::path input;  // a scripted input timeline
   std::filesystem::path screenshot;  // the last frame, as PNG
   bool headless = false;  // also when no display is there
+  bool steppedClock = false;  // every frame 1/60 s, whatever the machine's speed
 };
 
 void Usage() {
   std::fprintf(stderr,
                "usage: veldarra [--assets DIR] [--seconds N] [--scene NAME] [--input FILE] [--headless]\n"
-               "                [--screenshot FILE]\n"
+               "                [--stepped] [--screenshot FILE]\n"
                "  --assets DIR   the asset store (default: the repository's assets/)\n"
-               "  --seconds N    quit after N real seconds\n"
+               "  --seconds N    quit after N seconds (real, or stepped with --stepped)\n"
                "  --scene NAME   the first scene (default MenuScene)\n"
                "  --input FILE   play a scripted input timeline (JSON)\n"
                "  --headless     no window, even when a display is there\n"
+               "  --stepped      every frame advances the clock by 1/60 s, as fast as the machine\n"
+               "                 runs (scripted runs that play alike on slow and fast machines)\n"
                "  --screenshot FILE  write the last frame as PNG (needs the window)\n");
 }
 
@@ -67,6 +70,8 @@ std::optional<Options> Parse(int argc, char** argv) {
       o.screenshot = v;
     } else if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--stepped") {
+      o.steppedClock = true;
     } else if (a == "--help" || a == "-h") {
       Usage();
       std::exit(0);
@@ -93,7 +98,10 @@ int main(int argc, char** argv) {
 
   vel::EngineSettings settings;
   settings.assetRoot = options->assets;
-  settings.clock = std::make_shared<vel::SteadyClock>();
+  if (options->steppedClock)
+    settings.clock = std::make_shared<vel::ManualClock>();
+  else
+    settings.clock = std::make_shared<vel::SteadyClock>();
   settings.randomSeed = static_cast<unsigned>(std::time(nullptr));
   vel::Engine engine(settings);
   vel::RegisterGame(engine);

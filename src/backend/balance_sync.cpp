@@ -69,33 +69,49 @@ void UnsentChanges::NoteConfirmed(const RowState& state) {
   sent.clear();
 }
 
+void UnsentChanges::NoteFailed(const RowState& state) {
+  for (auto it = sent.rbegin(); it != sent.rend(); ++it) {
+    if (SameBalances(*it, state) && it->purchased_players == state.purchased_players) {
+      sent.erase(std::next(it).base());
+      return;
+    }
+  }
+}
+
 RowState Reconcile(const UnsentChanges& c, const RowState& row) {
   RowState target = row;
 
-  bool ours = SameBalances(row, c.confirmed) || SameBalances(row, c.device);
-  for (const RowState& s : c.sent) ours = ours || SameBalances(row, s);
-  if (ours) {
-    target.oro = c.device.oro;
-    target.silver = c.device.silver;
-  } else {
-    target.oro = ClampBalance(std::int64_t{row.oro} + c.device.oro - c.confirmed.oro);
-    target.silver = ClampBalance(std::int64_t{row.silver} + c.device.silver - c.confirmed.silver);
+  // What of this device's changes the row already holds: the newest write that may have arrived
+  // and whose state the row shows, else only what was confirmed. The rest goes on top, once.
+  const RowState* base = &c.confirmed;
+  for (auto it = c.sent.rbegin(); it != c.sent.rend(); ++it) {
+    if (SameBalances(row, *it)) {
+      base = &*it;
+      break;
+    }
   }
+  target.oro = ClampBalance(std::int64_t{row.oro} + c.device.oro - base->oro);
+  target.silver = ClampBalance(std::int64_t{row.silver} + c.device.silver - base->silver);
 
   if (c.device.purchased_players && row.purchased_players) {
-    bool listOurs = SameList(row, c.confirmed) || SameList(row, c.device);
-    for (const RowState& s : c.sent) listOurs = listOurs || SameList(row, s);
-    if (listOurs) {
+    const RowState* listBase = &c.confirmed;
+    for (auto it = c.sent.rbegin(); it != c.sent.rend(); ++it) {
+      if (SameList(row, *it)) {
+        listBase = &*it;
+        break;
+      }
+    }
+    if (SameList(row, *listBase) || SameList(row, c.device)) {
       target.purchased_players = c.device.purchased_players;
     } else {
       const std::vector<std::string> device = SplitTextList(*c.device.purchased_players);
-      const std::vector<std::string> confirmed =
-          c.confirmed.purchased_players ? SplitTextList(*c.confirmed.purchased_players) : std::vector<std::string>{};
+      const std::vector<std::string> before =
+          listBase->purchased_players ? SplitTextList(*listBase->purchased_players) : std::vector<std::string>{};
       std::vector<std::string> names;
       for (const std::string& n : SplitTextList(*row.purchased_players))
-        if (!(Contains(confirmed, n) && !Contains(device, n)) && !Contains(names, n)) names.push_back(n);
+        if (!(Contains(before, n) && !Contains(device, n)) && !Contains(names, n)) names.push_back(n);
       for (const std::string& n : device)
-        if (!Contains(confirmed, n) && !Contains(names, n)) names.push_back(n);
+        if (!Contains(before, n) && !Contains(names, n)) names.push_back(n);
       target.purchased_players = JoinTextList(names);
     }
   }

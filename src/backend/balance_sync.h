@@ -49,13 +49,16 @@ struct UnsentChanges {
   int accountId = 0;
   RowState confirmed;           // what the row is known to hold
   RowState device;              // what this device holds
-  std::vector<RowState> sent;   // writes sent since `confirmed` whose arrival is not known
+  std::vector<RowState> sent;   // writes sent since `confirmed` that may have arrived
 
   // The device holds something the row is not known to have.
   bool pending() const;
   void NoteSent(const RowState& state);
   // A write arrived: the row holds `state`.
   void NoteConfirmed(const RowState& state);
+  // A write is known not to have arrived (refused, or never reached the database): it is no
+  // longer a state the row may show because of this device.
+  void NoteFailed(const RowState& state);
 
   template <class V>
   void Visit(V& v) {
@@ -66,10 +69,11 @@ struct UnsentChanges {
   }
 };
 
-// What the row must hold, given what it holds now. A row showing a state this device had or sent
-// is behind the device (or equal to it): the device's state wins. A row showing anything else
-// was changed elsewhere: the device's unconfirmed difference is applied on top of it. Either way
-// no change is counted twice and none is lost.
+// What the row must hold, given what it holds now: this device's changes that the row does not
+// hold yet, applied once on top of it. The row holds them up to a write that may have arrived when
+// it shows that write's state, else up to the confirmed state; a row that shows the device's
+// state by another way (the same change made elsewhere) gets the change again. No change is
+// counted twice and none is lost.
 RowState Reconcile(const UnsentChanges& changes, const RowState& row);
 
 // Queue entries that carry the difference between two row states (the list as one

@@ -32,10 +32,6 @@ struct FlagGuard {
   bool& flag;
   ~FlagGuard() { flag = false; }
 };
-struct CountGuard {
-  int& count;
-  ~CountGuard() { --count; }
-};
 
 }  // namespace
 
@@ -158,7 +154,6 @@ void DatabaseManager::SetOffline(bool alwaysRaise) {
 }
 
 void DatabaseManager::NoteDatabaseAnswered(std::string_view during) {
-  probeFailureLogged_ = false;
   if (isOnline_) return;
   isOnline_ = true;
   Debug::Log("Conexión detectada durante " + std::string(during));
@@ -243,15 +238,12 @@ Routine DatabaseManager::LoginUser(std::string email, std::string password, bool
       Debug::Log("Login desde cache local (edad: {0:F1}s)", age);
       currentUser_ = entry.user;
       isLoggedIn_ = true;
-      retryAutoLogin_ = false;
       OnLoginStateChanged.Invoke(true);
       OnUserDataUpdated.Invoke(currentUser_);
       co_return;
     }
   }
 
-  ++loginsRunning_;
-  CountGuard running{loginsRunning_};
   WebRequest request = MakeDatabaseRequest(
       connection(), {HttpMethod::Get, "users",
                      JoinQuery({EqFilter("email", email), EqFilter("password_hash", hash), SelectColumns("*")}),
@@ -261,8 +253,6 @@ Routine DatabaseManager::LoginUser(std::string email, std::string password, bool
 
   if (request.result() != WebRequestResult::Success) {
     SetOffline(true);
-    // Without a connection the remembered sign-in is tried again once the database answers.
-    if (isAutoLogin) retryAutoLogin_ = true;
     OnError.Invoke("Error de conexión: " + request.error());
     co_return;
   }
@@ -277,7 +267,6 @@ Routine DatabaseManager::LoginUser(std::string email, std::string password, bool
     co_return;
   }
   if (rows.empty()) {
-    if (isAutoLogin) retryAutoLogin_ = false;
     OnError.Invoke("Email o contraseña incorrectos");
     co_return;
   }
@@ -292,7 +281,6 @@ Routine DatabaseManager::LoginUser(std::string email, std::string password, bool
     co_await NextFrame();
   }
   isLoggedIn_ = true;
-  retryAutoLogin_ = false;
 
   // A plain sign-in drops the guest's balances and list; they are not carried into the account.
   DeleteGuestKeys();
@@ -449,7 +437,6 @@ Routine DatabaseManager::LogoutRoutine() {
   currentUser_ = nullptr;
   SavePrefs();
   isLoggedIn_ = false;
-  retryAutoLogin_ = false;
 
   co_await NextFrame();
   purchasedPlayersCache_.clear();
@@ -475,7 +462,6 @@ void DatabaseManager::ClearAllData() {
   pendingUpdates_.clear();
   currentUser_ = nullptr;
   isLoggedIn_ = false;
-  retryAutoLogin_ = false;
   OnLoginStateChanged.Invoke(false);
   OnUserDataUpdated.Invoke(nullptr);
   OnPendingUpdatesChanged.Invoke(0);

@@ -164,9 +164,6 @@ private:
   Routine NetworkCheckLoop();
   Routine NetworkCheck();
   Routine ResumeWait();
-  Routine Probe();
-  Routine ProbeThenFlush();
-  Routine RecoverIfOffline();
   void RenewCacheEntry(const UserRef& user);
 
   // Unsent changes of registered accounts.
@@ -196,8 +193,6 @@ private:
   bool isLoggedIn_ = false;
   std::map<std::string, CacheEntry> userCache_;
   bool loggingOut_ = false;
-  bool retryAutoLogin_ = false;  // the remembered sign-in failed for want of a connection
-  int loginsRunning_ = 0;
 
   std::deque<UpdateOperation> pendingUpdates_;
   bool isBatchUpdateRunning_ = false;
@@ -207,8 +202,6 @@ private:
   int networkCheckFailures_ = 0;
   bool networkChecksPaused_ = false;
   RoutineId networkLoop_ = 0;
-  bool probing_ = false;
-  bool probeFailureLogged_ = false;
   bool writeInFlight_ = false;  // row writes go out one at a time
   std::map<int, UnsentChanges> unsent_;
 

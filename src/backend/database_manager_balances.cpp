@@ -81,19 +81,16 @@ void DatabaseManager::Enqueue(const char* type, int amount) {
 
 void DatabaseManager::ForceSyncNow() {
   if (pendingUpdates_.empty() || isBatchUpdateRunning_) return;
-  if (isOnline_) {
-    Debug::Log("Forzando batch update - {0} operaciones pendientes", pendingUpdates_.size());
-    // Asked for by the player: not held back by the spacing between flushes.
-    StartRoutine(Flush(true));
-  } else if (!probing_) {
-    StartRoutine(ProbeThenFlush());
-  }
+  // Offline it sends nothing: the network check or a sign-in brings the client back online.
+  if (!isOnline_) return;
+  Debug::Log("Forzando batch update - {0} operaciones pendientes", pendingUpdates_.size());
+  // Asked for by the player: not held back by the spacing between flushes.
+  StartRoutine(Flush(true));
 }
 
 Routine DatabaseManager::PeriodicFlushLoop() {
   while (true) {
     co_await WaitForSeconds(std::max(batchUpdateInterval, 1.0f));
-    co_await RecoverIfOffline();
     if (!pendingUpdates_.empty() && isLoggedIn_ && !isBatchUpdateRunning_ && isOnline_) co_await Flush(false);
   }
 }
@@ -126,6 +123,17 @@ Routine DatabaseManager::Flush(bool bypassInterval) {
   lastBatchUpdate_ = now();
 }
 
+namespace {
+
+// A failed write that timed out may still have been taken in by the database; a refused one, or
+// one that found no database, was not.
+bool MayHaveArrived(const WebRequest& request) {
+  return request.result() == WebRequestResult::ConnectionError &&
+         request.error().find("timed out") != std::string::npos;
+}
+
+}  // namespace
+
 Routine DatabaseManager::WriteRow(int timeoutSeconds, WriteOutcome* outcome) {
   UserRef user = currentUser_;
   if (!isLoggedIn_ || !user || user->id <= 0) co_return;
@@ -150,9 +158,12 @@ Routine DatabaseManager::WriteRow(int timeoutSeconds, WriteOutcome* outcome) {
   co_await WaitUntil([&request] { return request.isDone(); });
   outcome->succeeded = request.result() == WebRequestResult::Success;
   outcome->error = request.error();
-  if (outcome->succeeded) {
-    if (UnsentChanges* changes = UnsentFor(user->id)) {
+  if (UnsentChanges* changes = UnsentFor(user->id)) {
+    if (outcome->succeeded) {
       changes->NoteConfirmed(state);
+      StoreUnsent(*changes);
+    } else if (!MayHaveArrived(request)) {
+      changes->NoteFailed(state);
       StoreUnsent(*changes);
     }
   }
@@ -214,54 +225,6 @@ void DatabaseManager::RenewCacheEntry(const UserRef& user) {
 
 // ---------------------------------------------------------------------------- connection
 
-Routine DatabaseManager::Probe() {
-  probing_ = true;
-  FlagGuard guard{probing_};
-  WebRequest request = MakeNetworkCheck(connection(), 5);
-  Send(request);
-  co_await WaitUntil([&request] { return request.isDone(); });
-  if (request.result() == WebRequestResult::Success) {
-    probeFailureLogged_ = false;
-    if (!isOnline_) {
-      isOnline_ = true;
-      Debug::Log("Conexión con la base de datos restablecida");
-      OnConnectionStateChanged.Invoke(true);
-      if (!pendingUpdates_.empty()) Debug::Log("Conexión restaurada - Procesando updates pendientes");
-    }
-  } else if (!probeFailureLogged_) {
-    probeFailureLogged_ = true;
-    Debug::LogWarning("Base de datos sin respuesta ({0}) - se reintentará cada {1}s", request.error(),
-                      std::max(batchUpdateInterval, 1.0f));
-  }
-}
-
-Routine DatabaseManager::ProbeThenFlush() {
-  co_await Probe();
-  if (isOnline_ && !pendingUpdates_.empty() && !isBatchUpdateRunning_) {
-    Debug::Log("Forzando batch update - {0} operaciones pendientes", pendingUpdates_.size());
-    co_await Flush(true);
-  }
-}
-
-Routine DatabaseManager::RecoverIfOffline() {
-  const bool waiting = (isLoggedIn_ && !pendingUpdates_.empty()) || retryAutoLogin_;
-  if (!waiting) co_return;
-  if (!isOnline_ && !probing_) co_await Probe();
-  if (retryAutoLogin_ && isOnline_ && !currentUser_ && loginsRunning_ == 0) {
-    std::string email, hash;
-    if (SecureStore* secure = secureStore()) {
-      email = secure->Get("SavedEmail").value_or("");
-      hash = secure->Get("SavedPasswordHash").value_or("");
-    }
-    if (email.empty() || hash.empty()) {
-      retryAutoLogin_ = false;
-      co_return;
-    }
-    Debug::Log("Reintentando el inicio de sesión guardado");
-    co_await LoginUser(email, hash, true);
-  }
-}
-
 void DatabaseManager::ForceNetworkCheck() {
   if (networkChecksPaused_) {
     Debug::LogWarning("Network checks están pausados - No se puede forzar check");
@@ -304,7 +267,6 @@ Routine DatabaseManager::NetworkCheck() {
   if (request.result() == WebRequestResult::Success) {
     networkCheckFailures_ = 0;
     networkChecksPaused_ = false;
-    probeFailureLogged_ = false;
     Debug::Log("Network check: ONLINE");
     const bool was = isOnline_;
     isOnline_ = true;

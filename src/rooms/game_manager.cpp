@@ -1,6 +1,7 @@
 #include "rooms/game_manager.h"
 
 #include <cmath>
+#include <functional>
 #include <utility>
 
 #include "creature/creature.h"
@@ -8,6 +9,7 @@
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
 #include "platform/ui/button.h"
+#include "platform/ui/hold_button.h"
 #include "platform/ui/text.h"
 #include "rooms/game_data_manager.h"
 
@@ -15,16 +17,32 @@ namespace vel {
 
 namespace {
 
-// Name fragment of a scene button and the creature field it fills, tested in this order.
+using Action = void (Creature::*)();
+
+// Name fragment of a scene button, the creature field it fills, tested in this order, and what
+// the button does to the creature: held (press and release) or clicked (a toggle).
 struct ButtonRole {
   const char* fragment;
   Ref<Button> Creature::*field;
+  Action press, release, click;
 };
 constexpr ButtonRole kButtonRoles[] = {
-    {"Attack", &Creature::attackButton}, {"Jump", &Creature::jumpButton},   {"Roar", &Creature::roarButton},
-    {"Sleep", &Creature::sleepButton},   {"Run", &Creature::runButton},     {"Eat", &Creature::eatButton},
-    {"Crouch", &Creature::crouchButton}, {"PreciseMovement", &Creature::preciseMovementButton},
+    {"Attack", &Creature::attackButton, &Creature::AttackButtonDown, &Creature::AttackButtonUp, nullptr},
+    {"Jump", &Creature::jumpButton, &Creature::JumpButtonDown, &Creature::JumpButtonUp, nullptr},
+    {"Roar", &Creature::roarButton, &Creature::RoarButtonDown, &Creature::RoarButtonUp, nullptr},
+    {"Sleep", &Creature::sleepButton, &Creature::SleepButtonDown, &Creature::SleepButtonUp, nullptr},
+    {"Run", &Creature::runButton, nullptr, nullptr, &Creature::ToggleRun},
+    {"Eat", &Creature::eatButton, &Creature::EatButtonDown, &Creature::EatButtonUp, nullptr},
+    {"Crouch", &Creature::crouchButton, &Creature::CrouchButtonDown, &Creature::CrouchButtonUp, nullptr},
+    {"PreciseMovement", &Creature::preciseMovementButton, nullptr, nullptr, &Creature::TogglePreciseMovement},
 };
+
+// Calls `action` on the creature while it lives.
+std::function<void()> On(const Ref<Creature>& creature, Action action) {
+  return [creature, action] {
+    if (Creature* c = creature.get()) (c->*action)();
+  };
+}
 
 }  // namespace
 
@@ -83,13 +101,29 @@ void GameManager::Spawn() {
 
 void GameManager::BindControls(Creature& creature) {
   if (Joystick* stick = engine().FindObjectOfType<Joystick>()) creature.movementJoystick = stick;
+  std::vector<const ButtonRole*> bound(std::size(kButtonRoles), nullptr);
   for (Button* button : engine().FindObjectsOfType<Button>()) {
     const std::string& name = button->gameObject().name();
     for (const ButtonRole& role : kButtonRoles) {
       if (name.find(role.fragment) != std::string::npos) {
         creature.*role.field = button;
+        bound[static_cast<size_t>(&role - kButtonRoles)] = &role;
         break;
       }
+    }
+  }
+  // The scene's buttons cannot be wired to a dinosaur that did not exist when the scene was
+  // made: each bound button now drives its action on this one (held buttons through their
+  // press and release, toggles through their click).
+  const Ref<Creature> target(&creature);
+  for (const ButtonRole* role : bound) {
+    if (!role) continue;
+    Button* button = (creature.*role->field).get();
+    if (role->click) {
+      button->onClick.AddListener(On(target, role->click));
+    } else if (HoldButton* hold = button->gameObject().GetComponent<HoldButton>()) {
+      hold->onPress.AddListener(On(target, role->press));
+      hold->onRelease.AddListener(On(target, role->release));
     }
   }
 }

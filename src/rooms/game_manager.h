@@ -32,7 +32,8 @@ public:
 
   // Creates a new dinosaur `respawnDelay` seconds from now once the current one is gone.
   void RespawnPlayer();
-  // Puts the scene's active joystick and buttons into the creature's control fields.
+  // Puts the scene's active joystick and buttons into the creature's control fields, and lets
+  // each bound button act on the creature.
   void BindControls(Creature& creature);
 
   void Visit(FieldVisitor& v) override;

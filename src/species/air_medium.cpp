@@ -7,6 +7,7 @@
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/physics/terrain.h"
 #include "species/species_controller.h"
 
 namespace vel {
@@ -53,6 +54,25 @@ void SpeciesController::AirMedium() {
     SetDrag(body.get(), 1, 1);
     ApplyGravity(1);
   }
+  KeepAboveTerrain();
+}
+
+// A flier diving into the ground can pass through its surface within one step, and under it
+// no ground is sensed, so nothing would ever lift it back: it is put back on the surface.
+void SpeciesController::KeepAboveTerrain() {
+  if (!t || !body) return;
+  const Vector3 from = t->position(), to = from + t->size();
+  Vector3 p = transform().position();
+  if (p.x < from.x || p.x > to.x || p.z < from.z || p.z > to.z) return;
+  const float ground = from.y + t->SampleHeight(p);
+  // The surface hold itself lets a body sag a little below the ground.
+  constexpr float kSag = 0.25f;
+  if (!(p.y < ground - kSag)) return;
+  p.y = ground;
+  transform().SetPosition(p);
+  Vector3 v = body->velocity();
+  if (v.y < 0) v.y = 0;
+  body->SetVelocity(v);
 }
 
 // Out of stamina in the air: no push, the input's move dropped, and down it goes.

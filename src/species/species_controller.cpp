@@ -27,7 +27,23 @@ const char* MediumName(Medium m) {
 }  // namespace
 
 SpeciesController::SpeciesController(const SpeciesTable& table)
-    : table_(&table), bones_(table.bones.size()), clips_(table.clips.size()) {}
+    : table_(&table), bones_(table.bones.size()), clips_(table.clips.size()) {
+  for (size_t i = 0; i < legBones_.size(); ++i) legBones_[i] = table.legs[i].empty() ? -1 : table.BoneIndex(table.legs[i]);
+  for (const BendStep& step : table.bends) {
+    auto& indexes = bendBones_.emplace_back();
+    for (std::string_view name : step.bones) {
+      // "Name>": the first child of that bone.
+      const bool child = !name.empty() && name.back() == '>';
+      if (child) name.remove_suffix(1);
+      indexes.emplace_back(name == "Head" ? kHeadBone : table.BoneIndex(name), child);
+    }
+  }
+}
+
+Transform* SpeciesController::boneAt(int index) const {
+  if (index == kHeadBone) return Head.get();
+  return index >= 0 ? bones_[static_cast<size_t>(index)].get() : nullptr;
+}
 
 Ref<Transform>* SpeciesController::boneField(std::string_view name) {
   const int i = table_->BoneIndex(name);
@@ -98,16 +114,18 @@ void SpeciesController::FixedUpdate() {
         SwimMedium();
         break;
       }
-      Debug::LogOnce(LogLevel::Info, table_, "medium",
-                     Format("[Species] {0}: the {1} medium is not available yet; the body gets no drag, hold or gravity "
-                            "from its controller",
-                            table_->className, MediumName(medium)));
+      Debug::LogOnce(LogLevel::Info, table_, "medium", [&] {
+        return Format("[Species] {0}: the {1} medium is not available yet; the body gets no drag, hold or gravity "
+                      "from its controller",
+                      table_->className, MediumName(medium));
+      });
       break;
   }
   if (!table_->dispatchBuilt)
-    Debug::LogOnce(LogLevel::Info, table_, "dispatch",
-                   Format("[Species] {0}: its animation states are not dispatched yet; no state moves it or plays a sound",
-                          table_->className));
+    Debug::LogOnce(LogLevel::Info, table_, "dispatch", [&] {
+      return Format("[Species] {0}: its animation states are not dispatched yet; no state moves it or plays a sound",
+                    table_->className);
+    });
   if (const StateRow* row = CurrentRow()) Act(*row);
   if (medium == Medium::Air) WindLoop();
   if (table_->medium == Medium::Land || table_->medium == Medium::Amphibious) KeepOnTerrain();
@@ -430,17 +448,16 @@ void SpeciesController::LateUpdate() {
     in.headTwist = headX * headY / yaw_Max;
     in.spineTwist = spineY * spineX / yaw_Max;
   }
-  for (const BendStep& step : table_->bends) {
+  for (size_t k = 0; k < table_->bends.size(); ++k) {
+    const BendStep& step = table_->bends[k];
     if (step.usesYawMax && yaw_Max == 0)
-      Debug::LogWarningOnce(this, "yaw_Max",
-                            Format("[Species] {0}: yaw_Max is 0; its bones bend without the twist term",
-                                   gameObject().name()));
+      Debug::LogOnce(LogLevel::Warning, this, "yaw_Max", [&] {
+        return Format("[Species] {0}: yaw_Max is 0; its bones bend without the twist term", gameObject().name());
+      });
     if (!step.angles) continue;
     const Vector3 a = step.angles(in);
-    for (std::string_view name : step.bones) {
-      const bool child = !name.empty() && name.back() == '>';
-      if (child) name.remove_suffix(1);
-      Transform* b = name == "Head" ? Head.get() : bone(name);
+    for (const auto& [index, child] : bendBones_[k]) {
+      Transform* b = boneAt(index);
       if (b && child) b = b->childCount() > 0 ? b->GetChild(0) : nullptr;
       if (!b) continue;
       if (step.turn == BendStep::Turn::ZThenX)
@@ -461,7 +478,7 @@ void SpeciesController::LateUpdate() {
 
 void SpeciesController::SenseGround() {
   Transform* leg[12];
-  for (size_t i = 0; i < 12; ++i) leg[i] = table_->legs[i].empty() ? nullptr : bone(table_->legs[i]);
+  for (size_t i = 0; i < 12; ++i) leg[i] = boneAt(legBones_[i]);
   GetGroundPos(table_->ikType, leg[0], leg[1], leg[2], leg[3], leg[4], leg[5], leg[6], leg[7], leg[8], leg[9], leg[10],
                leg[11], size * table_->feetK);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "creature/creature.h"
@@ -74,6 +76,7 @@ private:
   // gate, the wind loops.
   void ReadFlightStep();
   void AirMedium();
+  void KeepAboveTerrain();
   void AirPush(const StateRow& row);
   void InsectAirPush(const StateRow& row);
   void Exhausted(float gravity);
@@ -88,8 +91,16 @@ private:
   // Index of the clip a sound row picks among its names for the medium, or -1.
   int ChooseClip(const SoundRow& row) const;
 
+  // A bone by its index in the table's bone list (kHeadBone: the Head field); null when unset.
+  Transform* boneAt(int index) const;
+  static constexpr int kHeadBone = -2;
+
   const SpeciesTable* table_;
   std::vector<Ref<Transform>> bones_;
+  // The leg and bend bones as indexes into bones_, resolved from the table's names once.
+  std::array<int, 12> legBones_{};
+  // Per bend step: the bone index and whether its first child is bent instead.
+  std::vector<std::vector<std::pair<int, bool>>> bendBones_;
   std::vector<Asset<AudioClip>> clips_;
   // The death thud has sounded in this death; cleared whenever the creature is alive.
   bool deathThudPlayed_ = false;

@@ -4,6 +4,7 @@
 #include "platform/log/log.h"
 #include "species/species_classes.h"
 #include "species/species_templates.h"
+#include "species/water/water_plane.h"
 
 namespace vel {
 
@@ -19,6 +20,7 @@ void RegisterSpecies(Engine& engine) {
 #define VEL_REGISTER_SPECIES(Name) types.Register<Name>(std::string(Name::kClassName));
   VEL_SPECIES_CLASSES(VEL_REGISTER_SPECIES)
 #undef VEL_REGISTER_SPECIES
+  types.Register<ZelmorWater_Professional>("ZelmorWater_Professional");
   AddSpeciesTemplates(engine);
 }
 

@@ -119,7 +119,10 @@ Quaternion Frame(const Vector3& x, const Vector3& y) { return Quaternion::LookRo
 Quaternion RootFrame(const SpeciesTable& t) {
   if (t.prefix == "Sarco") return Frame(kF, kU);         // swims along Root's right axis
   if (t.ikType == Creature::IkType::Flying) return Frame(kB, kR);  // -x leads; +y pitches down
-  if (t.medium != Medium::Land) return Frame(kR, kB);    // the up axis points back
+  // The swim push leads along minus the axis bone's up axis, and a dive turns Root by minus
+  // the body pitch about its x axis: up points back and x left, so the head goes down.
+  if (!t.swimming.axisBone.empty()) return Frame(kL, kB);
+  if (t.medium != Medium::Land) return Frame(kL, kB);  // the insect flier leads along -y likewise
   return Quaternion::identity;
 }
 
@@ -316,6 +319,12 @@ Skeleton BuildSkeleton(const SpeciesTable& t) {
       const std::string name = std::string(right ? "Right" : "Left") + "_" + pair + "_Hip";
       if (Has(t, name)) s.Add(top, name, pelvis + Vector3((right ? 0.3f : -0.3f) * bodyWidth, 0, z), axial);
     }
+  }
+  // A swimmer whose axis bone is not its Root carries that bone in the Root's frame.
+  const std::string_view axis = t.swimming.axisBone;
+  if (!axis.empty() && axis != "Root") {
+    const int a = s.Find(axis);
+    if (a >= 0) s[a].frame = RootFrame(t);
   }
   return s;
 }

@@ -1,10 +1,27 @@
 """Checks a headless run of a way into the game: each stage's log line after the one before,
-the dinosaur walked more than 5 m between two stages, no error line, exit code 0, and the
-timeline quit the game well before the run's time limit."""
+the dinosaur walked more than a distance (5 m unless given) between two stages, no error line,
+exit code 0, and the timeline quit the game well before the run's time limit."""
 import re
 
 
-def check(log_path, rc, took, stages, walk_from, walk_to, same_name=()):
+def first_way_stages(player, template):
+    """The stages of the first way in (selection screen, "GameScene") for one free dinosaur."""
+    p, t = re.escape(player), re.escape(template)
+    return [
+        ("start", r"Veldarra started: MenuScene$"),
+        ("selection", rf"\[PlayerSelection\] Player seleccionado: {p} \({t}\)$"),
+        ("hand-off", rf"\[PlayerSelection\] Cargando GameScene con {t} \(terrestre\)$"),
+        ("scene load", r"\[SPAWN\] Spawn points terrestres: 3, acuáticos: 2$"),
+        ("stored choice", rf"\[AQUATIC FINAL\] {t} es terrestre \(según la preferencia guardada\)$"),
+        ("spawn", rf"\[SPAWN\] {t} creado en un spawn point terrestre en \((.+), (.+), (.+)\)$"),
+        ("local player", r"Configurando dinosaurio: (Player_\d{4}), AI: False, RandomSkin: True$"),
+        ("ready", r"Jugador listo en la partida\.$"),
+        ("end of play", r"\[SPAWN\] (Player_\d{4}) termina la partida en \((.+), (.+), (.+)\)$"),
+        ("exit", r"Veldarra stopped$"),
+    ]
+
+
+def check(log_path, rc, took, stages, walk_from, walk_to, same_name=(), min_walk=5):
     """`stages`: (name, pattern) in order; `walk_from` / `walk_to`: stages whose last three groups
     are x, y, z; `same_name`: stages whose first group must be the same player name."""
     lines = open(log_path, encoding="utf-8").read().splitlines()
@@ -23,8 +40,8 @@ def check(log_path, rc, took, stages, walk_from, walk_to, same_name=()):
         a = [float(v) for v in found[walk_from].groups()[-3:]]
         b = [float(v) for v in found[walk_to].groups()[-3:]]
         walked = ((b[0] - a[0]) ** 2 + (b[2] - a[2]) ** 2) ** 0.5
-        print(f"{'ok  ' if walked > 5 else 'FAIL'} the stick walked it {walked:.1f} m (from {a} to {b})")
-        if walked <= 5:
+        print(f"{'ok  ' if walked > min_walk else 'FAIL'} the stick walked it {walked:.1f} m (from {a} to {b})")
+        if walked <= min_walk:
             failures.append("the dinosaur did not walk")
     names = {found[n].group(1) for n in same_name if n in found}
     if len(names) > 1:

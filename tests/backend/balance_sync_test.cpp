@@ -67,7 +67,11 @@ TEST(Reconcile, NothingCountedTwiceNothingLost) {
   };
   const Case cases[] = {
       {"nothing arrived: the device's state", Changes(Row(100, 10), Row(130, 5)), Row(100, 10), Row(130, 5)},
-      {"everything arrived: unchanged", Changes(Row(100, 10), Row(130, 5)), Row(130, 5), Row(130, 5)},
+      {"everything arrived: unchanged", Changes(Row(100, 10), Row(130, 5), {Row(130, 5)}), Row(130, 5), Row(130, 5)},
+      {"the same change made elsewhere: ours on top", Changes(Row(100, 10), Row(150, 10)), Row(150, 10),
+       Row(200, 10)},
+      {"a later write failed, an earlier one arrived", Changes(Row(100, 10), Row(160, 10), {Row(130, 10)}),
+       Row(130, 10), Row(160, 10)},
       {"an earlier write arrived: the device's state",
        Changes(Row(100, 10), Row(150, 5), {Row(130, 5), Row(140, 5)}), Row(130, 5), Row(150, 5)},
       {"changed elsewhere: the unsent difference on top", Changes(Row(100, 10), Row(130, 5)), Row(400, 20),
@@ -106,6 +110,16 @@ TEST(UnsentChangesTest, PendingUntilConfirmed) {
   for (int i = 0; i < 40; ++i) c.NoteSent(Row(i, 0));
   EXPECT_EQ(c.sent.size(), UnsentChanges::kMaxSent);
   EXPECT_EQ(c.sent.back().oro, 39);
+}
+
+TEST(UnsentChangesTest, AWriteKnownNotToHaveArrivedIsForgotten) {
+  UnsentChanges c = Changes(Row(100, 0), Row(150, 0));
+  c.NoteSent(Row(150, 0));
+  c.NoteFailed(Row(150, 0));
+  EXPECT_TRUE(c.sent.empty());
+  EXPECT_TRUE(c.pending());
+  // Meanwhile another device added 50: the next sign-in reads 150 and ends at 200.
+  EXPECT_EQ(Reconcile(c, Row(150, 0)).oro, 200);
 }
 
 TEST(OperationsBetweenTest, CarryTheDifference) {

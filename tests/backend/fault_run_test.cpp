@@ -58,8 +58,8 @@ TEST_F(FaultRunTest, ChangesQueuedDuringAnOutageArriveOnceAfterAQuitAndARestart)
     db.SetPlayerPurchased("RexLP", true);  // its immediate update fails: offline, list sync queued
     ASSERT_TRUE(w->StepUntil([&] { return !db.isOnline(); }));
     db.AddSilver(7);  // the fifth queued change: skipped while offline
-    db.ForceSyncNow();  // asked for: the database is tried, and still does not answer
-    w->StepFor(35);     // a periodic turn: tried again, nothing sent
+    db.ForceSyncNow();  // asked for: nothing is sent while offline
+    w->StepFor(35);     // a periodic turn: nothing sent either
     ASSERT_TRUE(w->Settle());
     EXPECT_FALSE(db.isOnline());
     EXPECT_EQ(db.pendingUpdates().size(), 5u);
@@ -81,8 +81,8 @@ TEST_F(FaultRunTest, ChangesQueuedDuringAnOutageArriveOnceAfterAQuitAndARestart)
     w->StepFor(5);
 
     ASSERT_TRUE(stack.Up());
-    // It comes back by itself: the database answers, the sign-in is tried again and the changes
-    // kept on the device go out.
+    // The player signs in again: the changes kept on the device go out.
+    SignIn(*w);
     ASSERT_TRUE(w->StepUntil([&] { return w->db.isLoggedIn() && !w->db.HasUnsentChanges(id); }, 60));
     ASSERT_TRUE(w->Settle());
     AccountRow row = Row();
@@ -92,7 +92,6 @@ TEST_F(FaultRunTest, ChangesQueuedDuringAnOutageArriveOnceAfterAQuitAndARestart)
     EXPECT_EQ(w->db.GetOroValue(), 1015);
     EXPECT_TRUE(w->db.IsPlayerPurchased("RexLP"));
     EXPECT_TRUE(w->db.pendingUpdates().empty());
-    EXPECT_TRUE(log.Contains("Reintentando el inicio de sesión guardado"));
     EXPECT_TRUE(log.ContainsSubstring("Recuperados cambios sin enviar de la cuenta " + std::to_string(id)));
 
     // A write that arrives while the game quits: sent, taken in by the database, its answer
@@ -166,7 +165,29 @@ TEST_F(FaultRunTest, AFailedUpdateIsRetriedAndASignOutKeepsWhatWasNotSent) {
   EXPECT_FALSE(w->prefs().HasKey("PendingUpdates_" + std::to_string(id)));
 }
 
-TEST_F(FaultRunTest, TheClientComesBackOnlineByItselfAndSends) {
+TEST_F(FaultRunTest, AChangeWhoseWriteFailedGoesOnTopOfAnotherDevicesChange) {
+  {
+    auto w = Launch();
+    SignIn(*w);
+    ASSERT_TRUE(stack.Down());
+    w->db.AddOro(50);
+    w->db.ForceSyncNow();  // still counted online: sent, and refused for want of a database
+    ASSERT_TRUE(w->StepUntil([&] { return !w->db.isBatchUpdateRunning() && !w->db.isOnline(); }));
+    EXPECT_TRUE(w->db.HasUnsentChanges(id));
+  }  // quit
+  ASSERT_TRUE(stack.Up());
+  ASSERT_TRUE(PatchRow(stack.address(), id, R"({"oro":1050})"));  // another device's +50 meanwhile
+
+  auto w = Launch();  // the remembered sign-in reads 1050
+  ASSERT_TRUE(w->StepUntil([&] { return w->db.isLoggedIn() && !w->db.HasUnsentChanges(id); }, 60));
+  ASSERT_TRUE(w->Settle());
+  EXPECT_EQ(Row().oro, 1100);
+  EXPECT_EQ(w->db.GetOroValue(), 1100);
+}
+
+// Offline the client sends nothing, neither on a periodic turn nor when asked, even once the
+// database is back; the network check finds it again and the queue goes out.
+TEST_F(FaultRunTest, OfflineNothingIsSentUntilTheNetworkCheckFindsTheDatabase) {
   auto w = Launch();
   SignIn(*w);
   EventLog events;
@@ -174,17 +195,28 @@ TEST_F(FaultRunTest, TheClientComesBackOnlineByItselfAndSends) {
   ASSERT_TRUE(stack.Down());
   w->db.AddOro(25);
   w->db.ForceSyncNow();
-  ASSERT_TRUE(w->StepUntil([&] { return !w->db.isOnline(); }));
-  w->StepFor(31);  // a periodic turn while the database is away: nothing changes
-  EXPECT_FALSE(w->db.isOnline());
-  EXPECT_EQ(w->db.pendingUpdates().size(), 1u);
+  ASSERT_TRUE(w->StepUntil([&] { return !w->db.isOnline() && !w->db.isBatchUpdateRunning(); }));
 
   ASSERT_TRUE(stack.Up());
+  const int requestsBefore = stack.CountAccessLogLines("/rest/v1/");
+  w->db.ForceSyncNow();
+  EXPECT_EQ(w->http.client().inFlight(), 0u) << "a forced flush while offline";
+  w->StepFor(31);  // a periodic turn
+  ASSERT_TRUE(w->Settle());
+  EXPECT_FALSE(w->db.isOnline());
+  EXPECT_EQ(w->db.pendingUpdates().size(), 1u);
+  EXPECT_EQ(Row().oro, 1000);
+  EXPECT_EQ(stack.CountAccessLogLines("/rest/v1/"), requestsBefore) << "nothing reached the database";
+
+  w->db.networkCheckInterval = 2;
+  w->db.SetNetworkChecksEnabled(true);
   ASSERT_TRUE(w->StepUntil([&] { return w->db.isOnline() && w->db.pendingUpdates().empty(); }, 30));
   ASSERT_TRUE(w->Settle());
   EXPECT_EQ(Row().oro, 1025);
   EXPECT_EQ(events.Matching("online:"), (std::vector<std::string>{"online:false", "online:true"}));
-  EXPECT_TRUE(log.Contains("Conexión con la base de datos restablecida"));
+  EXPECT_TRUE(log.Contains("Network check: ONLINE"));
+  EXPECT_TRUE(log.Contains("Estado de conexión CAMBIÓ: ONLINE"));
+  EXPECT_TRUE(log.Contains("Conexión restaurada - Procesando updates pendientes"));
   EXPECT_FALSE(w->db.HasUnsentChanges(id));
 }
 

@@ -19,6 +19,7 @@
 #include "platform/render/render_module.h"
 #include "platform/storage/player_prefs.h"
 #include "platform/ui/dropdown.h"
+#include "platform/ui/hold_button.h"
 #include "platform/ui/ui_module.h"
 #include "progression/progression_registration.h"
 #include "rooms/game_data_manager.h"
@@ -249,6 +250,7 @@ TEST(GameManager, ButtonsAreBoundByTheFirstFragmentTheirNamesHold) {
   Joystick& joystick = stick.AddComponent<Joystick>();
   Button& attackBtn = w.NewButton("AttackBtn");
   Button& roarAttack = w.NewButton("RoarAttack");
+  HoldButton& hold = roarAttack.gameObject().AddComponent<HoldButton>();
   Button& run = w.NewButton("RunButton");
   w.NewButton("Jump1");
   Button& jump2 = w.NewButton("Jump2");
@@ -267,6 +269,14 @@ TEST(GameManager, ButtonsAreBoundByTheFirstFragmentTheirNamesHold) {
   EXPECT_EQ(creature.sleepButton.get(), &own) << "TemplateSleep holds \"Sleep\": the last sleep button wins";
   EXPECT_EQ(creature.movementJoystick.get(), &joystick);
   EXPECT_EQ(creature.eatButton.get(), nullptr);
+  // The bound buttons act on the creature: held ones while held, toggles on a click.
+  hold.onPress.Invoke();
+  EXPECT_TRUE(creature.isAttackPressed);
+  hold.onRelease.Invoke();
+  EXPECT_FALSE(creature.isAttackPressed);
+  const bool wasPrecise = creature.isPreciseMovementToggled;
+  precise.onClick.Invoke();
+  EXPECT_NE(creature.isPreciseMovementToggled, wasPrecise);
 }
 
 TEST(GameManager, TheRecordsDinosaurIsPlacedAndConfiguredAFrameLater) {

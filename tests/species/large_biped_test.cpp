@@ -10,7 +10,7 @@
 
 #include "platform/log/log.h"
 #include "platform/physics/rigidbody.h"
-#include "species_fixture.h"
+#include "state_check.h"
 
 namespace vel::test {
 
@@ -21,18 +21,6 @@ struct Drive {
   bool run = false, precise = false, attack = false, roar = false, sleep = false, kill = false;
   std::optional<int> idle;
 };
-
-enum class Dir { None, Zero, Forward, Backward, Right, Left };
-
-struct Sound {
-  std::vector<std::string> clips;  // one of these
-  std::string source;
-  int frame;
-};
-
-namespace Flag {
-constexpr unsigned Attack = 1, Constrained = 2, Reset = 4;
-}
 
 struct Row {
   std::string label;
@@ -174,16 +162,6 @@ std::vector<Case> AllCases() {
   return out;
 }
 
-Vector3 Direction(const Transform& t, Dir d) {
-  switch (d) {
-    case Dir::Forward: return t.forward();
-    case Dir::Backward: return -t.forward();
-    case Dir::Right: return t.right();
-    case Dir::Left: return -t.right();
-    default: return Vector3::zero;
-  }
-}
-
 class LargeBipedStates : public testing::TestWithParam<Case> {};
 
 TEST_P(LargeBipedStates, ReachesItsStatePushesAndSounds) {
@@ -202,37 +180,7 @@ TEST_P(LargeBipedStates, ReachesItsStatePushesAndSounds) {
   if (r.drive.roar) c.RoarButtonDown();
   if (r.drive.kill) c.health = 0;
 
-  size_t entered = w.heard.size();
-  bool inState = false;
-  const bool reached = w.StepUntil(
-      [&] {
-        const bool now = StateOf(c) == r.state;
-        if (now && !inState) entered = w.heard.size();
-        inState = now;
-        return now && r.measure.Holds(c.OnAnm.normalizedTime);
-      },
-      600);
-  ASSERT_TRUE(reached) << "never in " << r.state << "; last state " << c.OnAnm.name;
-
-  // The push of the step just taken, in the state and window the dispatch saw.
-  const Vector3 expected = Direction(c.transform(), r.push) * r.force;
-  EXPECT_NEAR(w.lastPush.x, expected.x, 0.02f * r.force + 0.05f) << r.state;
-  EXPECT_NEAR(w.lastPush.z, expected.z, 0.02f * r.force + 0.05f) << r.state;
-  // A Move call (even with the zero vector) eases the drag from 4 toward 2 by 6 %.
-  EXPECT_NEAR(w.lastDrag, r.push == Dir::None ? 4.0f : 3.88f, 1e-3f) << r.state;
-  EXPECT_EQ(c.onAttack, (r.flags & Flag::Attack) != 0) << r.state;
-  EXPECT_EQ(c.isConstrained, (r.flags & Flag::Constrained) != 0) << r.state;
-  EXPECT_EQ(c.onReset, (r.flags & Flag::Reset) != 0) << r.state;
-
-  // The sounds of the state's first cycle, each at its frame.
-  w.StepUntil([&] { return StateOf(c) != r.state || c.OnAnm.normalizedTime >= 1; }, 400);
-  for (const Sound& s : r.sounds) {
-    const bool heard = std::any_of(w.heard.begin() + static_cast<std::ptrdiff_t>(entered), w.heard.end(), [&](const Heard& h) {
-      return h.source == s.source && h.frame == static_cast<float>(s.frame) &&
-             std::find(s.clips.begin(), s.clips.end(), h.clip) != s.clips.end();
-    });
-    EXPECT_TRUE(heard) << r.state << ": no " << s.clips.front() << " on " << s.source << " at frame " << s.frame;
-  }
+  CheckState(w, c, {r.state, r.measure, r.push, r.force, r.flags, r.sounds});
   EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0u);
 }
 

@@ -15,6 +15,7 @@ void ParameterDriver::Update() {
   if (!anm) return;
   if (move) anm->SetInteger("Move", *move);
   if (idle) anm->SetInteger("Idle", *idle);
+  if (attack) anm->SetBool("Attack", *attack);
 }
 
 SpeciesWorld::SpeciesWorld(bool withTestWorld, unsigned seed)

@@ -29,6 +29,7 @@ class ParameterDriver : public Component {
 public:
   Ref<Animator> anm;
   std::optional<int> move, idle;
+  std::optional<bool> attack;
   void Update() override;
 };
 

@@ -33,6 +33,16 @@ bool MovesByItsStates(const SpeciesTable& t) { return t.dispatchBuilt; }
 
 bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
+// Spawned on the plateau in view of a camera, then three seconds with the stick pushed forward.
+SpeciesController& WalkInView(SpeciesWorld& w, const std::string& className) {
+  SpeciesController& c = w.Spawn(className);
+  MakeWatchCamera(w.engine, kPlateauSpot + Vector3(0, 5, -30), kPlateauSpot);
+  w.Steps(30);
+  w.stick().inputVector = {0, 1};
+  w.Steps(150);
+  return c;
+}
+
 class SpeciesTemplate : public testing::TestWithParam<std::string> {};
 
 TEST_P(SpeciesTemplate, HasTheShapeTheControllerNeeds) {
@@ -112,12 +122,8 @@ TEST_P(SpeciesTemplate, WalksInViewWithItsLegsRigged) {
   SpeciesWorld w;
   const SpeciesTable* table = FindSpecies(GetParam());
   ASSERT_NE(table, nullptr);
-  SpeciesController& c = w.Spawn(GetParam());
-  MakeWatchCamera(w.engine, kPlateauSpot + Vector3(0, 5, -30), kPlateauSpot);
-  w.Steps(30);
-  ASSERT_TRUE(c.isVisible);
-  w.stick().inputVector = {0, 1};
-  w.Steps(150);
+  SpeciesController& c = WalkInView(w, GetParam());
+  EXPECT_TRUE(c.isVisible);
   EXPECT_TRUE(c.isOnGround);
   for (float v : {c.BR1, c.BR2, c.BR3, c.BL1, c.BL2, c.BL3, c.FR1, c.FL1, c.alt1, c.alt2, c.b1, c.c1})
     EXPECT_TRUE(std::isfinite(v));
@@ -156,11 +162,7 @@ TEST_P(MovingSpeciesTemplate, WalksForwardByTheStick) {
   SpeciesWorld w;
   const SpeciesTable* table = FindSpecies(GetParam());
   ASSERT_NE(table, nullptr);
-  SpeciesController& c = w.Spawn(GetParam());
-  MakeWatchCamera(w.engine, kPlateauSpot + Vector3(0, 5, -30), kPlateauSpot);
-  w.Steps(30);
-  w.stick().inputVector = {0, 1};
-  w.Steps(150);
+  SpeciesController& c = WalkInView(w, GetParam());
   // Metres, not centimetres: the slowest walkers cover about six in these three seconds;
   // stranded swimmers crawl and fliers walk with small pushes, slower still.
   const bool footSlow = table->medium == Medium::Swim || table->medium == Medium::Air;

@@ -41,6 +41,11 @@ Engine::~Engine() {
   }
   routines_.StopAll(nullptr);
   modules_.clear();
+  modulesByType_.clear();
+}
+
+void Engine::RefuseSecondModule(const std::type_info& type) {
+  Debug::LogError(Format("Engine: a second module of type {0} was refused; the first one stays", type.name()));
 }
 
 // ---------------------------------------------------------------- frame loop
@@ -113,14 +118,19 @@ void Engine::Step(float dt) {
 }
 
 void Engine::Run(std::optional<double> maxSeconds, int targetFps) {
-  const double start = clock_->Now();
+  // On a manual clock every frame is exactly one frame length long and nobody waits: a scripted
+  // run plays the same however slow the machine is.
+  auto* manual = dynamic_cast<ManualClock*>(clock_.get());
   const double frameLength = targetFps > 0 ? 1.0 / targetFps : 0;
-  double last = clock_->Now();
+  const double start = clock_->Now();
+  double last = start;
   while (!quitRequested_) {
+    if (manual) manual->Advance(frameLength > 0 ? frameLength : 1.0 / 60);
     const double now = clock_->Now();
     if (maxSeconds && now - start >= *maxSeconds) break;
     Frame(static_cast<float>(now - last));
     last = now;
+    if (manual) continue;
     const double spent = clock_->Now() - now;
     if (frameLength > spent)
       std::this_thread::sleep_for(std::chrono::duration<double>(frameLength - spent));
@@ -152,6 +162,7 @@ GameObject& Engine::CreateGameObject(std::string name, Transform* parent) {
   if (parent) {
     go.transform_->parent_ = parent;
     parent->children_.push_back(go.transform_);
+    go.transform_->Invalidate();
     go.ForgetActiveInHierarchy();
   }
   if (scene.simulated() && go.activeInHierarchy()) Activate(go);

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/clock.h"
@@ -46,7 +48,8 @@ public:
   void Frame(float unscaledDt);
   // Tests: advances the manual clock and runs one frame.
   void Step(float dt);
-  // Runs frames on the real clock until a quit is requested or `maxSeconds` real seconds pass.
+  // Runs frames until a quit is requested or `maxSeconds` pass on the engine's clock. A manual
+  // clock is advanced by one frame length (1 / targetFps) per frame, without waiting.
   void Run(std::optional<double> maxSeconds, int targetFps = 60);
   void RequestQuit(int code = 0) {
     quitRequested_ = true;
@@ -68,19 +71,24 @@ public:
   SceneManager& sceneManager() { return *sceneManager_; }
   RoutineScheduler& routines() { return routines_; }
 
-  // Modules, found by type.
+  // Modules, found by their exact type. A second module of a type is refused: the first one
+  // is kept and returned, with an error line.
   template <class T, class... A>
   T& AddModule(A&&... args) {
+    if (T* existing = GetModule<T>()) {
+      RefuseSecondModule(typeid(T));
+      return *existing;
+    }
     auto m = std::make_unique<T>(std::forward<A>(args)...);
     T& ref = *m;
+    modulesByType_.emplace(typeid(T), &ref);
     modules_.push_back({typeid(T), std::move(m)});
     return ref;
   }
   template <class T>
   T* GetModule() const {
-    for (auto& m : modules_)
-      if (auto* t = dynamic_cast<T*>(m.module.get())) return t;
-    return nullptr;
+    const auto it = modulesByType_.find(typeid(T));
+    return it == modulesByType_.end() ? nullptr : static_cast<T*>(it->second);
   }
 
   // Objects.
@@ -151,6 +159,7 @@ private:
     double at;
   };
 
+  void RefuseSecondModule(const std::type_info& type);
   GameObject& NewObject(std::string name, Scene& scene);
   void Register(Component& c);
   void Activate(GameObject& root);
@@ -180,7 +189,8 @@ private:
   RoutineScheduler routines_;
   std::unique_ptr<Resources> resources_;
   std::unique_ptr<SceneManager> sceneManager_;
-  std::vector<ModuleEntry> modules_;
+  std::vector<ModuleEntry> modules_;  // in the order they run each frame
+  std::unordered_map<std::type_index, EngineModule*> modulesByType_;
   std::unique_ptr<Scene> activeScene_;
   std::unique_ptr<Scene> persistentScene_;
   std::unique_ptr<Scene> templateScene_;

@@ -7,22 +7,42 @@
 
 namespace vel {
 
-Vector3 Transform::position() const {
-  return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+void Transform::InvalidateSubtree() {
+  cachedBelow_ = false;
+  cached_ = 0;
+  for (Transform* c : children_) c->Invalidate();
 }
 
-void Transform::SetPosition(const Vector3& p) {
-  localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+void Transform::NoteCached() const {
+  for (const Transform* t = this; t && !t->cachedBelow_; t = t->parent_) t->cachedBelow_ = true;
 }
+
+Vector3 Transform::position() const {
+  if (!parent_) return localPosition_;
+  if (!(cached_ & kPosition)) {
+    worldPosition_ = parent_->TransformPoint(localPosition_);
+    cached_ |= kPosition;
+    NoteCached();
+  }
+  return worldPosition_;
+}
+
+void Transform::SetPosition(const Vector3& p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
 
 Quaternion Transform::rotation() const {
-  Quaternion q = localRotation_;
-  for (const Transform* t = parent_; t; t = t->parent_) q = t->localRotation_ * q;
-  return q;
+  if (!parent_) return localRotation_;
+  if (!(cached_ & kRotation)) {
+    Quaternion q = localRotation_;
+    for (const Transform* t = parent_; t; t = t->parent_) q = t->localRotation_ * q;
+    worldRotation_ = q;
+    cached_ |= kRotation;
+    NoteCached();
+  }
+  return worldRotation_;
 }
 
 void Transform::SetRotation(const Quaternion& q) {
-  localRotation_ = parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q;
+  SetLocalRotation(parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q);
 }
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
@@ -31,9 +51,15 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
 }
 
 Vector3 Transform::lossyScale() const {
-  Vector3 s = localScale_;
-  for (const Transform* t = parent_; t; t = t->parent_) s = Vector3::Scale(s, t->localScale_);
-  return s;
+  if (!parent_) return localScale_;
+  if (!(cached_ & kScale)) {
+    Vector3 s = localScale_;
+    for (const Transform* t = parent_; t; t = t->parent_) s = Vector3::Scale(s, t->localScale_);
+    worldScale_ = s;
+    cached_ |= kScale;
+    NoteCached();
+  }
+  return worldScale_;
 }
 
 Matrix4x4 Transform::localToWorldMatrix() const {
@@ -82,7 +108,7 @@ void Transform::Rotate(const Vector3& eulers, bool worldSpace) {
   if (worldSpace)
     SetRotation(r * rotation());
   else
-    localRotation_ = localRotation_ * r;
+    SetLocalRotation(localRotation_ * r);
 }
 
 void Transform::RotateAround(const Vector3& point, const Vector3& axis, float degrees) {
@@ -112,13 +138,14 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (parent_) std::erase(parent_->children_, this);
   parent_ = newParent;
   if (parent_) parent_->children_.push_back(this);
+  Invalidate();
   go.ForgetActiveInHierarchy();
   go.engine().NoteHierarchyChanged();
   if (worldPositionStays) {
     SetPosition(wp);
     SetRotation(wr);
     const Vector3 ps = parent_ ? parent_->lossyScale() : Vector3::one;
-    localScale_ = SafeDivide(ws, ps);
+    SetLocalScale(SafeDivide(ws, ps));
   }
   if (go.activeInHierarchy() != wasActive) go.engine().OnActiveChanged(go, wasActive);
 }
@@ -179,6 +206,7 @@ void Transform::Visit(FieldVisitor& v) {
   v("localPosition", localPosition_);
   v("localRotation", localRotation_);
   v("localScale", localScale_);
+  Invalidate();  // a visitor may have written them
 }
 
 }  // namespace vel

@@ -95,10 +95,15 @@ void Log(std::string_view message) { WriteLogLine(LogLevel::Info, message); }
 void LogWarning(std::string_view message) { WriteLogLine(LogLevel::Warning, message); }
 void LogError(std::string_view message) { WriteLogLine(LogLevel::Error, message); }
 
-bool LogOnce(LogLevel level, const void* owner, std::string_view key, std::string_view text) {
+bool FirstTimeOnce(const void* owner, std::string_view key) {
   auto& keys = State().once[owner];
   if (keys.find(key) != keys.end()) return false;
   keys.emplace(key);
+  return true;
+}
+
+bool LogOnce(LogLevel level, const void* owner, std::string_view key, std::string_view text) {
+  if (!FirstTimeOnce(owner, key)) return false;
   WriteLogLine(level, text);
   return true;
 }

@@ -105,6 +105,17 @@ inline bool LogWarningOnce(const void* owner, std::string_view key, std::string_
 inline bool LogErrorOnce(const void* owner, std::string_view key, std::string_view text) {
   return LogOnce(LogLevel::Error, owner, key, text);
 }
+// Marks (owner, key) as seen; true the first time.
+bool FirstTimeOnce(const void* owner, std::string_view key);
+// The same for a check made every frame: the text is made only for the line that is written,
+// so the frames after it do not pay for formatting.
+template <class MakeText>
+  requires std::is_invocable_r_v<std::string, MakeText>
+bool LogOnce(LogLevel level, const void* owner, std::string_view key, MakeText&& makeText) {
+  if (!FirstTimeOnce(owner, key)) return false;
+  WriteLogLine(level, makeText());
+  return true;
+}
 // Drops every key of `owner`, so an object reusing a destroyed one's address reports afresh.
 // Objects call it when they are destroyed.
 void ForgetOnce(const void* owner);

@@ -9,22 +9,13 @@
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
 #include "platform/physics/bullet_bridge.h"
+#include "platform/physics/heightfield_shape.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/terrain_data.h"
 
 namespace vel {
 
 namespace {
-
-// A height field that owns the heights it reads, so later edits of the terrain data cannot
-// leave it pointing at freed memory.
-struct HeightStore {
-  std::vector<float> heights;
-};
-struct OwnedHeightfield final : HeightStore, btHeightfieldTerrainShape {
-  OwnedHeightfield(int resolution, std::vector<float> h)
-      : HeightStore{std::move(h)}, btHeightfieldTerrainShape(resolution, resolution, heights.data(), btScalar(0), btScalar(1), 1, false) {}
-};
 
 constexpr float kMinExtent = 1e-4f;
 constexpr float kHullMargin = 0.005f;
@@ -98,7 +89,7 @@ std::unique_ptr<btCollisionShape> BuildShape(const ColliderGeometry& g) {
       if (!g.terrain) return nullptr;
       const TerrainData& d = *g.terrain;
       const int res = d.heightmapResolution();
-      auto shape = std::make_unique<OwnedHeightfield>(res, d.heights());
+      auto shape = std::make_unique<HeightfieldShape>(res, d.heights());
       const float cells = static_cast<float>(res - 1);
       shape->setLocalScaling(btVector3(d.size().x / cells, d.size().y, d.size().z / cells));
       return shape;

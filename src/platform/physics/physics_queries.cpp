@@ -1,5 +1,6 @@
 // Ray, sweep and overlap queries of the physics world.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -107,16 +108,23 @@ public:
 
 private:
   bool ContainsStart(const Collider& c) {
-    for (const auto& [collider, inside] : tested_)
+    for (size_t i = 0; i < std::min(testedCount_, tested_.size()); ++i)
+      if (tested_[i].first == &c) return tested_[i].second;
+    for (const auto& [collider, inside] : moreTested_)
       if (collider == &c) return inside;
     const bool inside = SignedDistanceToPoint(c, origin_) < 0;
-    tested_.push_back({&c, inside});
+    if (testedCount_ < tested_.size()) tested_[testedCount_] = {&c, inside};
+    else moreTested_.push_back({&c, inside});
+    ++testedCount_;
     return inside;
   }
   QueryFilter filter_;
   btVector3 from_, to_;
   Vector3 origin_;
-  std::vector<std::pair<const Collider*, bool>> tested_;
+  // Colliders whose start test is known: the first few in place, so that a ray allocates nothing.
+  std::array<std::pair<const Collider*, bool>, 4> tested_{};
+  size_t testedCount_ = 0;
+  std::vector<std::pair<const Collider*, bool>> moreTested_;
 };
 
 class SweepHits final : public btCollisionWorld::ConvexResultCallback {

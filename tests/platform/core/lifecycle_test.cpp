@@ -148,5 +148,16 @@ TEST(Lifecycle, LookupsFindDerivedTypesTagsAndNames) {
   EXPECT_EQ(e.Find("Beta"), nullptr);
 }
 
+// A scripted run on a manual clock plays frame by frame: each frame is one frame length, and
+// the run ends when the clock, not the wall, has gone round.
+TEST(Lifecycle, RunOnAManualClockAdvancesOneFrameLengthPerFrame) {
+  Engine e;
+  const double wallStart = e.clock().Now();
+  e.Run(2.0, 64);  // 1/64 s adds up exactly
+  EXPECT_EQ(e.time().frameCount, 127);  // the 128th frame would reach 2 s and ends the run
+  EXPECT_DOUBLE_EQ(e.time().unscaledTime, 127.0 / 64);
+  EXPECT_DOUBLE_EQ(e.clock().Now() - wallStart, 2.0);
+}
+
 }  // namespace
 }  // namespace vel

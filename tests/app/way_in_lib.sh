@@ -1,0 +1,30 @@
+# The first way into the game in one headless run, played by a committed input timeline: the
+# game starts on the selection screen, a free dinosaur is picked and connected, "GameScene"
+# loads and puts it on a land spawn point as the local player, the on-screen stick walks it,
+# and the timeline quits with 0. Each stage must show in the log, in order (way_in_check.py).
+#   way_in TIMELINE PLAYER_NAME TEMPLATE MIN_METRES
+way_in() {
+  local timeline="$1" player="$2" template="$3" metres="$4"
+  local bin="${VELDARRA_BUILD_DIR:?}/veldarra" src="${VELDARRA_SOURCE_DIR:?}" here
+  here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+  local tmp start rc took
+  tmp=$(mktemp -d)
+  # A first start on this device: a guest, nothing bought.
+  export VELDARRA_DATA_DIR="$tmp/data"
+  start=$(date +%s)
+  VELDARRA_ASSETS="$src/assets" "$bin" --headless --stepped --input "$src/assets/Timelines/$timeline" --seconds 60 \
+    >"$tmp/out.log" 2>&1
+  rc=$?
+  took=$(( $(date +%s) - start ))
+  PYTHONPATH="$here" python3 - "$tmp/out.log" "$rc" "$took" "$player" "$template" "$metres" <<'PY'
+import sys
+import way_in_check
+
+log, rc, took, player, template, metres = sys.argv[1:7]
+sys.exit(way_in_check.check(log, int(rc), int(took), way_in_check.first_way_stages(player, template), "spawn",
+                            "end of play", ("local player", "end of play"), float(metres)))
+PY
+  rc=$?
+  rm -rf "$tmp"
+  return $rc
+}
