@@ -8,7 +8,7 @@
 #include "platform/log/log.h"
 #include "platform/math/mathf.h"
 #include "platform/physics/rigidbody.h"
-#include "progression/camera_distance_guard.h"
+#include "rooms/camera_distance_guard.h"
 
 namespace vel {
 

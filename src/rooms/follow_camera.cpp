@@ -16,6 +16,7 @@ void FollowCamera::Visit(FieldVisitor& v) {
   v("yawSharpness", yawSharpness);
   v("minSizeFactor", minSizeFactor);
   v("maxSizeFactor", maxSizeFactor);
+  v("pivotRig", pivotRig);
 }
 
 Transform* FollowCamera::CurrentTarget() {
@@ -41,6 +42,7 @@ void FollowCamera::LateUpdate() {
   const float dt = engine().time().deltaTime;
   if (!t) {
     yaw_.reset();
+    place_.reset();
     return;
   }
   if (!(dt > 0)) return;
@@ -49,8 +51,16 @@ void FollowCamera::LateUpdate() {
   *yaw_ = Mathf::LerpAngle(*yaw_, t->eulerAngles().y, 1 - Mathf::Exp(-yawSharpness * dt));
   const float k = SizeFactorOf(*t);
   const Vector3 wanted = PlaceFor(t->position(), *yaw_, k);
-  transform().SetPosition(Vector3::Lerp(transform().position(), wanted, 1 - Mathf::Exp(-positionSharpness * dt)));
-  transform().LookAt(t->position() + Vector3(0, lookHeight * k, 0));
+  const Vector3 look = t->position() + Vector3(0, lookHeight * k, 0);
+  const float share = 1 - Mathf::Exp(-positionSharpness * dt);
+  if (pivotRig) {
+    place_ = place_ ? Vector3::Lerp(*place_, wanted, share) : wanted;
+    transform().SetPosition(look);
+    transform().SetRotation(Quaternion::LookRotation(look - *place_));
+    return;
+  }
+  transform().SetPosition(Vector3::Lerp(transform().position(), wanted, share));
+  transform().LookAt(look);
 }
 
 }  // namespace vel

@@ -10,6 +10,7 @@
 #include "rooms/photon_connection_manager_menu.h"
 #include "rooms/photon_offline_mode.h"
 #include "rooms/player_spawner.h"
+#include "rooms/protect_camera_from_wall_clip.h"
 #include "rooms/region_selector.h"
 #include "rooms/server_selection_manager.h"
 #include "rooms/simple_player_spawner.h"
@@ -24,6 +25,7 @@ void RegisterGameRooms(Engine& engine) {
   r.RegisterMethod<PlayerSpawner>("ForceRefreshAllPlayers", &PlayerSpawner::ForceRefreshAllPlayers);
   r.RegisterMethod<PlayerSpawner>("TestAquaticDetection", &PlayerSpawner::TestAquaticDetection);
   r.Register<FollowCamera>("FollowCamera");
+  r.Register<ProtectCameraFromWallClip>("ProtectCameraFromWallClip");
 
   // The rooms screens and the server-list way into the game.
   using Menu = PhotonConnectionManagerMenu;

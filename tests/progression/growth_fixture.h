@@ -14,7 +14,7 @@
 #include "platform/core/asset.h"
 #include "platform/core/engine.h"
 #include "platform/storage/player_prefs.h"
-#include "progression/camera_distance_guard.h"
+#include "rooms/camera_distance_guard.h"
 #include "progression/creature_growth_system.h"
 
 namespace vel::test {

@@ -5,10 +5,8 @@ namespace vel {
 // What the growth component needs of the follow camera's wall guard: the two distances it keeps
 // the camera at. The guard on the camera rig implements it next to Component; the growth
 // component finds it by this interface (on the objects tagged "Player", else anywhere) and hands
-// it new distances as the creature grows.
-//
-// The wall guard itself belongs to the camera code; when it lands it either derives from this
-// interface or takes this header over, and the lookup stays as it is.
+// it new distances as the creature grows. The guard (rooms/protect_camera_from_wall_clip.h)
+// derives from it; the interface lives with the camera code so the growth layer above can see it.
 class CameraDistanceGuard {
 public:
   virtual ~CameraDistanceGuard() = default;
