@@ -50,7 +50,9 @@ void RegisterCreature(Engine& engine) {
   types.Register<Joystick>("Joystick");
   types.RegisterMethod<Creature>("ChangeAI", &Creature::ChangeAI);
   types.RegisterMethod<Creature>("ChangeCreatureName", &Creature::ChangeCreatureName);
-  types.RegisterMethod<Creature>("SetScale", &Creature::SetScale);
+  // Every copy of a creature made through the rooms service answers these two calls.
+  types.RegisterRemoteMethod<Creature>("ConfigureNewCreature", &Creature::ConfigureNewCreature);
+  types.RegisterRemoteMethod<Creature>("SetScale", &Creature::SetScale);
   types.RegisterMethod<Creature>("ChangeScale", &Creature::ChangeScale);
   types.RegisterMethod<Creature>("SetSizeWithScale", &Creature::SetSizeWithScale);
   types.RegisterMethod<Creature>("SetAnimSpeed", &Creature::SetAnimSpeed);

@@ -28,6 +28,10 @@ class AdServiceError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Application notices a full-screen ad causes, for the frame loop to pass on
+// as application pause and focus changes.
+enum class AppNotice { FocusLost, FocusGained, Paused, Resumed };
+
 // The rewarded-video ad service, one per process, shared by several users.
 // Answers are asynchronous: they arrive in a later Service() call (the frame
 // loop calls it once per frame), never inside the request.
@@ -46,6 +50,14 @@ class RewardedAdService {
   // Every successful load gives a new ad object.
   virtual void Load(std::string_view adUnitId, LoadCallback onLoaded) = 0;
   virtual void Service() = 0;
+
+  // Receives the application notices the ads cause (focus lost while one plays,
+  // pause while the player visits the store), inside Service().
+  virtual void SetApplicationListener(std::function<void(AppNotice)> listener) = 0;
+  // What a screen draws while an ad plays.
+  virtual bool adOnScreen() const = 0;
+  // Seconds left on the countdown of the ad on screen; none without one.
+  virtual std::optional<double> secondsLeftOnScreen() const = 0;
 };
 
 }  // namespace vel

@@ -73,10 +73,6 @@ struct ShowScript {
   ShowScript Delayed(double seconds) const;
 };
 
-// Application notices a full-screen ad causes, for the frame loop to pass on
-// as application pause and focus changes.
-enum class AppNotice { FocusLost, FocusGained, Paused, Resumed };
-
 struct SimulatedAdOptions {
   double initializeSeconds = 0;  // default answers
   double loadSeconds = 1.0;
@@ -108,12 +104,11 @@ class SimulatedAdProvider final : public RewardedAdService {
   void ScriptLoad(ScriptedAnswer answer);                          // any unit
   void ScriptLoad(std::string adUnitId, ScriptedAnswer answer);    // this unit first
   void ScriptShow(ShowScript script);
-  void SetApplicationListener(std::function<void(AppNotice)> listener);
+  void SetApplicationListener(std::function<void(AppNotice)> listener) override;
 
   // --- what a screen draws ---
-  bool adOnScreen() const;
-  // Seconds left on the countdown of the ad on screen; none without one.
-  std::optional<double> secondsLeftOnScreen() const;
+  bool adOnScreen() const override;
+  std::optional<double> secondsLeftOnScreen() const override;
 
   // --- what tests check ---
   int initializeCalls() const;

@@ -49,19 +49,101 @@ std::string_view ComponentRegistry::NameOf(const std::type_info& type) const {
   return it == byType_.end() ? std::string_view(type.name()) : std::string_view(it->second.name);
 }
 
-const ComponentRegistry::Method* ComponentRegistry::FindMethod(const Component& target,
-                                                              std::string_view method) const {
+std::string_view CallArgKindName(CallArgKind kind) {
+  switch (kind) {
+    case CallArgKind::None: return "nothing";
+    case CallArgKind::Int: return "int";
+    case CallArgKind::Float: return "float";
+    case CallArgKind::Bool: return "bool";
+    case CallArgKind::Text: return "text";
+    case CallArgKind::Vector3: return "vector";
+    case CallArgKind::Quaternion: return "rotation";
+    case CallArgKind::IntList: return "int list";
+  }
+  return "?";
+}
+
+bool RegisteredMethod::Accepts(std::span<const CallArgument> args) const {
+  if (args.size() != parameters_.size()) return false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (KindOf(args[i]) != parameters_[i]) return false;
+  }
+  return true;
+}
+
+std::string RegisteredMethod::Mismatch(std::span<const CallArgument> args) const {
+  if (args.size() != parameters_.size()) {
+    return "takes " + std::to_string(parameters_.size()) + " arguments, got " + std::to_string(args.size());
+  }
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (KindOf(args[i]) != parameters_[i]) {
+      return "argument " + std::to_string(i + 1) + " must be " + std::string(CallArgKindName(parameters_[i])) +
+             ", got " + std::string(CallArgKindName(KindOf(args[i])));
+    }
+  }
+  return {};
+}
+
+bool RegisteredMethod::Call(Component& target, std::span<const CallArgument> args) const {
+  if (!Accepts(args)) return false;
+  body_(target, args);
+  return true;
+}
+
+namespace {
+
+CallArgument DefaultOf(CallArgKind kind) {
+  switch (kind) {
+    case CallArgKind::Int: return 0;
+    case CallArgKind::Float: return 0.0f;
+    case CallArgKind::Bool: return false;
+    case CallArgKind::Text: return std::string();
+    case CallArgKind::Vector3: return Vector3::zero;
+    case CallArgKind::Quaternion: return Quaternion::identity;
+    case CallArgKind::IntList: return std::vector<int>();
+    case CallArgKind::None: break;
+  }
+  return std::monostate{};
+}
+
+}  // namespace
+
+void RegisteredMethod::operator()(Component& target, const CallArgument& argument) const {
+  std::vector<CallArgument> args;
+  args.reserve(parameters_.size());
+  for (size_t i = 0; i < parameters_.size(); ++i) {
+    const bool given = i == 0 && KindOf(argument) == parameters_[i];
+    args.push_back(given ? argument : DefaultOf(parameters_[i]));
+  }
+  body_(target, args);
+}
+
+const ComponentRegistry::Method* ComponentRegistry::Lookup(const Component& target, std::string_view method,
+                                                          bool remoteOnly) const {
+  auto wanted = [&](const TypeEntry& entry) -> const Method* {
+    auto m = entry.methods.find(method);
+    if (m == entry.methods.end() || (remoteOnly && !m->second.remoteCallable())) return nullptr;
+    return &m->second;
+  };
   auto exact = byType_.find(typeid(target));
   if (exact != byType_.end()) {
-    auto m = exact->second.methods.find(method);
-    if (m != exact->second.methods.end()) return &m->second;
+    if (const Method* m = wanted(exact->second)) return m;
   }
   for (auto& [type, entry] : byType_) {
     if (!entry.is || !entry.is(target)) continue;
-    auto m = entry.methods.find(method);
-    if (m != entry.methods.end()) return &m->second;
+    if (const Method* m = wanted(entry)) return m;
   }
   return nullptr;
+}
+
+const ComponentRegistry::Method* ComponentRegistry::FindMethod(const Component& target,
+                                                              std::string_view method) const {
+  return Lookup(target, method, false);
+}
+
+const ComponentRegistry::Method* ComponentRegistry::FindRemoteMethod(const Component& target,
+                                                                    std::string_view method) const {
+  return Lookup(target, method, true);
 }
 
 CallArgument PersistentCall::argument() const {

@@ -1,13 +1,20 @@
 #include "platform/multiplayer/rooms_module.h"
 
 #include "platform/core/engine.h"
+#include "platform/multiplayer/network_view.h"
 
 namespace vel {
 
+RoomsModule::RoomsModule(Engine& engine, std::shared_ptr<LoopbackRoomsServer> server)
+    : server_(std::move(server)),
+      client_(std::make_unique<LoopbackRoomsClient>(*server_)),
+      objects_(std::make_unique<NetworkObjects>(engine, *client_)) {}
+
 RoomsModule& RegisterRooms(Engine& engine, std::shared_ptr<LoopbackRoomsServer> server) {
   if (RoomsModule* m = engine.GetModule<RoomsModule>()) return *m;
-  if (!server) return engine.AddModule<RoomsModule>();
-  return engine.AddModule<RoomsModule>(std::move(server));
+  engine.components().Register<NetworkView>("NetworkView");
+  if (!server) return engine.AddModule<RoomsModule>(engine);
+  return engine.AddModule<RoomsModule>(engine, std::move(server));
 }
 
 }  // namespace vel

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "platform/ads/ads_module.h"
 #include "platform/core/engine.h"
 #include "platform/gui/gui_module.h"
 #include "platform/input/input_module.h"
@@ -14,6 +15,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/render_module.h"
 #include "platform/ui/ui_module.h"
+#include "platform/window/ad_overlay.h"
 #include "platform/window/audio_output.h"
 #include "platform/window/gl_scene_renderer.h"
 #include "platform/window/imgui_layer.h"
@@ -223,6 +225,8 @@ void WindowModule::EndFrame(Engine& engine) {
     }
     s.painter.PaintGui(*gui, *s.imgui, mouse, held, now, list);
   }
+  // A playing ad covers the game and its controls, as a full-screen ad does.
+  if (AdsModule* ads = engine.GetModule<AdsModule>()) PaintAdOverlay(ads->service(), *s.imgui, size, list);
   s.imgui->Draw(list, w, h, dt, *s.textures);
 
   if (s.settings.captureFrames) {

@@ -22,6 +22,9 @@ std::string ArgText(const RpcArg& arg) {
     std::string operator()(const NetVector3& v) const {
       return "<" + FloatText(v.x) + "," + FloatText(v.y) + "," + FloatText(v.z) + ">";
     }
+    std::string operator()(const NetQuaternion& q) const {
+      return "<" + FloatText(q.x) + "," + FloatText(q.y) + "," + FloatText(q.z) + "," + FloatText(q.w) + ">";
+    }
     std::string operator()(const std::vector<std::int32_t>& a) const {
       std::string text = "[";
       for (std::size_t i = 0; i < a.size(); ++i) text += (i ? "," : "") + std::to_string(a[i]);

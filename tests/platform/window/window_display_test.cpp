@@ -4,9 +4,11 @@
 #include <SDL2/SDL.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
+#include "platform/ads/ads_module.h"
 #include "platform/core/engine.h"
 #include "platform/gui/gui.h"
 #include "platform/gui/gui_module.h"
@@ -215,6 +217,50 @@ TEST_F(WindowDisplayTest, ANewWindowSizeReachesTheScreenTheUiAndTheGui) {
   EXPECT_EQ(engine.GetModule<GuiModule>()->screenSize(), Vector2(500, 300));
   EXPECT_EQ(engine.GetModule<RenderModule>()->screen.height, 300);
   EXPECT_EQ(window->lastFrame().width, 500);
+}
+
+// A simulated ad while it plays: the game and its interface under a dark shade, the ad's
+// panel in the middle with its countdown; once it closes the game shows again.
+TEST_F(WindowDisplayTest, APlayingAdCoversTheGameWithItsCountdown) {
+  SimulatedAdOptions options;
+  options.clock = [this] { return engine.time().realtimeSinceStartup; };
+  auto provider = std::make_unique<SimulatedAdProvider>(options);
+  SimulatedAdProvider& ads = *provider;
+  engine.AddModule<AdsModule>(std::move(provider));
+  Image& hud = Place("Hud", {20, 20, 100, 60}).AddComponent<Image>();  // bottom-left
+  hud.color = Color::green;
+  Open();
+  std::shared_ptr<RewardedAd> ad;
+  ads.Load("unit", [&](std::shared_ptr<RewardedAd> a, std::optional<AdError>) { ad = std::move(a); });
+  Frames(60);
+  ASSERT_NE(ad, nullptr);
+  Frames(2);
+  const Rgb before = Pixel(60, 310);
+  EXPECT_GT(before.g, 200) << "the interface shows before the ad";
+  ad->Show([](const Reward&) {});
+  Frames(30);  // 0.6 s into the five-second countdown
+  ASSERT_TRUE(ads.adOnScreen());
+
+  auto near = [](Rgb p, Rgb want, int tolerance) {
+    return std::abs(p.r - want.r) <= tolerance && std::abs(p.g - want.g) <= tolerance && std::abs(p.b - want.b) <= tolerance;
+  };
+  const Rgb panel = Pixel(170, 80);
+  EXPECT_TRUE(near(panel, {245, 184, 46}, 12)) << panel.r << "," << panel.g << "," << panel.b;
+  const Rgb shade = Pixel(60, 310);
+  EXPECT_LT(shade.g, 40) << "the interface is under the shade";
+  EXPECT_LT(Pixel(620, 340).b, 40) << "so is the sky";
+  int ink = 0;  // the title and the countdown's digit
+  for (int y = 80; y < 280; ++y)
+    for (int x = 170; x < 470; ++x) ink += Pixel(x, y).r < 100;
+  EXPECT_GT(ink, 300);
+  if (const char* dir = std::getenv("VELDARRA_SCREENSHOT_DIR")) {
+    std::string error;
+    EXPECT_TRUE(window->SaveScreenshot(std::filesystem::path(dir) / "window_test_ad.png", &error)) << error;
+  }
+
+  Frames(250);
+  EXPECT_FALSE(ads.adOnScreen());
+  EXPECT_GT(Pixel(60, 310).g, 200) << "the game shows again once the ad closes";
 }
 
 }  // namespace

@@ -114,10 +114,13 @@ grep -q "needs a window" <<<"$out" || bad "no reason given: $out"
 # The window tests that need a display.
 tests="$build/tests/test_platform_window"
 if [ -x "$tests" ]; then
-  out=$(SDL_AUDIODRIVER=dummy display "$tests" --gtest_filter='WindowDisplayTest.*' 2>&1); rc=$?
+  # The display tests leave the picture of a playing ad next to the others.
+  rm -f "$build/window_test_ad.png"
+  out=$(VELDARRA_SCREENSHOT_DIR="$build" SDL_AUDIODRIVER=dummy display "$tests" --gtest_filter='WindowDisplayTest.*' 2>&1); rc=$?
   [ "$rc" -eq 0 ] || bad "display tests failed: $out"
   grep -q "SKIPPED" <<<"$out" && bad "display tests were skipped on the virtual display: $out"
   grep -q -E "\[  PASSED  \] [1-9]" <<<"$out" || bad "no display test ran: $out"
+  [ -f "$build/window_test_ad.png" ] && check "$build/window_test_ad.png" size 640 360 || bad "no picture of the ad overlay"
 else
   bad "no $tests"
 fi
