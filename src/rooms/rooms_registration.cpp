@@ -1,14 +1,19 @@
 #include "rooms/rooms_registration.h"
 
 #include "platform/core/engine.h"
+#include "rooms/bot_spawner_system.h"
+#include "rooms/creature_ai_spawner.h"
 #include "rooms/follow_camera.h"
 #include "rooms/game_data_manager.h"
 #include "rooms/game_manager.h"
 #include "rooms/loading_screen_manager.h"
+#include "rooms/local_creature_spawner.h"
 #include "rooms/menu_notice.h"
 #include "rooms/photon_connection_manager.h"
 #include "rooms/photon_connection_manager_menu.h"
 #include "rooms/photon_offline_mode.h"
+#include "rooms/pause_manager.h"
+#include "rooms/player_counter.h"
 #include "rooms/player_spawner.h"
 #include "rooms/protect_camera_from_wall_clip.h"
 #include "rooms/region_selector.h"
@@ -26,6 +31,30 @@ void RegisterGameRooms(Engine& engine) {
   r.RegisterMethod<PlayerSpawner>("TestAquaticDetection", &PlayerSpawner::TestAquaticDetection);
   r.Register<FollowCamera>("FollowCamera");
   r.Register<ProtectCameraFromWallClip>("ProtectCameraFromWallClip");
+  r.Register<PauseManager>("PauseManager");
+  for (auto [name, method] : {std::pair{"TogglePause", &PauseManager::TogglePause}, {"OpenPause", &PauseManager::OpenPause},
+                              {"ClosePause", &PauseManager::ClosePause}, {"OpenOptions", &PauseManager::OpenOptions},
+                              {"CloseOptions", &PauseManager::CloseOptions},
+                              {"RequestExitToMenu", &PauseManager::RequestExitToMenu},
+                              {"StartExitCountdown", &PauseManager::StartExitCountdown},
+                              {"CancelExit", &PauseManager::CancelExit}})
+    r.RegisterMethod<PauseManager>(name, method);
+  r.Register<PlayerCounter>("PlayerCounter");
+
+  // The AI spawners that populate the world.
+  using Groups = CreatureAISpawner;
+  r.Register<Groups>("CreatureAISpawner");
+  r.RegisterMethod<Groups>("SpawnAllCreatures", &Groups::SpawnAllCreatures);
+  r.RegisterMethod<Groups>("DespawnAllCreatures", &Groups::DespawnAllCreatures);
+  r.RegisterMethod<Groups>("ResetSpawner", &Groups::ResetSpawner);
+  r.RegisterMethod<Groups>("PrintStats", &Groups::PrintStats);
+  r.Register<BotSpawnerSystem>("BotSpawnerSystem");
+  r.RegisterMethod<BotSpawnerSystem>("ForceRespawnAllZones", &BotSpawnerSystem::ForceRespawnAllZones);
+  r.RegisterMethod<BotSpawnerSystem>("DestroyAllBots", &BotSpawnerSystem::DestroyAllBots);
+  r.RegisterMethod<BotSpawnerSystem>("GetSystemInfo", &BotSpawnerSystem::GetSystemInfo);
+  r.Register<LocalCreatureSpawner>("LocalCreatureSpawner");
+  r.RegisterMethod<LocalCreatureSpawner>("ForceLocalSpawn", &LocalCreatureSpawner::ForceLocalSpawn);
+  r.RegisterMethod<LocalCreatureSpawner>("ClearAllLocalCreatures", &LocalCreatureSpawner::ClearAllLocalCreatures);
 
   // The rooms screens and the server-list way into the game.
   using Menu = PhotonConnectionManagerMenu;

@@ -3,6 +3,15 @@
 #include <cstdlib>
 
 #include "backend/local_stores.h"
+#include "creature/creature_registry.h"
+#include "frontend/frontend_registration.h"
+#include "platform/animation/animation_module.h"
+#include "platform/audio/audio_module.h"
+#include "platform/input/input_module.h"
+#include "platform/physics/physics_world.h"
+#include "platform/render/render_module.h"
+#include "progression/progression_registration.h"
+#include "species/species_registration.h"
 #include "platform/device/device_module.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
@@ -53,6 +62,19 @@ void ScreensWorld::ConnectToLobby() {
   for (int i = 0; i < 20 && client().state() != ClientState::ConnectedToMaster; ++i) Frames(1);
   client().JoinLobby();
   for (int i = 0; i < 20 && !client().inLobby(); ++i) Frames(1);
+}
+
+GameDevice::GameDevice(std::shared_ptr<LoopbackRoomsServer> shared)
+    : ScreensWorld(std::move(shared), std::filesystem::path(VELDARRA_SOURCE_DIR) / "assets") {
+  RegisterInput(*engine);
+  RegisterRender(*engine);
+  RegisterPhysics(*engine);
+  RegisterAnimation(*engine);
+  RegisterAudio(*engine);
+  RegisterCreature(*engine);
+  RegisterSpecies(*engine);
+  RegisterProgression(*engine);
+  RegisterFrontend(*engine);
 }
 
 }  // namespace vel::test

@@ -52,3 +52,12 @@ struct ScreensWorld {
 };
 
 }  // namespace vel::test
+
+namespace vel::test {
+
+// A player's device with the game's own assets and every module the game scenes need.
+struct GameDevice : ScreensWorld {
+  explicit GameDevice(std::shared_ptr<LoopbackRoomsServer> server = std::make_shared<LoopbackRoomsServer>());
+};
+
+}  // namespace vel::test

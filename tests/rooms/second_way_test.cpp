@@ -34,19 +34,9 @@ namespace {
 
 const std::filesystem::path kAssets = std::filesystem::path(VELDARRA_SOURCE_DIR) / "assets";
 
-// A player's device with the game's assets and every module the game scenes need.
-struct Device : ScreensWorld {
-  explicit Device(std::shared_ptr<LoopbackRoomsServer> server) : ScreensWorld(std::move(server), kAssets) {
-    RegisterInput(*engine);
-    RegisterRender(*engine);
-    RegisterPhysics(*engine);
-    RegisterAnimation(*engine);
-    RegisterAudio(*engine);
-    RegisterCreature(*engine);
-    RegisterSpecies(*engine);
-    RegisterProgression(*engine);
-    RegisterFrontend(*engine);
-  }
+// A player's device on the game's scenes, with the older selector's record at hand.
+struct Device : GameDevice {
+  explicit Device(std::shared_ptr<LoopbackRoomsServer> server) : GameDevice(std::move(server)) {}
   // What the older selector leaves behind: the record, kept across scenes.
   void Choose(const std::string& player) {
     engine->CreateGameObject("GameData").AddComponent<GameDataManager>().SaveDinosaurSelection("CarnLP", 0, 0, player,

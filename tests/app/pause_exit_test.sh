@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Leaving the game through the pause menu in one headless run (assets/Timelines/PauseExit.json):
+# Escape opens the pause, the exit is confirmed, the countdown runs out and the menu scene is
+# back (its selection screen starts again), in that order.
+set -u
+bin="${VELDARRA_BUILD_DIR:?}/veldarra"
+src="${VELDARRA_SOURCE_DIR:?}"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+export VELDARRA_DATA_DIR="$tmp/data"
+VELDARRA_ASSETS="$src/assets" "$bin" --headless --stepped --input "$src/assets/Timelines/PauseExit.json" --seconds 60 \
+  >"$tmp/out.log" 2>&1
+rc=$?
+python3 - "$tmp/out.log" "$rc" <<'PY'
+import sys
+log = open(sys.argv[1], encoding="utf-8").read().splitlines()
+if sys.argv[2] != "0":
+    sys.exit(f"the run ended with {sys.argv[2]}:\n" + "\n".join(log[-30:]))
+stages = ["Jugador listo en la partida.", "] Pausa abierta", "] Saliendo al menú principal...",
+          "[PlayerSelectionManager] Idioma del sistema detectado"]
+at = 0
+for stage in stages:
+    found = next((i for i in range(at, len(log)) if stage in log[i]), None)
+    if found is None:
+        sys.exit(f"missing after line {at}: {stage!r}\n" + "\n".join(log[-30:]))
+    at = found + 1
+print("pause exit: menu reached")
+PY

@@ -1,0 +1,165 @@
+// The game scene's pause menu (its exit counts down in real time, leaves the room, disconnects
+// and opens the menu, with every wait bounded) and the room's player counter.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/core/game_object.h"
+#include "platform/multiplayer/rooms_client.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text.h"
+#include "rooms/pause_manager.h"
+#include "rooms/player_counter.h"
+#include "screens_world.h"
+
+namespace vel::test {
+namespace {
+
+struct PauseWorld : ScreensWorld {
+  explicit PauseWorld(std::shared_ptr<LoopbackRoomsServer> s = std::make_shared<LoopbackRoomsServer>())
+      : ScreensWorld(std::move(s)) {
+    std::ofstream(engine->resources().root() / "Scenes" / "MenuScene.json") << R"({"objects": [{"name": "Menu"}]})";
+    GameObject& menu = Object("Pause");
+    pause = &menu.AddComponent<PauseManager>();
+    pause->pausePanel = &Object("PausePanel");
+    pause->exitConfirmPanel = &Object("ExitConfirmPanel");
+    pause->countdownText = &NewText("Countdown");
+    pause->exitButtonText = &NewText("ExitLabel");
+    pause->exitToMenuButton = &Object("ExitButton").AddComponent<Button>();
+    pause->confirmExitButton = &Object("ConfirmButton").AddComponent<Button>();
+    pause->cancelExitButton = &Object("CancelButton").AddComponent<Button>();
+    Frames(1);
+  }
+  // Steps real time in 0.05 s frames until the menu scene is open or `seconds` passed, noting
+  // each new countdown text with the real time it appeared.
+  void Watch(float seconds) {
+    const double start = engine->time().realtimeSinceStartup;
+    for (float t = 0; t < seconds; t += 0.05f) {
+      engine->Step(0.05f);
+      if (engine->sceneManager().activeSceneName() == "MenuScene") {
+        menuAt = static_cast<float>(engine->time().realtimeSinceStartup - start);
+        return;
+      }
+      if (labels.empty() || labels.back() != pause->countdownText->text) {
+        labels.push_back(pause->countdownText->text);
+        at.push_back(static_cast<float>(engine->time().realtimeSinceStartup - start));
+      }
+    }
+  }
+  void ConfirmExit() {
+    pause->OpenPause();
+    pause->exitToMenuButton->Press();
+    pause->confirmExitButton->Press();
+  }
+  PauseManager* pause = nullptr;
+  std::vector<std::string> labels;
+  std::vector<float> at;
+  float menuAt = -1;
+};
+
+TEST(PauseMenu, TheExitCountsDownInRealTimeWithTheGameStopped) {
+  struct Case {
+    float countdown;
+    std::vector<std::string> labels;
+  };
+  const auto secs = [](int n) { return "Saliendo en " + std::to_string(n) + " segundos..."; };
+  std::vector<std::string> ten;
+  for (int n = 10; n >= 1; --n) ten.push_back(secs(n));
+  ten.push_back("Saliendo...");
+  for (const Case& c : {Case{10, ten}, Case{2.5f, {secs(3), secs(2), secs(1), "Saliendo..."}}}) {
+    SCOPED_TRACE(c.countdown);
+    PauseWorld w;
+    w.pause->countdownTime = c.countdown;
+    w.engine->time().timeScale = 0;
+    w.ConfirmExit();
+    EXPECT_TRUE(w.pause->IsCountingDown());
+    EXPECT_EQ(w.pause->exitButtonText->text, "Saliendo... (" + std::to_string(static_cast<int>(std::ceil(c.countdown))) + "s)");
+    EXPECT_FALSE(w.pause->exitToMenuButton->interactable());
+    w.Watch(20);
+    EXPECT_EQ(w.labels, c.labels);
+    for (std::size_t i = 1; i < w.at.size(); ++i) EXPECT_NEAR(w.at[i] - w.at[i - 1], 1.0f, 0.06f) << i;
+    // Not connected: the menu follows 0.5 s after the last second.
+    EXPECT_NEAR(w.menuAt - w.at.back(), 0.5f, 0.06f);
+  }
+}
+
+TEST(PauseMenu, CancelRestoresTheMenuAndEscapeIsIgnoredWhileCounting) {
+  PauseWorld w;
+  w.ConfirmExit();
+  w.Run(6);
+  w.pause->cancelExitButton->Press();
+  EXPECT_FALSE(w.pause->IsCountingDown());
+  EXPECT_EQ(w.pause->exitButtonText->text, "Salir al Menú");
+  EXPECT_TRUE(w.pause->exitToMenuButton->interactable());
+  EXPECT_TRUE(w.pause->IsPaused());
+  w.pause->confirmExitButton->Press();  // starts again from the whole time
+  EXPECT_FLOAT_EQ(w.pause->GetCountdownTime(), 10);
+  w.pause->ClosePause();  // refused while counting down
+  EXPECT_TRUE(w.pause->IsPaused());
+}
+
+TEST(PauseMenu, TheExitLeavesTheRoomDisconnectsAndOpensTheMenu) {
+  PauseWorld w;
+  w.ConnectToLobby();
+  w.client().CreateRoom("Valle", {});
+  w.Frames(5);
+  ASSERT_TRUE(w.client().inRoom());
+  w.pause->countdownTime = 1;
+  w.ConfirmExit();
+  w.Watch(10);
+  EXPECT_EQ(w.engine->sceneManager().activeSceneName(), "MenuScene");
+  EXPECT_FALSE(w.client().inRoom());
+  EXPECT_FALSE(w.client().isConnected());
+}
+
+// The loopback client stops reporting the room as soon as it asks to leave, so this shows only
+// that an unanswered service does not hold the exit; the limit itself guards slower backends.
+TEST(PauseMenu, AServiceThatNeverAnswersStillReachesTheMenu) {
+  PauseWorld w;
+  w.ConnectToLobby();
+  w.client().CreateRoom("Valle", {});
+  w.Frames(5);
+  ASSERT_TRUE(w.client().inRoom());
+  w.server->SetPaused(true);  // the leave is never answered
+  w.pause->countdownTime = 1;
+  w.pause->exitWaitLimit = 2;
+  w.ConfirmExit();
+  w.Watch(10);
+  EXPECT_EQ(w.engine->sceneManager().activeSceneName(), "MenuScene");
+  EXPECT_FALSE(w.client().isConnected());
+}
+
+TEST(PlayerCounter, ShowsTheRoomsCountWithThreeClientsAndNAOutside) {
+  auto server = std::make_shared<LoopbackRoomsServer>();
+  ScreensWorld a(server), b(server), c(server);
+  Text& label = a.NewText("Count");
+  PlayerCounter& counter = a.Object("Counter").AddComponent<PlayerCounter>();
+  counter.playerCountText = &label;
+  a.Frames(1);
+  EXPECT_EQ(label.text, "N/A");
+  EXPECT_EQ(counter.GetCurrentPlayerCount(), 0);
+  const auto run = [&](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      a.Frames(1);
+      b.Frames(1);
+      c.Frames(1);
+    }
+  };
+  for (ScreensWorld* w : {&a, &b, &c}) {
+    w->ConnectToLobby();
+    w->client().JoinOrCreateRoom("Valle", {.maxPlayers = 3});
+    run(5);
+  }
+  EXPECT_EQ(label.text, "3");
+  EXPECT_TRUE(counter.IsRoomFull());
+  c.client().LeaveRoom();
+  run(5);
+  EXPECT_EQ(label.text, "2");
+  EXPECT_FALSE(counter.IsRoomFull());
+  a.client().LeaveRoom();
+  run(5);
+  EXPECT_EQ(label.text, "N/A");
+}
+
+}  // namespace
+}  // namespace vel::test
