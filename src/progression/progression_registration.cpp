@@ -4,6 +4,8 @@
 #include "platform/core/engine.h"
 #include "platform/device/device_module.h"
 #include "progression/creature_growth_system.h"
+#include "progression/mission_collectable.h"
+#include "progression/mission_system.h"
 #include "progression/player_templates.h"
 
 namespace vel {
@@ -30,6 +32,14 @@ void RegisterProgression(Engine& engine) {
   r.RegisterMethod<G>("SaveProgressManually", &G::SaveProgressManually);
   r.RegisterMethod<G>("LoadProgressManually", &G::LoadProgressManually);
   r.RegisterMethod<G>("DeleteSaveDataManually", &G::DeleteSaveDataManually);
+  using M = MissionSystem;
+  r.Register<M>("MissionSystem");
+  r.Register<MissionCollectable>("MissionCollectable");
+  r.RegisterMethod<M>("ForceResetAllMissions", &M::ForceResetAllMissions);
+  r.RegisterMethod<M>("SetLanguageToEnglish", &M::SetLanguageToEnglish);
+  r.RegisterMethod<M>("SetLanguageToSpanish", &M::SetLanguageToSpanish);
+  r.RegisterMethod<M>("SetLanguageToRussian", &M::SetLanguageToRussian);
+  r.RegisterMethod<M>("SetLanguageToPortuguese", &M::SetLanguageToPortuguese);
   AddPlayerTemplates(engine);
 }
 
