@@ -9,6 +9,8 @@
 #include "platform/physics/box_collider.h"
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/mesh.h"
 #include "platform/render/render_module.h"
 #include "species/water/water_plane.h"
 #include "species_fixture.h"
@@ -83,6 +85,54 @@ TEST(WaterPlane, UnderwaterLookAndReflectionFollowTheCameraAcrossTheSurface) {
   water.SetReflectionQuality(2000, 9);
   EXPECT_EQ(water.resolution, 1024);
   EXPECT_EQ(water.reflectionFrameSkip, 5);
+}
+
+TEST(WaterPlane, TheReflectionIsRenderedBeforeACameraDrawsTheSurface) {
+  LogCapture log(false);
+  SpeciesWorld w;
+  ZelmorWater_Professional& water = MakeWater(w);
+  // The surface's renderer: the plane the main camera looks down on.
+  GameObject& surface = water.gameObject();
+  surface.AddComponent<MeshFilter>().SetSharedMesh(std::make_shared<const Mesh>(CreatePrimitiveMesh(PrimitiveType::Plane)));
+  surface.AddComponent<MeshRenderer>().SetSharedMaterial(water.waterMat);
+  surface.transform().SetLocalScale({12, 1, 12});
+  Camera& main = MakeWatchCamera(w.engine, {128, 62, 360}, {128, TestWorld::kWaterHeight, 390});
+  main.gameObject().SetTag("MainCamera");
+  RenderModule& render = *w.engine.GetModule<RenderModule>();
+  auto mirrorViews = [&] {
+    int n = 0;
+    for (const RenderedView& v : render.lastFrame())
+      if (v.camera.get() == water.reflectionCamera.get() && v.manual && v.camera->targetTexture == water.reflectionRt) ++n;
+    return n;
+  };
+
+  w.Steps(1);
+  ASSERT_TRUE(water.reflectionRt);
+  EXPECT_EQ(water.reflectionRt->name, "WaterReflection");
+  EXPECT_EQ(water.reflectionRt->width, water.resolution);
+  EXPECT_EQ(water.waterMat->GetTexture("_ReflectionRT"), water.reflectionRt);
+  EXPECT_EQ(mirrorViews(), 1) << "one reflection per frame, into the texture";
+  EXPECT_FALSE(ZelmorWater_Professional::isRendering);
+  EXPECT_FALSE(water.reflectionCamera->isActiveAndEnabled()) << "it never renders by itself";
+
+  // Every third draw of the surface, and none while reflections are off.
+  water.SetReflectionQuality(256, 3);
+  int drawn = 0;
+  for (int i = 0; i < 6; ++i) {
+    w.Steps(1);
+    drawn += mirrorViews();
+  }
+  EXPECT_EQ(drawn, 2);
+  water.EnableReflection(false);
+  w.Steps(3);
+  EXPECT_EQ(mirrorViews(), 0);
+
+  // Without a reflection camera nothing is drawn and nothing breaks.
+  water.EnableReflection(true);
+  water.reflectionCamera = nullptr;
+  w.Steps(2);
+  EXPECT_EQ(water.RenderReflection(main), false);
+  EXPECT_TRUE(log.ContainsSubstring("the reflection is skipped"));
 }
 
 TEST(WaterPlane, ASwimmerFallingInSplashesOncePerEntry) {

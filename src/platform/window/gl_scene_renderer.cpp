@@ -131,13 +131,16 @@ uniform vec3 uPointPos[4];
 uniform vec3 uPointColor[4];
 uniform float uPointRange[4];
 uniform float uSpecular;
+uniform int uReflect;
+uniform sampler2D uReflection;
+uniform vec4 uViewport;
 out vec4 fragColor;
 void main() {
   vec4 base = vColor * uColor;
   vec3 c = base.rgb;
+  vec3 toCam = normalize(uCameraPos - vWorld);
   if (uUnlit == 0) {
     vec3 n = normalize(vNormal);
-    vec3 toCam = normalize(uCameraPos - vWorld);
     if (dot(n, toCam) < 0.0) n = -n;  // whichever side faces the camera
     vec3 light = uAmbient * (0.75 + 0.25 * n.y);
     vec3 specularSum = vec3(0.0);
@@ -153,6 +156,15 @@ void main() {
       light += uPointColor[i] * max(dot(n, l / max(d, 0.0001)), 0.0) * att * att;
     }
     c = c * light + specularSum * uSpecular;
+  }
+  if (uReflect == 1) {
+    // The mirrored view was drawn with this view's projection: the pixel's own screen place
+    // reads it. Grazing views see more of it, as on real water.
+    vec2 uv = (gl_FragCoord.xy - uViewport.xy) / uViewport.zw;
+    vec3 mirrored = texture(uReflection, uv).rgb;
+    float k = mix(0.45, 0.85, pow(1.0 - abs(toCam.y), 3.0));
+    c = mix(c, mirrored, k);
+    base.a = mix(base.a, 1.0, k * 0.5);
   }
   fragColor = vec4(applyFog(c, vWorld), base.a);
 }
@@ -366,6 +378,54 @@ void NormalMatrix(const Matrix4x4& model, float out[9]) {
     for (int r = 0; r < 3; ++r) out[c * 3 + r] = n.m[c * 4 + r];
 }
 
+// A render texture's GL side: a colour texture and a depth buffer behind a frame buffer.
+struct GpuTarget {
+  GLuint fbo = 0, color = 0, depth = 0;
+  int width = 0, height = 0;
+  std::weak_ptr<const RenderTexture> source;  // the texture this stands for, while it lives
+  long lastDrawn = 0;
+
+  GpuTarget() = default;
+  GpuTarget(const GpuTarget&) = delete;
+  GpuTarget& operator=(const GpuTarget&) = delete;
+  ~GpuTarget() { Release(); }
+
+  void Release() {
+    if (depth) glDeleteRenderbuffers(1, &depth);
+    if (color) glDeleteTextures(1, &color);
+    if (fbo) glDeleteFramebuffers(1, &fbo);
+    fbo = color = depth = 0;
+  }
+
+  // (Re)made at this size; false when the driver refuses the frame buffer.
+  bool Prepare(int w, int h) {
+    if (fbo && w == width && h == height) return true;
+    Release();
+    width = w;
+    height = h;
+    glGenTextures(1, &color);
+    glBindTexture(GL_TEXTURE_2D, color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) Release();
+    return complete;
+  }
+};
+
 }  // namespace
 
 struct GlSceneRenderer::Gpu {
@@ -373,6 +433,8 @@ struct GlSceneRenderer::Gpu {
   GLuint emptyVao = 0;
   GLuint pointVao = 0, pointVbo = 0;
   std::unordered_map<const void*, GpuMesh> meshes;
+  std::unordered_map<const void*, GpuMesh> dryGround;  // terrains in views without water
+  std::unordered_map<const RenderTexture*, std::unique_ptr<GpuTarget>> targets;
   GpuMesh cube, capsule, sphere, lines;
   std::unordered_map<std::string, GLint> uniforms;  // "program:name"
 
@@ -392,7 +454,7 @@ struct GlSceneRenderer::Gpu {
 };
 
 GlSceneRenderer::GlSceneRenderer() : gpu_(std::make_unique<Gpu>()) {}
-GlSceneRenderer::~GlSceneRenderer() = default;
+GlSceneRenderer::~GlSceneRenderer() { Debug::ForgetOnce(this); }
 
 std::unique_ptr<GlSceneRenderer> GlSceneRenderer::Create(std::string* error) {
   std::unique_ptr<GlSceneRenderer> r(new GlSceneRenderer());
@@ -426,16 +488,46 @@ void GlSceneRenderer::Draw(Engine& engine, int width, int height) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   RenderModule* render = engine.GetModule<RenderModule>();
   if (!render) return;
-  for (const RenderedView& view : render->lastFrame()) {
-    Camera* camera = view.camera.get();
-    if (!camera || view.manual || camera->targetTexture) continue;
+  auto visible = [](const RenderedView& view) {
     std::vector<Renderer*> list;
     for (const Ref<Renderer>& r : view.renderers)
       if (r && r->isActiveAndEnabled()) list.push_back(r.get());
-    DrawView(engine, *render, *camera, list);
+    return list;
+  };
+  // Views into textures first: the views on the screen read them (the water its reflection).
+  for (const RenderedView& view : render->lastFrame()) {
+    Camera* camera = view.camera.get();
+    if (!camera || !camera->targetTexture) continue;
+    const std::shared_ptr<RenderTexture>& texture = camera->targetTexture;
+    std::unique_ptr<GpuTarget>& target = gpu_->targets[texture.get()];
+    if (!target || target->source.lock() != texture) {
+      target = std::make_unique<GpuTarget>();
+      target->source = texture;
+    }
+    if (!target->Prepare(std::max(1, texture->width), std::max(1, texture->height))) {
+      Debug::LogWarningOnce(this, "window:target", "Window: a render texture's frame buffer could not be made; its camera is skipped");
+      continue;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, target->fbo);
+    DrawView(engine, *render, *camera, visible(view));
+    target->lastDrawn = frame_;
   }
-  // Meshes nobody drew for a while go.
-  std::erase_if(gpu_->meshes, [&](const auto& kv) { return frame_ - kv.second.lastUsed > 120; });
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  for (const RenderedView& view : render->lastFrame()) {
+    Camera* camera = view.camera.get();
+    if (!camera || camera->targetTexture) continue;
+    if (view.manual) {
+      // A camera rendered by hand draws into its texture; without one it has nowhere to go.
+      Debug::LogOnce(LogLevel::Info, this, "window:manual-no-target",
+                     "Window: a camera rendered by hand has no target texture; it is not drawn");
+      continue;
+    }
+    DrawView(engine, *render, *camera, visible(view));
+  }
+  // Meshes nobody drew for a while go, and targets whose texture is gone.
+  for (auto* cache : {&gpu_->meshes, &gpu_->dryGround})
+    std::erase_if(*cache, [&](const auto& kv) { return frame_ - kv.second.lastUsed > 120; });
+  std::erase_if(gpu_->targets, [](const auto& kv) { return !kv.second || kv.second->source.expired(); });
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, width, height);
   glBindVertexArray(0);
@@ -454,7 +546,16 @@ void GlSceneRenderer::DrawView(Engine& engine, RenderModule& render, Camera& cam
 
   const Matrix4x4 proj = camera.projectionMatrix();
   const Matrix4x4 viewProj = proj * camera.worldToCameraMatrix();
-  const Vector3 eye = camera.transform().position();
+  // Where the view is seen from: for a mirrored view the mirrored eye, not the camera's place.
+  const Vector3 eye = camera.cameraToWorldMatrix().MultiplyPoint(Vector3::zero);
+  // The sky's rays: a set projection may have its near plane tilted (an oblique clip), which
+  // would bend the rays' depths; the rays need only the ordinary depth mapping.
+  Matrix4x4 rays = proj;
+  if (camera.hasCustomProjection() && !camera.orthographic) {
+    const Matrix4x4 plain = Matrix4x4::Perspective(camera.fieldOfView, 1, camera.nearClipPlane, camera.farClipPlane);
+    for (int c = 0; c < 4; ++c) rays(2, c) = plain(2, c);
+  }
+  const Matrix4x4 skyViewProj = rays * camera.worldToCameraMatrix();
   const RenderSettings& rs = render.renderSettings;
 
   // Water: the first water renderer in view gives the surface for the murk below it.
@@ -473,6 +574,19 @@ void GlSceneRenderer::DrawView(Engine& engine, RenderModule& render, Camera& cam
     }
   }
   const Color murk{waterColor.r * 0.55f, waterColor.g * 0.7f, waterColor.b * 0.8f, 1};
+  // The water's reflection: the texture its material was handed, once a view was drawn into it
+  // (never the texture this view draws into).
+  GLuint reflection = 0;
+  if (const std::shared_ptr<Material> m = water ? water->sharedMaterial() : nullptr; m && m->HasProperty("_ReflectionRT")) {
+    const auto* texture = dynamic_cast<const RenderTexture*>(m->GetTexture("_ReflectionRT").get());
+    const auto it = texture ? g.targets.find(texture) : g.targets.end();
+    if (it != g.targets.end() && it->second->lastDrawn > 0) {
+      if (texture != camera.targetTexture.get()) reflection = it->second->color;
+    } else {
+      Debug::LogOnce(LogLevel::Info, this, "window:no-reflection",
+                     "Window: the water's reflection texture was never drawn; the water is drawn without it");
+    }
+  }
   const bool underwater = water && eye.y < waterBox.center.y && eye.x >= waterBox.min().x &&
                           eye.x <= waterBox.max().x && eye.z >= waterBox.min().z && eye.z <= waterBox.max().z;
 
@@ -492,7 +606,7 @@ void GlSceneRenderer::DrawView(Engine& engine, RenderModule& render, Camera& cam
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);
         glUseProgram(g.sky);
-        glUniformMatrix4fv(g.U(g.sky, "uInvViewProj"), 1, GL_FALSE, viewProj.inverse().m);
+        glUniformMatrix4fv(g.U(g.sky, "uInvViewProj"), 1, GL_FALSE, skyViewProj.inverse().m);
         glUniform3f(g.U(g.sky, "uHorizon"), horizon.r, horizon.g, horizon.b);
         glUniform3f(g.U(g.sky, "uZenith"), zenith.r, zenith.g, zenith.b);
         glUniform3f(g.U(g.sky, "uGround"), ground.r, ground.g, ground.b);
@@ -538,6 +652,7 @@ void GlSceneRenderer::DrawView(Engine& engine, RenderModule& render, Camera& cam
   };
 
   common(g.lit);
+  glUniform1i(g.U(g.lit, "uReflect"), 0);
   // Lights: the enabled ones in the scene, or a default sun.
   std::vector<Light*> lights = engine.FindObjectsOfType<Light>();
   float dirs[12] = {}, dirColors[12] = {}, points[12] = {}, pointColors[12] = {}, ranges[4] = {};
@@ -604,7 +719,7 @@ void GlSceneRenderer::DrawView(Engine& engine, RenderModule& render, Camera& cam
   // Ground.
   for (const GroundView& ground : CollectGround(engine)) {
     if (!camera.DrawsLayer(ground.layer) || !ground.heights) continue;
-    GpuMesh& gm = g.meshes[ground.key];
+    GpuMesh& gm = water ? g.meshes[ground.key] : g.dryGround[ground.key];
     std::optional<float> waterY;
     if (water) waterY = waterBox.center.y;
     // Rebuilt when the heights, the place or the water line change.
@@ -679,7 +794,17 @@ void GlSceneRenderer::DrawView(Engine& engine, RenderModule& render, Camera& cam
       Color c = waterColor;
       c.a = waterAlpha;
       glUniform1i(g.U(g.lit, "uWater"), 0);  // the surface itself is not under water
+      if (reflection && !underwater) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, reflection);
+        glUniform1i(g.U(g.lit, "uReflection"), 0);
+        glUniform4f(g.U(g.lit, "uViewport"), static_cast<float>(vx), static_cast<float>(vy), static_cast<float>(vw),
+                    static_cast<float>(vh));
+        glUniform1i(g.U(g.lit, "uReflect"), 1);
+      }
       drawRenderer(l.renderer, c);
+      glUniform1i(g.U(g.lit, "uReflect"), 0);
+      glBindTexture(GL_TEXTURE_2D, 0);
       glUniform1i(g.U(g.lit, "uWater"), water && !underwater ? 1 : 0);
     } else {
       drawRenderer(l.renderer, MaterialColor(l.renderer->sharedMaterial().get()));

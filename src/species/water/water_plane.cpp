@@ -136,19 +136,41 @@ Matrix4x4 ZelmorWater_Professional::CalculateReflectionMatrix(const Vector3& n, 
   return m;
 }
 
+void ZelmorWater_Professional::OnWillRenderObject(Camera& camera) {
+  if (!enableReflection || isRendering || !reflectionCamera || !waterMat || &camera == reflectionCamera.get()) return;
+  if (reflectionFrameSkip >= 1) {
+    if (++frameCounter < reflectionFrameSkip) return;
+    frameCounter = 0;
+  }
+  RenderReflection(camera);
+}
+
 bool ZelmorWater_Professional::RenderReflection(Camera& camera) {
-  if (!enableReflection || !reflectionCamera || !waterMat || &camera == reflectionCamera.get()) return false;
-  if (reflectionFrameSkip >= 1 && ++frameCounter < reflectionFrameSkip) return false;
-  frameCounter = 0;
   RenderModule* render = engine().GetModule<RenderModule>();
-  if (!render) return false;
+  if (!render || !reflectionCamera || !waterMat || &camera == reflectionCamera.get()) {
+    Debug::LogWarningOnce(this, "water:no-reflection",
+                          "ZelmorWater: no reflection camera, material or renderer; the reflection is skipped");
+    return false;
+  }
   if (!reflectionRt || reflectionRt->width != resolution || reflectionRt->height != resolution) {
     if (reflectionRt) render->ReleaseTemporary(reflectionRt);
     reflectionRt = render->GetTemporary(resolution, resolution, 24, RenderTextureFormat::ARGB32);
     reflectionRt->name = "WaterReflection";
   }
+  struct Rendering {
+    Rendering() { isRendering = true; }
+    ~Rendering() { isRendering = false; }
+  } rendering;
   const Vector3 n = transform().up(), p = transform().position();
   SetupReflectionCamera(camera, CalculateReflectionMatrix(n, -Vector3::Dot(n, p)), n, p);
+  Camera& mirror = *reflectionCamera;
+  const Vector2 size{mirror.rect.width, mirror.rect.height};
+  if ((size - Vector2(1, 1)).sqrMagnitude() >= 1e-10f) return false;
+  // The mirror turns the faces' winding around.
+  const bool culling = render->invertCulling;
+  render->invertCulling = !culling;
+  mirror.Render();
+  render->invertCulling = culling;
   waterMat->SetTexture("_ReflectionRT", reflectionRt);
   return true;
 }

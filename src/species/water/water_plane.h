@@ -16,6 +16,7 @@
 #include "platform/math/color.h"
 #include "platform/math/matrix4x4.h"
 #include "platform/math/vector3.h"
+#include "platform/render/renderer.h"
 
 namespace vel {
 
@@ -30,7 +31,7 @@ class Material;
 class RenderTexture;
 class Texture;
 
-class ZelmorWater_Professional : public Component {
+class ZelmorWater_Professional : public Component, public WillRenderObjectReceiver {
 public:
   // ---- Settings ----
   Ref<Camera> reflectionCamera;
@@ -70,6 +71,9 @@ public:
   Ref<Creature> currentControlledCreature;
   float particleTimer = 0;
   int frameCounter = 0;
+  // True while any water plane renders its reflection: the reflection camera's own draw of a
+  // surface reflects nothing.
+  static inline bool isRendering = false;
 
   void Visit(FieldVisitor& v) override;
   void Start() override;
@@ -78,6 +82,8 @@ public:
   void OnTriggerEnter(Collider& other) override;
   void OnTriggerStay(Collider& other) override;
   void OnTriggerExit(Collider& other) override;
+  // Before a camera draws the surface: the reflection gate, then RenderReflection.
+  void OnWillRenderObject(Camera& camera) override;
 
   void SetWaterVisibility(float baseAlpha, float maxDepthAlpha, float distanceFade);
   void EnableReflection(bool enable) { enableReflection = enable; }
@@ -89,8 +95,9 @@ public:
 
   // The reflection about the plane n·x + d = 0.
   static Matrix4x4 CalculateReflectionMatrix(const Vector3& normal, float distance);
-  // Mirrors the reflection camera for `camera`; true when it is ready to render. The window
-  // draws it into the reflection texture before the frame's views.
+  // Mirrors the reflection camera for `camera` and renders it once into the reflection texture,
+  // which the material then gets as "_ReflectionRT"; true when it rendered. The window draws
+  // that view into the texture before the views on the screen.
   bool RenderReflection(Camera& camera);
   // The share of the camera's near plane below the surface (0 at its bottom edge, 1 at its top).
   float CalculateScreenWaterLevel(const Camera& camera) const;

@@ -9,6 +9,9 @@
   png_check.py FILE unlike X Y W H R G B   the area's mean colour is more than 40 away from R G B
   png_check.py FILE count X Y W H R G B TOL MIN   at least MIN pixels of the area are within TOL
                                            of R G B per channel
+  png_check.py FILE spread X Y W H MIN     the area is not one flat colour: the standard deviation
+                                           of its pixels, averaged over R, G and B, is at least MIN
+  png_check.py FILE flat X Y W H MAX       the area is nearly one colour: that spread is below MAX
 
 Several checks can follow one FILE, separated by "--". Exit status 1 on the first failure."""
 
@@ -114,6 +117,17 @@ def main(argv):
             x, y, w, h, r, g, b, tol, least = args
             n = sum(1 for p in area(pixels, x, y, w, h) if all(abs(p[k] - v) <= tol for k, v in enumerate((r, g, b))))
             ok, what = n >= least, f"{n} pixels of ({x}, {y}, {w}, {h}) near ({r}, {g}, {b}), want {least}"
+        elif name in ("spread", "flat"):
+            x, y, w, h, limit = args
+            px = area(pixels, x, y, w, h)
+            sd = 0.0
+            for k in range(3):
+                mean = sum(p[k] for p in px) / len(px)
+                sd += (sum((p[k] - mean) ** 2 for p in px) / len(px)) ** 0.5 / 3
+            if name == "spread":
+                ok, what = sd >= limit, f"colour spread of ({x}, {y}, {w}, {h}) is {sd:.1f}, want at least {limit}"
+            else:
+                ok, what = sd < limit, f"colour spread of ({x}, {y}, {w}, {h}) is {sd:.1f}, want below {limit}"
         else:
             print(f"png_check: unknown check '{name}'")
             return 2

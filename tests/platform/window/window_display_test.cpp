@@ -13,11 +13,14 @@
 #include "platform/gui/gui.h"
 #include "platform/gui/gui_module.h"
 #include "platform/input/input_module.h"
+#include "platform/log/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_module.h"
+#include "platform/render/renderer.h"
+#include "platform/render/texture.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -41,6 +44,22 @@ struct Greeting : Component {
     name = Gui::TextField({20, 180, 200, 24}, name);
   }
 };
+
+// Renders a hand-driven camera whenever another camera is about to draw its object, as a planar
+// reflection does.
+struct RendersMirror : Component, WillRenderObjectReceiver {
+  Camera* mirror = nullptr;
+  void OnWillRenderObject(Camera& c) override {
+    if (mirror && &c != mirror) mirror->Render();
+  }
+};
+
+std::size_t LinesWith(const LogCapture& log, std::string_view fragment) {
+  std::size_t n = 0;
+  for (const LogLine& l : log.lines())
+    if (l.text.find(fragment) != std::string::npos) ++n;
+  return n;
+}
 
 struct Rgb {
   int r, g, b;
@@ -163,6 +182,56 @@ TEST_F(WindowDisplayTest, CamerasCanvasesAndTheGuiAreDrawnIntoTheWindow) {
   EXPECT_EQ(back->pixels, f.pixels);
   // VELDARRA_KEEP_SHOT=1 leaves the picture in the test temp folder for looking at.
   if (!std::getenv("VELDARRA_KEEP_SHOT")) std::filesystem::remove(shot);
+}
+
+TEST_F(WindowDisplayTest, ACameraWithATargetDrawsIntoItsTextureAndTheWaterShowsIt) {
+  LogCapture log(false);
+  // A water surface under the camera: the lower half of the view.
+  GameObject& water = CreatePrimitive(engine, PrimitiveType::Plane, "Water");
+  water.transform().SetPosition({0, -2, 10});
+  water.transform().SetLocalScale({10, 1, 10});
+  auto waterMat = std::make_shared<Material>("Water");
+  waterMat->SetColor({0.1f, 0.3f, 0.5f, 1});
+  water.GetComponent<MeshRenderer>()->SetSharedMaterial(waterMat);
+  // The mirror draws only its red clear colour, by hand, into its texture.
+  Camera& mirror = engine.CreateGameObject("Mirror").AddComponent<Camera>();
+  mirror.SetEnabled(false);
+  mirror.clearFlags = CameraClearFlags::SolidColor;
+  mirror.backgroundColor = {1, 0, 0, 1};
+  mirror.cullingMask = 0;
+  mirror.targetTexture = std::make_shared<RenderTexture>(64, 64, 24);
+  // First a reflection texture that no camera draws: plain water and one log line.
+  waterMat->SetTexture("_ReflectionRT", std::make_shared<RenderTexture>(64, 64, 24));
+  Open();
+  Frames(3);
+  const RgbaImage& f = window->lastFrame();
+  const int x = f.width / 2, y = f.height * 3 / 4;
+  const Rgb plain = Pixel(x, y);
+  EXPECT_GT(plain.b, plain.r + 40) << "the water's own colour";
+  EXPECT_EQ(LinesWith(log, "reflection texture was never drawn"), 1u);
+
+  // A camera rendered by hand without a target has nowhere to go: skipped, one log line.
+  Camera& loose = engine.CreateGameObject("Loose").AddComponent<Camera>();
+  loose.SetEnabled(false);
+  loose.clearFlags = CameraClearFlags::SolidColor;
+  loose.backgroundColor = {0, 1, 0, 1};
+  for (int i = 0; i < 2; ++i) {
+    loose.Render();
+    Frames(1);
+  }
+  EXPECT_LT(Pixel(f.width - 5, f.height / 4).g, 150) << "the loose camera did not paint the screen";
+  EXPECT_EQ(LinesWith(log, "has no target texture"), 1u);
+
+  // Now the water reads the mirror's texture, drawn before the screen's view every frame.
+  water.AddComponent<RendersMirror>().mirror = &mirror;
+  waterMat->SetTexture("_ReflectionRT", mirror.targetTexture);
+  Frames(2);
+  const Rgb mirrored = Pixel(x, y);
+  EXPECT_GT(mirrored.r, plain.r + 60) << "the red reflection on the water";
+  EXPECT_GT(mirrored.r, mirrored.b);
+  const Rgb sky = Pixel(f.width - 5, f.height / 4);
+  EXPECT_NEAR(sky.r, 51, 2) << "above the water the screen's clear colour, not the mirror's";
+  EXPECT_NEAR(sky.b, 153, 2);
 }
 
 TEST_F(WindowDisplayTest, WindowEventsReachTheGame) {
