@@ -18,7 +18,9 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_module.h"
+#include "progression/mission_system.h"
 #include "progression/player_templates.h"
+#include "platform/render/line_renderer.h"
 #include "progression/progression_registration.h"
 #include "platform/ui/hold_button.h"
 #include "rooms/rooms_registration.h"
@@ -149,6 +151,46 @@ TEST(PlayerTemplate, AFingerOnTheControlsPlaysTheDinosaur) {
   carno.food = 40;
   w.Steps(2);
   EXPECT_NEAR(carno.foodBar->fillAmount(), carno.food / 100, 0.01f);
+}
+
+// The kit's daily missions on the player's dinosaur: the bone mission places its bones at the
+// places the game scene names, the line points at the nearest, and walking onto it counts.
+TEST(PlayerTemplate, TheBoneMissionIsPlayedOnTheTestWorld) {
+  LogCapture log(false);
+  PlayerWorld w;
+  BuildTestWorld(w.engine);
+  const std::vector<Vector3> places = {{200, 60, 160}, {210, 60, 150}, {190, 60, 140}, {205, 60, 170},
+                                       {215, 60, 160}, {195, 60, 175}};
+  for (size_t i = 0; i < places.size(); ++i)
+    w.engine.CreateGameObject("collect_bonesSpawn_" + std::to_string(i + 1)).transform().SetPosition(places[i]);
+  GameObject& player = w.engine.Instantiate(*w.engine.resources().Load("CarnLP"), Vector3(200, 60, 120),
+                                            Quaternion::identity);
+  player.GetComponent<SpeciesController>()->isLocalPlayer = true;
+  player.SetActive(true);
+  w.Steps(5);
+  auto* missions = player.GetComponent<MissionSystem>();
+  ASSERT_NE(missions, nullptr);
+  ASSERT_EQ(missions->availableMissions.size(), 3u);
+  EXPECT_EQ(missions->GetTodaysMissions().size(), 3u);
+  missions->StartMission("collect_bones");
+  ASSERT_EQ(missions->missionObjects["collect_bones"].size(), 5u);
+  w.Steps(2);
+  GameObject* nearest = missions->NearestCollectable("collect_bones");
+  ASSERT_NE(nearest, nullptr);
+  const LineRenderer* line = missions->guideLines["collect_bones"]->GetComponent<LineRenderer>();
+  ASSERT_NE(line, nullptr);
+  EXPECT_TRUE(line->enabled());
+  EXPECT_LT(Vector3::Distance(line->GetPosition(1), nearest->transform().position() + Vector3::up), 0.01f);
+
+  player.transform().SetPosition(nearest->transform().position());
+  w.Steps(5);
+  EXPECT_EQ(missions->GetMissionProgress("collect_bones").currentAmount, 1);
+  EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+
+  // The game scene names seven places of its own.
+  std::ifstream scene(std::filesystem::path(VELDARRA_SOURCE_DIR) / "assets/Scenes/GameScene.json");
+  const std::string text((std::istreambuf_iterator<char>(scene)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("collect_bonesSpawn_7"), std::string::npos);
 }
 
 TEST(PlayerTemplate, ABrokenKitIsOneErrorAndNoTemplate) {
