@@ -88,7 +88,7 @@ void AddPlayerTemplates(Engine& engine) {
     }
     if (!kit->document) return std::nullopt;
     return PlayerTemplateJson(*kit->document, className);
-  });
+  }, (engine.resources().root() / kPlayerKitFile).string());
 }
 
 }  // namespace vel

@@ -20,6 +20,21 @@ out=$("$bin" --assets "$tmp" --seconds 0.1 2>&1); rc=$?
 grep -q "MenuScene.json: object 'Cam': component 'NoSuchThing': unknown component type" <<<"$out" ||
   { echo "FAIL: the error must name file, object and component: $out"; fail=1; }
 
+# Data no reader can hold (a number beyond any double, nesting far deeper than real data) in a
+# file a scene uses ends the game with an error naming that file, not an abort.
+store="$tmp/store"
+mkdir -p "$store" && cp -r "${VELDARRA_SOURCE_DIR:?}/assets/." "$store/"
+printf '{ "shader": "Water", "color": [1e400, 0.38, 0.52, 1] }' > "$store/Materials/Water.json"
+out=$("$bin" --assets "$store" --scene GameScene --seconds 0.1 2>&1); rc=$?
+check "$rc" 1 "a material with a number out of range fails the scene"
+grep -q "Materials/Water.json: .*number overflow" <<<"$out" || { echo "FAIL: the material file must be named: $out"; fail=1; }
+cp "${VELDARRA_SOURCE_DIR:?}/assets/Materials/Water.json" "$store/Materials/"
+{ printf '{ "objects": [ '; for _ in $(seq 100000); do printf '{"children": ['; done
+  for _ in $(seq 100000); do printf ']}'; done; printf ' ] }'; } > "$store/Scenes/Deep.json"
+out=$("$bin" --assets "$store" --scene Deep --seconds 0.1 2>&1); rc=$?
+check "$rc" 1 "children nested 100000 deep fail the scene"
+grep -q "Scenes/Deep.json: .*nesting deeper than 256 levels" <<<"$out" || { echo "FAIL: deep nesting must be named: $out"; fail=1; }
+
 "$bin" --seconds nope >/dev/null 2>&1; rc=$?
 check "$rc" 2 "a bad argument is a usage error"
 exit $fail

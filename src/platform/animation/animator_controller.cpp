@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/resources.h"
+#include "platform/json/json_text.h"
 #include "platform/log/log.h"
 
 // Controller file format ("Animators/<name>.json"):
@@ -417,8 +418,8 @@ std::shared_ptr<AnimatorController> ParseAnimatorController(std::string_view tex
                                                             std::string* error) {
   json j;
   try {
-    j = json::parse(text, nullptr, true, /*ignore_comments=*/true);
-  } catch (const json::parse_error& e) {
+    j = ParseJsonText(text, /*ignoreComments=*/true);
+  } catch (const json::exception& e) {
     if (error) *error = fileName + ": " + e.what();
     return nullptr;
   }

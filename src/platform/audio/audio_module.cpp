@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
@@ -54,21 +55,33 @@ void AudioModule::EndFrame(Engine& engine) {
 void RegisterAudio(Engine& engine) {
   engine.AddModule<AudioModule>();
   engine.components().Register<AudioSource>("AudioSource");
-  // Clips are described in Audio/clips.json: { "Rex/Step1": { "length": 0.42 }, ... }.
+  // Clips are described in Audio/clips.json: { "Rex/Step1": { "length": 0.42 }, ... }. A table
+  // that cannot be read is an error (every clip is then missing), said once.
   auto table = std::make_shared<std::optional<nlohmann::json>>();
   engine.resources().RegisterLoader<AudioClip>([table](Resources& r, std::string_view path) -> std::shared_ptr<const AudioClip> {
+    const std::filesystem::path rel = "Audio/clips.json";
+    const std::string file = (r.root() / rel).string();
     if (!table->has_value()) {
       std::string error;
-      *table = r.ReadJson("Audio/clips.json", &error);
-      if (!table->has_value()) *table = nlohmann::json::object();
+      *table = r.ReadJson(rel, &error);
+      if (table->has_value() && !(*table)->is_object()) error = file + ": expected an object of clips";
+      if (!error.empty()) {
+        Debug::LogError("Audio clips cannot be loaded: " + error);
+        *table = nlohmann::json::object();
+      }
     }
     const nlohmann::json& t = **table;
-    if (!t.is_object()) return nullptr;
     auto it = t.find(std::string(path));
-    if (it == t.end() || !it->is_object()) return nullptr;
+    if (it == t.end()) return nullptr;
+    const nlohmann::json* length = it->is_object() && it->contains("length") ? &(*it)["length"] : nullptr;
+    if (!it->is_object() || (length && (!length->is_number() || !(std::fabs(length->get<double>()) <= 3600.0)))) {
+      Debug::LogErrorOnce(&r, "clip:" + std::string(path),
+                          file + ": clip '" + std::string(path) + "' must be {\"length\": seconds up to 3600}");
+      return nullptr;
+    }
     auto clip = std::make_shared<AudioClip>();
     clip->name = std::string(path);
-    clip->length = it->value("length", 0.0f);
+    clip->length = length ? length->get<float>() : 0.0f;
     if (clip->length <= 0) {
       Debug::LogWarning("Audio clip '" + clip->name + "' has no length");
     }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include <string>
 #include <string_view>
 
 #include "platform/core/field_visitor.h"
@@ -38,6 +39,9 @@ public:
 
   // Fields visible to scene data, cloning and lookups.
   virtual void Visit(FieldVisitor&) {}
+  // Called by the scene loader once the fields are read, to load and check the data files they
+  // name: false, with *error naming the file, fails the scene (or template) load.
+  virtual bool LoadData(std::string* /*error*/) { return true; }
 
   // Lifecycle.
   virtual void Awake() {}

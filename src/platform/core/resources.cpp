@@ -5,6 +5,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/json/json_text.h"
 #include "platform/json/json_value.h"
 #include "platform/log/log.h"
 
@@ -29,8 +30,8 @@ std::optional<nlohmann::json> Resources::ReadJson(const std::filesystem::path& r
   std::stringstream text;
   text << in.rdbuf();
   try {
-    return nlohmann::json::parse(text.str(), nullptr, true, /*ignore_comments=*/true);
-  } catch (const nlohmann::json::parse_error& e) {
+    return ParseJsonText(text.str(), /*ignoreComments=*/true);
+  } catch (const nlohmann::json::exception& e) {  // syntax, numbers out of range, nesting
     if (error) *error = full.string() + ": " + e.what();
     return std::nullopt;
   }
@@ -38,8 +39,8 @@ std::optional<nlohmann::json> Resources::ReadJson(const std::filesystem::path& r
 
 std::optional<nlohmann::json> Resources::FindTemplate(std::string_view path, std::string* file, std::string* error) const {
   for (auto& source : sources_) {
-    if (auto j = source(path)) {
-      *file = "template '" + std::string(path) + "'";
+    if (auto j = source.make(path)) {
+      *file = (source.dataFile.empty() ? "" : source.dataFile + ": ") + "template '" + std::string(path) + "'";
       return j;
     }
   }
@@ -51,13 +52,16 @@ std::optional<nlohmann::json> Resources::FindTemplate(std::string_view path, std
 bool Resources::Exists(std::string_view path) const {
   if (templates_.count(path)) return true;
   for (auto& source : sources_)
-    if (source(path)) return true;
-  return std::filesystem::exists(root_ / "Resources" / (std::string(path) + ".json"));
+    if (source.make(path)) return true;
+  std::error_code missing;  // a name too long for a path is simply not there
+  return std::filesystem::exists(root_ / "Resources" / (std::string(path) + ".json"), missing);
 }
 
 Resources::~Resources() = default;
 
-void Resources::AddTemplateSource(TemplateSource source) { sources_.push_back(std::move(source)); }
+void Resources::AddTemplateSource(TemplateSource source, std::string dataFile) {
+  sources_.push_back({std::move(source), std::move(dataFile)});
+}
 
 const GameObject* Resources::Load(std::string_view path) {
   auto it = templates_.find(path);

@@ -34,9 +34,10 @@ public:
   // The last load error, naming the file, object and field.
   const std::string& lastError() const { return lastError_; }
 
-  // Templates made by code (generated species, test fixtures) instead of files.
+  // Templates made by code (generated species, test fixtures) instead of files. `dataFile`, when
+  // the source builds them from one, is named in their load errors.
   using TemplateSource = std::function<std::optional<JsonValue>(std::string_view path)>;
-  void AddTemplateSource(TemplateSource source);
+  void AddTemplateSource(TemplateSource source, std::string dataFile = {});
 
   template <class T>
   using Loader = std::function<std::shared_ptr<const T>(Resources&, std::string_view path)>;
@@ -66,7 +67,11 @@ private:
 
   Engine& engine_;
   std::filesystem::path root_;
-  std::vector<TemplateSource> sources_;
+  struct Source {
+    TemplateSource make;
+    std::string dataFile;
+  };
+  std::vector<Source> sources_;
   std::map<std::string, GameObject*, std::less<>> templates_;
   std::map<std::type_index, std::function<std::shared_ptr<const void>(Resources&, std::string_view)>> loaders_;
   std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> cache_;

@@ -1,6 +1,10 @@
 #include "platform/core/scene_loader.h"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "platform/core/engine.h"
@@ -19,6 +23,14 @@ struct LoadFailure {
 };
 
 class Loader;
+
+// A JSON number as a float, when a float holds it (1e39 and non-numbers do not).
+std::optional<float> AsFloat(const json& j) {
+  if (!j.is_number()) return std::nullopt;
+  const double d = j.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return std::nullopt;
+  return static_cast<float>(d);
+}
 
 // Reads a component's fields from its JSON object.
 class JsonFieldReader final : public FieldVisitor {
@@ -39,13 +51,17 @@ public:
   void Int(std::string_view name, int& v) override {
     if (const json* j = Field(name)) {
       if (!j->is_number_integer()) Fail(name, "expected an integer");
+      const bool fits = j->is_number_unsigned() ? j->get<std::uint64_t>() <= std::numeric_limits<int>::max()
+                                                : j->get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                                                      j->get<std::int64_t>() <= std::numeric_limits<int>::max();
+      if (!fits) Fail(name, "integer " + j->dump() + " is out of range");
       v = j->get<int>();
     }
   }
   void Float(std::string_view name, float& v) override {
     if (const json* j = Field(name)) {
       if (!j->is_number()) Fail(name, "expected a number");
-      v = j->get<float>();
+      v = ToFloat(name, *j);
     }
   }
   void String(std::string_view name, std::string& v) override {
@@ -62,13 +78,13 @@ public:
       if (!e.is_number()) Fail(name, "expected an array of numbers");
     const int n = static_cast<int>(j->size());
     if (isRotation && n == 3) {
-      const Quaternion q = Quaternion::Euler((*j)[0].get<float>(), (*j)[1].get<float>(), (*j)[2].get<float>());
+      const Quaternion q = Quaternion::Euler(ToFloat(name, (*j)[0]), ToFloat(name, (*j)[1]), ToFloat(name, (*j)[2]));
       v[0] = q.x, v[1] = q.y, v[2] = q.z, v[3] = q.w;
       return;
     }
     const bool colourWithoutAlpha = count == 4 && n == 3 && !isRotation;
     if (n != count && !colourWithoutAlpha) Fail(name, "expected " + std::to_string(count) + " numbers");
-    for (int i = 0; i < n; ++i) v[i] = (*j)[static_cast<size_t>(i)].get<float>();
+    for (int i = 0; i < n; ++i) v[i] = ToFloat(name, (*j)[static_cast<size_t>(i)]);
   }
   void Reference(std::string_view name, RefBase& ref, const RefTarget& target) override;
   void AssetField(std::string_view name, AssetRefBase& asset) override;
@@ -99,6 +115,12 @@ private:
     std::set<std::string> seen;
     std::string name;
   };
+  // A number a float holds (1e39 does not).
+  float ToFloat(std::string_view name, const json& j) {
+    const std::optional<float> f = AsFloat(j);
+    if (!f) Fail(name, "number " + j.dump() + " is out of range");
+    return *f;
+  }
   const json* Field(std::string_view name) {
     Frame& f = frames_.back();
     if (!f.node) return nullptr;
@@ -179,7 +201,12 @@ void JsonFieldReader::Reference(std::string_view name, RefBase& ref, const RefTa
   } else if (j->is_object() && j->contains("ref") && (*j)["ref"].is_string()) {
     path = (*j)["ref"].get<std::string>();
     if (j->contains("component")) component = (*j)["component"].get<std::string>();
-    if (j->contains("index")) index = (*j)["index"].get<int>();
+    if (j->contains("index")) {
+      const json& i = (*j)["index"];
+      if (!i.is_number_integer() || i.get<std::int64_t>() < 0 || i.get<std::int64_t>() > 1000)
+        Fail(name, "'index' must be a small whole number");
+      index = i.get<int>();
+    }
   } else {
     Fail(name, "expected a reference (a path, {\"ref\": path} or null)");
   }
@@ -238,23 +265,30 @@ GameObject& Loader::BuildObject(const json& j, Transform* parent, const std::str
     if (j.contains("name")) go->SetName(j["name"].get<std::string>());
     if (j.contains("tag")) go->SetTag(j["tag"].get<std::string>());
     if (j.contains("layer")) {
-      const int layer = j["layer"].get<int>();
-      if (layer < 0 || layer > 31) throw LoadFailure{Where(path) + ": layer " + std::to_string(layer) + " is not 0-31"};
-      go->SetLayer(layer);
+      const json& layer = j["layer"];
+      if (!layer.is_number_integer() || layer.get<std::int64_t>() < 0 || layer.get<std::int64_t>() > 31)
+        throw LoadFailure{Where(path) + ": layer " + layer.dump() + " is not 0-31"};
+      go->SetLayer(layer.get<int>());
     }
     if (j.contains("active")) go->SetActive(j["active"].get<bool>());
     Transform& t = go->transform();
+    auto number = [&](const char* key, const json& n) {
+      const std::optional<float> f = AsFloat(n);
+      if (!f) throw LoadFailure{Where(path) + ": '" + key + "' holds " + n.dump() + ", not a number in range"};
+      return *f;
+    };
     auto vec3 = [&](const char* key) {
       const json& a = j[key];
       if (!a.is_array() || a.size() != 3) throw LoadFailure{Where(path) + ": '" + key + "' must be [x, y, z]"};
-      return Vector3{a[0].get<float>(), a[1].get<float>(), a[2].get<float>()};
+      return Vector3{number(key, a[0]), number(key, a[1]), number(key, a[2])};
     };
     if (j.contains("position")) t.SetLocalPosition(vec3("position"));
     if (j.contains("scale")) t.SetLocalScale(vec3("scale"));
     if (j.contains("rotation")) {
       const json& a = j["rotation"];
       if (a.is_array() && a.size() == 4)
-        t.SetLocalRotation(Quaternion{a[0].get<float>(), a[1].get<float>(), a[2].get<float>(), a[3].get<float>()});
+        t.SetLocalRotation(Quaternion{number("rotation", a[0]), number("rotation", a[1]), number("rotation", a[2]),
+                                      number("rotation", a[3])});
       else
         t.SetLocalEulerAngles(vec3("rotation"));
     }
@@ -312,6 +346,8 @@ void Loader::ReadFields() {
       throw LoadFailure{p.where + ": " + e.what()};
     }
     reader.Finish({"type", "enabled"});
+    std::string error;
+    if (!p.component->LoadData(&error)) throw LoadFailure{p.where + ": " + error};
   }
 }
 

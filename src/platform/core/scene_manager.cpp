@@ -12,7 +12,8 @@ std::filesystem::path SceneManager::PathOf(const std::string& name) const {
 
 bool SceneManager::SceneExists(const std::string& name) const {
   if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) return false;
-  return std::filesystem::exists(engine_.resources().root() / PathOf(name));
+  std::error_code missing;  // a name too long for a path is simply not there
+  return std::filesystem::exists(engine_.resources().root() / PathOf(name), missing);
 }
 
 const std::string& SceneManager::activeSceneName() const { return engine_.activeScene().name(); }

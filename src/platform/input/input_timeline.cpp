@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/json/json_text.h"
+
 namespace vel {
 
 namespace {
@@ -204,8 +206,10 @@ InputStep ReadStep(const json& step, size_t index, double previousTime) {
 }  // namespace
 
 std::optional<InputTimeline> InputTimeline::Parse(std::string_view text, std::string* error) {
-  json doc = json::parse(text.begin(), text.end(), nullptr, false, true);
-  if (doc.is_discarded()) {
+  json doc;
+  try {
+    doc = ParseJsonText(text, /*ignoreComments=*/true);
+  } catch (const json::exception& e) {
     if (error) *error = "not valid JSON";
     return std::nullopt;
   }

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/http/internal_log.h"
+#include "platform/json/json_text.h"
 
 namespace vel {
 
@@ -165,7 +166,7 @@ std::string DescribeParseError(std::string_view what) {
 
 bool Document::Parse(std::string_view text, std::string* error) {
   try {
-    impl_->value = nlohmann::json::parse(text);
+    impl_->value = ParseJsonText(text, /*ignoreComments=*/false);
     return true;
   } catch (const nlohmann::json::exception& e) {
     std::string message = DescribeParseError(e.what());

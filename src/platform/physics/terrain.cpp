@@ -5,6 +5,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/json/json_value.h"
+#include "platform/log/format.h"
 #include "platform/log/log.h"
 #include "platform/physics/physics_world.h"
 
@@ -14,6 +15,10 @@ namespace {
 
 std::optional<TerrainData> LoadFile(Engine& engine, const std::string& file, Vector3 size, std::string* error) {
   const std::filesystem::path relative(file);
+  if (file.find("..") != std::string::npos || relative.is_absolute()) {
+    *error = "heights file '" + file + "' is not a store path";
+    return std::nullopt;
+  }
   if (relative.extension() == ".json") {
     std::string readError;
     auto json = engine.resources().ReadJson(relative, &readError);
@@ -23,19 +28,27 @@ std::optional<TerrainData> LoadFile(Engine& engine, const std::string& file, Vec
     }
     std::string dataError;
     auto data = TerrainData::FromJson(*json, size, &dataError);
-    if (!data) *error = file + ": " + dataError;
+    if (!data) *error = (engine.resources().root() / relative).string() + ": " + dataError;
     return data;
   }
-  std::ifstream in(engine.resources().root() / relative, std::ios::binary);
+  const std::filesystem::path full = engine.resources().root() / relative;
+  std::error_code sizeError;
+  const auto bytesOnDisk = std::filesystem::file_size(full, sizeError);
+  const auto maxBytes = 2ull * TerrainData::kMaxResolution * TerrainData::kMaxResolution;
+  if (!sizeError && bytesOnDisk > maxBytes) {
+    *error = full.string() + ": " + std::to_string(bytesOnDisk) + " bytes is more than the largest grid";
+    return std::nullopt;
+  }
+  std::ifstream in(full, std::ios::binary);
   if (!in) {
-    *error = "cannot read " + file;
+    *error = full.string() + ": cannot be read";
     return std::nullopt;
   }
   std::ostringstream bytes;
   bytes << in.rdbuf();
   std::string dataError;
   auto data = TerrainData::FromRaw16(bytes.str(), size, &dataError);
-  if (!data) *error = file + ": " + dataError;
+  if (!data) *error = full.string() + ": " + dataError;
   return data;
 }
 
@@ -45,24 +58,44 @@ void Terrain::SetTerrainData(std::shared_ptr<TerrainData> data) {
   data_ = data ? std::move(data) : std::make_shared<TerrainData>(dataResolution, dataSize);
 }
 
-bool Terrain::Rebuild() {
-  std::string error;
+std::optional<TerrainData> Terrain::Build(std::string* error) const {
+  if (dataResolution < 2 || dataResolution > TerrainData::kMaxResolution) {
+    *error = Format("heightmapResolution {0} is outside 2..{1}", dataResolution, TerrainData::kMaxResolution);
+    return std::nullopt;
+  }
+  if (dataDetailResolution < 0 || dataDetailResolution > TerrainData::kMaxDetailResolution) {
+    *error = Format("detailResolution {0} is outside 0..{1}", dataDetailResolution, TerrainData::kMaxDetailResolution);
+    return std::nullopt;
+  }
   std::optional<TerrainData> built;
   if (!heightsFile.empty()) {
-    built = LoadFile(engine(), heightsFile, dataSize, &error);
+    built = LoadFile(engine(), heightsFile, dataSize, error);
   } else if (!generator.empty()) {
     const PhysicsWorld* world = engine().GetModule<PhysicsWorld>();
     const TerrainGenerator* make = world ? world->FindTerrainGenerator(generator) : nullptr;
     if (!make) {
-      error = "no terrain generator named \"" + generator + "\"";
+      *error = "no terrain generator named \"" + generator + "\"";
     } else {
-      built = (*make)(TerrainRequest{dataSize, dataResolution, dataDetailResolution, seed}, &error);
-      if (!built && error.empty()) error = "generator \"" + generator + "\" failed";
+      built = (*make)(TerrainRequest{dataSize, dataResolution, dataDetailResolution, seed}, error);
+      if (!built && error->empty()) *error = "generator \"" + generator + "\" failed";
     }
   } else {
     built = TerrainData(dataResolution, dataSize);
     if (dataDetailResolution > 0) built->SetDetailResolution(dataDetailResolution, 0);
   }
+  return built;
+}
+
+bool Terrain::LoadData(std::string* error) {
+  std::optional<TerrainData> built = Build(error);
+  if (!built) return false;
+  data_ = std::make_shared<TerrainData>(std::move(*built));
+  return true;
+}
+
+bool Terrain::Rebuild() {
+  std::string error;
+  std::optional<TerrainData> built = Build(&error);
   if (!built) {
     Debug::LogError("Terrain \"{0}\": {1}; using a flat ground", gameObject().name(), error);
     data_ = std::make_shared<TerrainData>(dataResolution, dataSize);

@@ -9,7 +9,7 @@
 namespace vel {
 
 TerrainData::TerrainData(int heightmapResolution, Vector3 size)
-    : resolution_(std::max(2, heightmapResolution)),
+    : resolution_(std::clamp(heightmapResolution, 2, kMaxResolution)),
       size_(size),
       heights_(static_cast<size_t>(resolution_) * static_cast<size_t>(resolution_), 0.0f) {}
 
@@ -79,7 +79,7 @@ Vector3 TerrainData::GetInterpolatedNormal(float u, float v) const {
 }
 
 void TerrainData::SetDetailResolution(int resolution, int layers) {
-  detailResolution_ = std::max(0, resolution);
+  detailResolution_ = std::clamp(resolution, 0, kMaxDetailResolution);
   details_.assign(static_cast<size_t>(std::max(0, layers)),
                   std::vector<int>(static_cast<size_t>(detailResolution_) * static_cast<size_t>(detailResolution_), 0));
 }
@@ -122,8 +122,9 @@ std::optional<TerrainData> TerrainData::FromJson(const nlohmann::json& json, Vec
   if (!json.is_object()) return fail("terrain data must be an object");
   if (!json.contains("resolution") || !json["resolution"].is_number_integer())
     return fail("'resolution' must be an integer");
-  const int res = json["resolution"].get<int>();
-  if (res < 2 || res > 4097) return fail(Format("'resolution' {0} is outside 2..4097", res));
+  const std::int64_t wide = json["resolution"].get<std::int64_t>();
+  if (wide < 2 || wide > kMaxResolution) return fail(Format("'resolution' {0} is outside 2..{1}", wide, kMaxResolution));
+  const int res = static_cast<int>(wide);
   const size_t count = static_cast<size_t>(res) * static_cast<size_t>(res);
   if (!json.contains("heights") || !json["heights"].is_array() || json["heights"].size() != count)
     return fail(Format("'heights' must hold {0} numbers", count));
@@ -131,27 +132,33 @@ std::optional<TerrainData> TerrainData::FromJson(const nlohmann::json& json, Vec
   heights.reserve(count);
   for (const auto& h : json["heights"]) {
     if (!h.is_number()) return fail("'heights' must hold numbers");
-    const float f = h.get<float>();
-    if (!(f >= 0.0f && f <= 1.0f)) return fail(Format("height {0} is outside 0..1", f));
-    heights.push_back(f);
+    const double f = h.get<double>();
+    if (!(f >= 0.0 && f <= 1.0)) return fail(Format("height {0} is outside 0..1", f));
+    heights.push_back(static_cast<float>(f));
   }
   TerrainData data(res, size);
   data.SetHeights(std::move(heights));
   if (json.contains("details")) {
     const auto& layers = json["details"];
     if (!layers.is_array()) return fail("'details' must be a list of layers");
-    const int detailRes = json.value("detailResolution", res);
-    if (detailRes < 1 || detailRes > 4096) return fail(Format("'detailResolution' {0} is outside 1..4096", detailRes));
-    data.SetDetailResolution(detailRes, static_cast<int>(layers.size()));
-    for (size_t l = 0; l < layers.size(); ++l) {
-      const size_t cells = static_cast<size_t>(detailRes) * static_cast<size_t>(detailRes);
+    const nlohmann::json& detailValue = json.contains("detailResolution") ? json["detailResolution"] : json["resolution"];
+    if (!detailValue.is_number_integer()) return fail("'detailResolution' must be an integer");
+    const std::int64_t detailRes = detailValue.get<std::int64_t>();
+    if (detailRes < 1 || detailRes > kMaxDetailResolution)
+      return fail(Format("'detailResolution' {0} is outside 1..{1}", detailRes, kMaxDetailResolution));
+    const size_t cells = static_cast<size_t>(detailRes) * static_cast<size_t>(detailRes);
+    // Every layer is checked before the grid is made: a few empty layers must not make
+    // gigabytes of cells.
+    for (size_t l = 0; l < layers.size(); ++l)
       if (!layers[l].is_array() || layers[l].size() != cells)
         return fail(Format("detail layer {0} must hold {1} integers", l, cells));
+    data.SetDetailResolution(static_cast<int>(detailRes), static_cast<int>(layers.size()));
+    for (size_t l = 0; l < layers.size(); ++l) {
       std::vector<int> densities;
       densities.reserve(cells);
       for (const auto& d : layers[l]) {
-        if (!d.is_number_integer() || d.get<int>() < 0)
-          return fail(Format("detail layer {0} must hold integers of 0 or more", l));
+        if (!d.is_number_integer() || d.get<std::int64_t>() < 0 || d.get<std::int64_t>() > 1000000)
+          return fail(Format("detail layer {0} must hold integers of 0 to 1000000", l));
         densities.push_back(d.get<int>());
       }
       data.SetDetailLayer(static_cast<int>(l), std::move(densities));

@@ -17,8 +17,13 @@ namespace vel {
 // the diagonal from (x+1, z) to (x, z+1), the same surface the terrain collider has.
 class TerrainData {
 public:
+  // Far above any real ground (a 4097 grid is 67 MB of heights), and what bounds a grid that
+  // scene data asks for.
+  static constexpr int kMaxResolution = 4097;
+  static constexpr int kMaxDetailResolution = 4096;
+
   TerrainData() = default;
-  // A flat grid at height 0; a resolution below 2 becomes 2.
+  // A flat grid at height 0; the resolution is clamped to 2..kMaxResolution.
   TerrainData(int heightmapResolution, Vector3 size);
 
   int heightmapResolution() const { return resolution_; }

@@ -110,12 +110,15 @@ bool Asset<Material>::Resolve(Resources& resources) {
 
 std::shared_ptr<const Material> LoadMaterial(Resources& resources, std::string_view path) {
   const std::string p(path);
+  std::string file;  // once known: every error names the file itself
   auto fail = [&](const std::string& why) -> std::shared_ptr<const Material> {
-    Debug::LogErrorOnce(&resources, "material:" + p, "Material '" + p + "' could not be loaded: " + why);
+    const std::string where = file.empty() || why.starts_with(file) ? why : file + ": " + why;
+    Debug::LogErrorOnce(&resources, "material:" + p, "Material '" + p + "' could not be loaded: " + where);
     return nullptr;
   };
   if (p.empty() || p.find("..") != std::string::npos || p.front() == '/') return fail("not a store path");
   const std::filesystem::path rel = std::filesystem::path("Materials") / (p + ".json");
+  file = (resources.root() / rel).string();
   std::string error;
   auto j = resources.ReadJson(rel, &error);
   if (!j) return fail(error);

@@ -212,8 +212,10 @@ std::optional<PrimitiveType> PrimitiveTypeFromName(std::string_view name) {
 
 std::shared_ptr<const Mesh> LoadMesh(Resources& resources, std::string_view path) {
   const std::string p(path);
+  std::string file;  // once known: every error names the file itself
   auto fail = [&](const std::string& why) -> std::shared_ptr<const Mesh> {
-    Debug::LogErrorOnce(&resources, "mesh:" + p, "Mesh '" + p + "' could not be loaded: " + why);
+    const std::string where = file.empty() || why.starts_with(file) ? why : file + ": " + why;
+    Debug::LogErrorOnce(&resources, "mesh:" + p, "Mesh '" + p + "' could not be loaded: " + where);
     return nullptr;
   };
   constexpr std::string_view kPrimitives = "Primitives/";
@@ -224,6 +226,7 @@ std::shared_ptr<const Mesh> LoadMesh(Resources& resources, std::string_view path
   }
   if (p.empty() || p.find("..") != std::string::npos || p.front() == '/') return fail("not a store path");
   std::string error;
+  file = (resources.root() / "Meshes" / (p + ".json")).string();
   auto j = resources.ReadJson(std::filesystem::path("Meshes") / (p + ".json"), &error);
   if (!j) return fail(error);
   auto mesh = std::make_shared<Mesh>();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <fstream>
 
 #include "platform/core/resources.h"
@@ -39,12 +40,19 @@ std::shared_ptr<Texture2D> FromJson(const nlohmann::json& j, const std::string& 
   }
   auto number = [&](const char* key) -> int {
     auto it = j.find(key);
-    return it != j.end() && it->is_number_integer() ? it->get<int>() : -1;
+    if (it == j.end() || !it->is_number_integer()) return -1;
+    const std::int64_t n = it->get<std::int64_t>();
+    return n >= 1 && n <= 16384 ? static_cast<int>(n) : -1;
   };
   const int w = number("width");
   const int h = number("height");
-  if (w <= 0 || h <= 0 || w > 16384 || h > 16384) {
+  if (w <= 0 || h <= 0) {
     *error = "width and height must be whole numbers from 1 to 16384";
+    return nullptr;
+  }
+  // Pixels are kept as float colours: 16 million of them are 256 MB.
+  if (static_cast<std::int64_t>(w) * h > 4096 * 4096) {
+    *error = "width*height must be at most 4096*4096 pixels";
     return nullptr;
   }
   auto tex = std::make_shared<Texture2D>(name, w, h);
@@ -134,13 +142,14 @@ std::shared_ptr<const Texture2D> LoadTexture(Resources& resources, std::string_v
   const std::filesystem::path json = std::filesystem::path("Textures") / (p + ".json");
   const std::filesystem::path png = resources.root() / "Textures" / (p + ".png");
   std::string error;
-  if (std::filesystem::exists(resources.root() / json)) {
+  std::error_code missing;
+  if (std::filesystem::exists(resources.root() / json, missing)) {
     auto j = resources.ReadJson(json, &error);
     if (!j) return fail(error);
     auto tex = FromJson(*j, name, &error);
     return tex ? tex : fail((resources.root() / json).string() + ": " + error);
   }
-  if (std::filesystem::exists(png)) {
+  if (std::filesystem::exists(png, missing)) {
     auto tex = FromPng(png, name, &error);
     return tex ? tex : fail(png.string() + ": " + error);
   }

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -74,6 +75,8 @@ std::string DbError(sqlite3* db, int code) {
 
 int Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
+bool BindKey(sqlite3_stmt* stmt, int index, const std::string& key);
+
 // Opens path and loads every value. On failure: the SQLite code and a reason.
 int TryOpen(const std::filesystem::path& path, sqlite3** dbOut, Values* valuesOut, std::string* reason) {
   sqlite3* db = nullptr;
@@ -119,7 +122,7 @@ int TryOpen(const std::filesystem::path& path, sqlite3** dbOut, Values* valuesOu
   }
 
   Values values;
-  int skipped = 0;
+  std::vector<std::string> unreadable;  // keys whose stored value is of no form this store reads
   {
     Statement load;
     if (hasTable) {
@@ -149,7 +152,7 @@ int TryOpen(const std::filesystem::path& path, sqlite3** dbOut, Values* valuesOu
             std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(load.stmt, 2)));
         continue;
       }
-      ++skipped;
+      unreadable.push_back(std::move(key));
     }
     if (load.stmt && rc != SQLITE_DONE) return fail(rc, DbError(db, rc));
   }
@@ -170,9 +173,35 @@ int TryOpen(const std::filesystem::path& path, sqlite3** dbOut, Values* valuesOu
                 "type INTEGER NOT NULL, value)");
   if (rc != SQLITE_OK) return fail(rc, DbError(db, rc));
 
-  if (skipped > 0) {
-    internal::LogWarning("Preferences: " + std::to_string(skipped) +
-                         " stored values of an unknown form were skipped");
+  // An entry the store cannot read is kept aside, as a file that cannot be read is: the first
+  // write of its key would otherwise replace it (a guest's 777 gold by the default 50).
+  if (!unreadable.empty()) {
+    rc = Exec(db, "CREATE TABLE IF NOT EXISTS prefs_set_aside (key TEXT NOT NULL, type INTEGER, value, "
+                  "set_aside_at TEXT NOT NULL)");
+    if (rc == SQLITE_OK) rc = Exec(db, "BEGIN IMMEDIATE");
+    Statement move, remove;
+    if (rc == SQLITE_OK)
+      rc = sqlite3_prepare_v2(db, "INSERT INTO prefs_set_aside SELECT key, type, value, datetime('now') FROM prefs "
+                              "WHERE key = ?1", -1, &move.stmt, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, "DELETE FROM prefs WHERE key = ?1", -1, &remove.stmt, nullptr);
+    for (const std::string& key : unreadable) {
+      for (sqlite3_stmt* stmt : {move.stmt, remove.stmt}) {
+        if (rc != SQLITE_OK) break;
+        sqlite3_reset(stmt);
+        rc = BindKey(stmt, 1, key) ? sqlite3_step(stmt) : SQLITE_TOOBIG;
+        rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+      }
+    }
+    if (rc != SQLITE_OK) {
+      const std::string why = DbError(db, rc);
+      Exec(db, "ROLLBACK");
+      return fail(rc, "an unreadable entry could not be set aside: " + why);
+    }
+    if ((rc = Exec(db, "COMMIT")) != SQLITE_OK) return fail(rc, DbError(db, rc));
+    for (const std::string& key : unreadable)
+      internal::LogError("Preferences: the stored value of '" + key +
+                         "' is of a form this store cannot read; it was kept in the table prefs_set_aside of " +
+                         path.string());
   }
   *dbOut = db;
   *valuesOut = std::move(values);

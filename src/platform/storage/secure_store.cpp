@@ -246,9 +246,14 @@ bool LoadKey(const std::filesystem::path& path, Key& key, bool* missing, std::st
     return false;
   }
   if ((info.st_mode & 0077) != 0) {
+    // A key others could read, and that cannot be made private, protects nothing.
+    if (fchmod(file.fd, 0600) != 0) {
+      *why = "the key file is readable by others and its permissions cannot be tightened (" +
+             store_files::ErrnoText(errno) + ")";
+      return false;
+    }
     internal::LogWarning("Secure store key file " + path.string() +
                          " was readable by others; it is now readable by its owner only");
-    fchmod(file.fd, 0600);
   }
   std::size_t got = 0;
   while (got < key.bytes.size()) {

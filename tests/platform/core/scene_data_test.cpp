@@ -145,13 +145,28 @@ TEST_F(SceneData, BrokenScenesNameFileObjectAndFieldAndLoadNothing) {
           "head": "P/Missing" } ] } ] })",
        {"'head'", "P/Missing"}},
       {"bad layer", R"({ "objects": [ { "name": "P", "layer": 40 } ] })", {"'P'", "layer"}},
+      {"number no double holds", R"({ "objects": [ { "name": "P", "position": [0, 1e400, 0] } ] })",
+       {"Broken.json", "out_of_range"}},
+      {"number no float holds", R"({ "objects": [ { "name": "P", "position": [0, 1e39, 0] } ] })",
+       {"Broken.json", "'P'", "'position'", "1e+39"}},
+      {"field number no float holds", R"({ "objects": [ { "name": "P", "components": [ { "type": "Holder",
+          "offset": [1, -1e39, 0] } ] } ] })",
+       {"Broken.json", "'offset'", "out of range"}},
+      {"integer no int holds", R"({ "objects": [ { "name": "P", "components": [ { "type": "Holder",
+          "hp": 4294967297 } ] } ] })",
+       {"Broken.json", "'hp'", "4294967297", "out of range"}},
+      {"children nested 100000 deep", nullptr, {"Broken.json", "nesting deeper than 256 levels"}},
   };
+  std::string deep = R"({ "objects": [ )";
+  for (int i = 0; i < 100000; ++i) deep += R"({ "name": "N", "children": [ )";
+  for (int i = 0; i < 100000; ++i) deep += "] }";
+  deep += " ] }";
   ASSERT_TRUE(engine_->sceneManager().LoadSceneNow("MenuScene") == false);  // not written: refused
   Write("Scenes/Good.json", R"({ "objects": [ { "name": "Keep" } ] })");
   ASSERT_TRUE(engine_->sceneManager().LoadSceneNow("Good"));
   for (const BadCase& c : cases) {
     SCOPED_TRACE(c.name);
-    Write("Scenes/Broken.json", c.text);
+    Write("Scenes/Broken.json", c.text ? c.text : deep);
     LogCapture log;
     EXPECT_FALSE(engine_->sceneManager().LoadSceneNow("Broken"));
     ASSERT_EQ(log.Count(LogLevel::Error), 1u);

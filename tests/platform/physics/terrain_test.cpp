@@ -277,23 +277,53 @@ TEST_F(TerrainDataFileTest, HeightsComeFromASeededGenerator) {
   EXPECT_NEAR(t->SampleHeight({340, 0, 440}) + 40, TestWorld::GroundHeight(340, 440, 1), 1e-3f);
 }
 
-TEST_F(TerrainDataFileTest, BrokenDataLeavesAFlatGroundAndSaysWhy) {
+// Ground data is read while the scene loads: a missing, truncated or unreasonable heights file
+// fails the load, naming the file, instead of leaving a flat ground.
+TEST_F(TerrainDataFileTest, BrokenDataFailsTheLoadAndSaysWhy) {
   std::ofstream(root / "Terrains/bad.json") << R"({"resolution": 3, "heights": [0, 2]})";
+  std::ofstream(root / "Terrains/cut.json") << R"({"resolution": 3, "heights": [0,0,0, 0,1)";
+  std::ofstream(root / "Terrains/cut.raw") << "abc";
+  std::ofstream(root / "Terrains/overflow.json") << R"({"resolution": 3, "heights": [0,0,0, 0,1e400,0, 0,0,0]})";
   struct Case {
     nlohmann::json fields;
-    const char* message;
+    std::vector<const char*> mentions;
   };
-  for (const Case& c : {Case{{{"heights", "Terrains/missing.raw"}}, "cannot read Terrains/missing.raw"},
-                        Case{{{"heights", "Terrains/bad.json"}}, "'heights' must hold 9 numbers"},
-                        Case{{{"generator", "nowhere"}}, "no terrain generator named \"nowhere\""}}) {
+  const Case cases[] = {
+      {{{"heights", "Terrains/missing.raw"}}, {"Terrains/missing.raw", "cannot be read"}},
+      {{{"heights", "Terrains/missing.json"}}, {"Terrains/missing.json", "cannot be read"}},
+      {{{"heights", "Terrains/bad.json"}}, {"Terrains/bad.json", "'heights' must hold 9 numbers"}},
+      {{{"heights", "Terrains/cut.json"}}, {"Terrains/cut.json", "parse error"}},
+      {{{"heights", "Terrains/cut.raw"}}, {"Terrains/cut.raw", "3 bytes are not a square grid"}},
+      {{{"heights", "Terrains/overflow.json"}}, {"Terrains/overflow.json", "out_of_range"}},
+      {{{"heights", "../outside.json"}}, {"'../outside.json' is not a store path"}},
+      {{{"generator", "nowhere"}}, {"no terrain generator named \"nowhere\""}},
+      {{{"heightmapResolution", 100000}}, {"heightmapResolution 100000 is outside 2..4097"}},
+      {{{"heightmapResolution", 1e9}}, {"'heightmapResolution'", "expected an integer"}},
+      {{{"detailResolution", 100000}}, {"detailResolution 100000 is outside 0..4096"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fields.dump());
     Engine e(Settings());
     RegisterPhysics(e);
-    LogCapture log(false);
-    auto roots = Load(e, Ground(c.fields));
-    EXPECT_TRUE(log.ContainsSubstring(LogLevel::Error, c.message)) << c.message;
-    const Terrain* t = roots[0]->GetComponent<Terrain>();
-    EXPECT_EQ(t->SampleHeight({2, 0, 2}), 0);
+    SceneBuild b = BuildObjects(e, Ground(c.fields), "test.json");
+    EXPECT_FALSE(b.ok());
+    EXPECT_TRUE(b.roots.empty());
+    for (const char* m : c.mentions) EXPECT_NE(b.error.find(m), std::string::npos) << b.error << " lacks " << m;
+    EXPECT_NE(b.error.find("test.json: object 'Ground': component 'Terrain'"), std::string::npos) << b.error;
   }
+}
+
+// Built again while the game runs, broken data leaves a flat ground and one error line.
+TEST_F(TerrainDataFileTest, ARebuildFromBrokenDataLeavesAFlatGround) {
+  Engine e(Settings());
+  RegisterPhysics(e);
+  auto roots = Load(e, Ground({{"heights", "Terrains/small.json"}, {"heightmapResolution", 3}}));
+  Terrain* t = roots[0]->GetComponent<Terrain>();
+  t->heightsFile = "Terrains/missing.raw";
+  LogCapture log(false);
+  EXPECT_FALSE(t->Rebuild());
+  EXPECT_TRUE(log.ContainsSubstring(LogLevel::Error, "Terrains/missing.raw: cannot be read"));
+  EXPECT_EQ(t->SampleHeight({2, 0, 2}), 0);
 }
 
 TEST(TerrainDataTest, FromJsonChecksItsInput) {

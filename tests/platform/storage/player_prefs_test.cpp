@@ -13,6 +13,7 @@
 
 #include <sqlite3.h>
 
+#include "platform/log/log.h"
 #include "platform/storage/temp_dir.h"
 
 namespace vel {
@@ -308,6 +309,59 @@ TEST(PlayerPrefs, InMemoryStoreBehavesAlikeWithoutAFile) {
   EXPECT_TRUE(prefs.Save());
   EXPECT_FALSE(prefs.hasUnsavedChanges());
   EXPECT_TRUE(prefs.path().empty());
+}
+
+}  // namespace
+}  // namespace vel
+
+namespace vel {
+namespace {
+
+// A stored entry the store cannot read (a value of another type than its tag, an unknown tag)
+// is kept aside with an error naming its key, not dropped: writing the key later does not
+// destroy what the player had. A typed read of it still gives the caller's default.
+TEST(PlayerPrefs, AnUnreadableEntryIsSetAsideAndNamed) {
+  TempDir dir;
+  {
+    PlayerPrefs prefs = OpenOrDie(dir.path());
+    prefs.SetInt("GuestGold", 777);
+    prefs.SetString("Odd", "x");
+    prefs.SetInt("Kept", 5);
+    ASSERT_TRUE(prefs.Save());
+  }
+  const std::filesystem::path file = dir.path() / "prefs.sqlite3";
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "UPDATE prefs SET type = 2, value = 777 WHERE key = 'GuestGold';"
+                         "UPDATE prefs SET type = 9 WHERE key = 'Odd';",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  {
+    LogCapture log(false);
+    PlayerPrefs prefs = OpenOrDie(dir.path());
+    EXPECT_TRUE(log.ContainsSubstring(LogLevel::Error, "'GuestGold' is of a form this store cannot read"));
+    EXPECT_TRUE(log.ContainsSubstring(LogLevel::Error, "'Odd' is of a form this store cannot read"));
+    EXPECT_EQ(prefs.GetInt("GuestGold", 50), 50);
+    EXPECT_EQ(prefs.GetString("GuestGold", "none"), "none");
+    EXPECT_EQ(prefs.GetInt("Kept", 0), 5);
+    prefs.SetInt("GuestGold", 50);
+    ASSERT_TRUE(prefs.Save());
+  }
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  std::string kept;
+  sqlite3_exec(
+      db, "SELECT group_concat(key || '=' || type || ':' || value, ' ') FROM (SELECT * FROM prefs_set_aside ORDER BY key)",
+      [](void* out, int, char** values, char**) {
+        *static_cast<std::string*>(out) = values[0] ? values[0] : "";
+        return 0;
+      },
+      &kept, nullptr);
+  sqlite3_close(db);
+  EXPECT_EQ(kept, "GuestGold=2:777 Odd=9:x");
+  PlayerPrefs again = OpenOrDie(dir.path());
+  EXPECT_EQ(again.GetInt("GuestGold", 0), 50);
 }
 
 }  // namespace
