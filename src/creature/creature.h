@@ -275,6 +275,11 @@ public:
   void ConfigureNewCreature(bool spawnAI, bool rndSkin, bool rndSize, bool rndSetting, int rndSizeSpan,
                             std::string creatureName);
   void SetScale(float resize);
+  // Largest size a remote "SetScale" may ask for, and the longest name "ConfigureNewCreature" may
+  // give; a remote call beyond them, or from a member that does not own the creature, is refused.
+  static constexpr float kMaximumRemoteSize = 5;
+  static constexpr size_t kMaximumRemoteNameLength = 64;
+  static constexpr int kMaximumRemoteSizeSpan = 10;
   void ChangeScale(float resize) { SetScale(resize); }
   // Like SetScale, quietly skipping each step whose object is missing.
   void SetSizeWithScale(float newSize);

@@ -6,6 +6,7 @@
 #include "creature/growth_hook.h"
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
+#include "platform/multiplayer/network_view.h"
 #include "platform/render/skinned_mesh_renderer.h"
 
 namespace vel {
@@ -14,10 +15,43 @@ namespace {
 
 bool InRange(int index, size_t count) { return index >= 0 && static_cast<size_t>(index) < count; }
 
+// Inside a remote call to this creature's view: whether its sender is the creature's owner.
+// Outside one (a local call) there is nothing to check.
+bool FromOwner(const GameObject& object, const char* method) {
+  const NetworkView* view = object.GetComponent<NetworkView>();
+  if (!view || !view->currentCall()) return true;
+  const std::optional<Player> owner = view->Owner();
+  if (owner && owner->actorNumber == view->currentCall()->senderActor) return true;
+  Debug::LogWarning("[Creature] {0}: \"{1}\" de {2}, que no es su dueño; ignorado", object.name(), method,
+                    view->currentCall()->senderActor);
+  return false;
+}
+
+bool InRemoteCall(const GameObject& object) {
+  const NetworkView* view = object.GetComponent<NetworkView>();
+  return view && view->currentCall();
+}
+
+// A name shown above the creature: printable, no markup.
+bool PlainName(const std::string& name) {
+  if (name.empty() || name.size() > Creature::kMaximumRemoteNameLength) return false;
+  for (unsigned char c : name)
+    if (c < 0x20 || c == '<' || c == '>') return false;
+  return true;
+}
+
 }  // namespace
 
 void Creature::ConfigureNewCreature(bool spawnAI, bool rndSkin, bool rndSize, bool rndSetting, int rndSizeSpan,
                                     std::string creatureName) {
+  if (InRemoteCall(gameObject())) {
+    if (!FromOwner(gameObject(), "ConfigureNewCreature")) return;
+    if (!PlainName(creatureName) || rndSizeSpan < 0 || rndSizeSpan > kMaximumRemoteSizeSpan) {
+      Debug::LogWarning("[Creature] {0}: \"ConfigureNewCreature\" con valores fuera de rango; ignorado",
+                        gameObject().name());
+      return;
+    }
+  }
   gameObject().SetName(creatureName);
   Debug::Log("Configurando dinosaurio: {0}, AI: {1}, RandomSkin: {2}", creatureName, spawnAI, rndSkin);
   useAI = spawnAI;
@@ -74,7 +108,16 @@ Bounds Creature::UnrotatedBounds(const Renderer& renderer) {
   return b;
 }
 
-void Creature::SetScale(float resize) { ApplySize(resize, true); }
+void Creature::SetScale(float resize) {
+  if (InRemoteCall(gameObject())) {
+    if (!FromOwner(gameObject(), "SetScale")) return;
+    if (!(resize >= kMinimumSize && resize <= kMaximumRemoteSize)) {
+      Debug::LogWarning("[Creature] {0}: \"SetScale\" {1} fuera de rango; ignorado", gameObject().name(), resize);
+      return;
+    }
+  }
+  ApplySize(resize, true);
+}
 
 void Creature::SetSizeWithScale(float newSize) { ApplySize(newSize, false); }
 

@@ -18,6 +18,7 @@
 #include "rooms/protect_camera_from_wall_clip.h"
 #include "rooms/region_selector.h"
 #include "rooms/server_selection_manager.h"
+#include "rooms/simple_creature_spawner.h"
 #include "rooms/simple_player_spawner.h"
 
 namespace vel {
@@ -55,6 +56,10 @@ void RegisterGameRooms(Engine& engine) {
   r.Register<LocalCreatureSpawner>("LocalCreatureSpawner");
   r.RegisterMethod<LocalCreatureSpawner>("ForceLocalSpawn", &LocalCreatureSpawner::ForceLocalSpawn);
   r.RegisterMethod<LocalCreatureSpawner>("ClearAllLocalCreatures", &LocalCreatureSpawner::ClearAllLocalCreatures);
+  using OnDemand = SimpleCreatureSpawner;
+  r.Register<OnDemand>("SimpleCreatureSpawner");
+  r.RegisterMethod<OnDemand>("SpawnRandomCreatureFromInspector", &OnDemand::SpawnRandomCreatureFromInspector);
+  r.RegisterMethod<OnDemand>("DestroyAllCreaturesFromInspector", &OnDemand::DestroyAllCreaturesFromInspector);
 
   // The rooms screens and the server-list way into the game.
   using Menu = PhotonConnectionManagerMenu;

@@ -23,6 +23,14 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
+// The address sanitizer keeps freed blocks in quarantine (up to 256 MB), so resident memory
+// climbs there whatever the game does; the counts are still checked.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kUnderAddressSanitizer = true;
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
+
 // What GameScene is meant to hold: live AI creatures per name stem.
 const std::map<std::string, int> kTargets = {
     {"TricLP_AI_", 2}, {"ParaLP_AI_", 2}, {"RapLP_Local_", 2}, {"DiloLP_Local_", 1}, {"IchthyLP_Lago_", 2},
@@ -148,7 +156,9 @@ TEST(WorldPopulation, GameSceneHoldsItsPopulationForTenMinutes) {
     // Bodies wait for removal a few minutes at most; live ones never exceed their targets.
     EXPECT_LE(static_cast<int>(CreatureRegistry::Of(engine).count()) - 1, 2 * totalTarget) << "minute " << minute;
     EXPECT_LE(engine.routines().running(), static_cast<size_t>(totalTarget)) << "minute " << minute;
-    EXPECT_LT(memory, memoryAtOne + 16u * 1024 * 1024) << "minute " << minute;
+    if (!kUnderAddressSanitizer) {
+      EXPECT_LT(memory, memoryAtOne + 16u * 1024 * 1024) << "minute " << minute;
+    }
   }
   for (const auto& [stem, target] : kTargets) {
     EXPECT_TRUE(replaced.count(stem)) << stem << " never replaced";
