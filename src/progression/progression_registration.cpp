@@ -4,6 +4,7 @@
 #include "platform/core/engine.h"
 #include "platform/device/device_module.h"
 #include "progression/creature_growth_system.h"
+#include "progression/creature_growth_ui.h"
 #include "progression/mission_collectable.h"
 #include "progression/mission_system.h"
 #include "progression/player_templates.h"
@@ -32,6 +33,11 @@ void RegisterProgression(Engine& engine) {
   r.RegisterMethod<G>("SaveProgressManually", &G::SaveProgressManually);
   r.RegisterMethod<G>("LoadProgressManually", &G::LoadProgressManually);
   r.RegisterMethod<G>("DeleteSaveDataManually", &G::DeleteSaveDataManually);
+  using U = CreatureGrowthUI;
+  r.Register<U>("CreatureGrowthUI");
+  r.RegisterMethod<U>("OpenGrowthPanel", &U::OpenGrowthPanel);
+  r.RegisterMethod<U>("CloseGrowthPanel", &U::CloseGrowthPanel);
+  r.RegisterMethod<U>("ToggleGrowthPanel", &U::ToggleGrowthPanel);
   using M = MissionSystem;
   r.Register<M>("MissionSystem");
   r.Register<MissionCollectable>("MissionCollectable");

@@ -18,7 +18,9 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_module.h"
+#include "progression/creature_growth_ui.h"
 #include "progression/mission_system.h"
+#include "platform/ui/text.h"
 #include "progression/player_templates.h"
 #include "platform/render/line_renderer.h"
 #include "progression/progression_registration.h"
@@ -191,6 +193,38 @@ TEST(PlayerTemplate, TheBoneMissionIsPlayedOnTheTestWorld) {
   std::ifstream scene(std::filesystem::path(VELDARRA_SOURCE_DIR) / "assets/Scenes/GameScene.json");
   const std::string text((std::istreambuf_iterator<char>(scene)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("collect_bonesSpawn_7"), std::string::npos);
+}
+
+// The growth panel on the player's HUD: the button opens it with the stage, the percentage, the
+// bar and the stage's picture; the close button hides it.
+TEST(PlayerTemplate, TheGrowthButtonShowsTheStageAndTheBar) {
+  LogCapture log(false);
+  PlayerWorld w;
+  BuildTestWorld(w.engine);
+  GameObject& player = w.engine.Instantiate(*w.engine.resources().Load("CarnLP"), Vector3(200, 60, 150),
+                                            Quaternion::identity);
+  player.GetComponent<SpeciesController>()->isLocalPlayer = true;
+  player.SetActive(true);
+  w.Steps(5);
+  auto* ui = player.GetComponent<CreatureGrowthUI>();
+  auto* growth = player.GetComponent<CreatureGrowthSystem>();
+  ASSERT_NE(ui, nullptr);
+  ASSERT_FALSE(ui->growthPanel->activeSelf());
+  growth->SetGrowthTime(growth->totalTimeSeconds * 0.5f);
+  w.Steps(10);
+  ASSERT_TRUE(w.engine.GetModule<UIModule>()->Tap(ui->openPanelButton->gameObject()));
+  w.Steps(3);
+  EXPECT_TRUE(ui->IsPanelOpen());
+  EXPECT_TRUE(ui->growthPanel->activeSelf());
+  EXPECT_EQ(growth->currentStage, Stage::Juvenile);
+  EXPECT_EQ(ui->progressText->text.substr(0, 9), "Juvenile\n");
+  EXPECT_NEAR(ui->progressFillImage->fillAmount(), growth->growthProgress, 1e-6);
+  EXPECT_TRUE(ui->IMGstageJuvenile->activeSelf());
+  EXPECT_FALSE(ui->IMGstageBaby->activeSelf());
+  ASSERT_TRUE(w.engine.GetModule<UIModule>()->Tap(ui->closePanelButton->gameObject()));
+  w.Steps(3);
+  EXPECT_FALSE(ui->growthPanel->activeSelf());
+  EXPECT_EQ(log.Count(LogLevel::Error), 0u);
 }
 
 TEST(PlayerTemplate, ABrokenKitIsOneErrorAndNoTemplate) {
