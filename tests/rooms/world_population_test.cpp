@@ -25,10 +25,14 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 // The address sanitizer keeps freed blocks in quarantine (up to 256 MB), so resident memory
 // climbs there whatever the game does; the counts are still checked.
+// It also runs the game some twenty times slower, so the run there is six minutes, still long
+// enough for every spawner to replace its losses.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kUnderAddressSanitizer = true;
+constexpr int kMinutes = 6;
 #else
 constexpr bool kUnderAddressSanitizer = false;
+constexpr int kMinutes = 10;
 #endif
 
 // What GameScene is meant to hold: live AI creatures per name stem.
@@ -134,7 +138,7 @@ TEST(WorldPopulation, GameSceneHoldsItsPopulationForTenMinutes) {
   const std::set<std::string> killed = KillOneOfEach(engine);
   most.clear();
   std::set<std::string> replaced;  // stems with a creature that was not there at minute 1
-  for (int minute = 2; minute <= 10; ++minute) {
+  for (int minute = 2; minute <= kMinutes; ++minute) {
     for (int s = 0; s < 60; ++s) {
       runSeconds(1);
       const Census now = Count(engine);
