@@ -2,6 +2,7 @@
 
 #include "platform/core/engine.h"
 #include "rooms/bot_spawner_system.h"
+#include "rooms/chat_manager.h"
 #include "rooms/creature_ai_spawner.h"
 #include "rooms/follow_camera.h"
 #include "rooms/game_data_manager.h"
@@ -41,6 +42,13 @@ void RegisterGameRooms(Engine& engine) {
                               {"CancelExit", &PauseManager::CancelExit}})
     r.RegisterMethod<PauseManager>(name, method);
   r.Register<PlayerCounter>("PlayerCounter");
+  r.Register<ChatManager>("ChatManager");
+  r.RegisterRemoteMethod<ChatManager>("ReceiveMessage", &ChatManager::ReceiveMessage);
+  for (auto [name, method] : {std::pair{"OpenChat", &ChatManager::OpenChat}, {"CloseChat", &ChatManager::CloseChat},
+                              {"ToggleChat", &ChatManager::ToggleChat}, {"SendMessage", &ChatManager::SendMessage},
+                              {"ClearChat", &ChatManager::ClearChat},
+                              {"RegisterPlayerNickname", &ChatManager::RegisterPlayerNickname}})
+    r.RegisterMethod<ChatManager>(name, method);
 
   // The AI spawners that populate the world.
   using Groups = CreatureAISpawner;

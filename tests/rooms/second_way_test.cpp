@@ -1,6 +1,7 @@
 // The server-list way into the game on the game's own scenes, two players in one process on
 // one loopback service; then the server list, the region selector, the game manager and the
 // older selector each on their own.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -18,10 +19,13 @@
 #include "platform/physics/physics_world.h"
 #include "platform/render/render_module.h"
 #include "platform/storage/player_prefs.h"
+#include "backend/database_manager.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/hold_button.h"
+#include "platform/ui/input_field.h"
 #include "platform/ui/ui_module.h"
 #include "progression/progression_registration.h"
+#include "rooms/chat_manager.h"
 #include "rooms/game_data_manager.h"
 #include "rooms/game_manager.h"
 #include "rooms/region_selector.h"
@@ -36,7 +40,10 @@ const std::filesystem::path kAssets = std::filesystem::path(VELDARRA_SOURCE_DIR)
 
 // A player's device on the game's scenes, with the older selector's record at hand.
 struct Device : GameDevice {
-  explicit Device(std::shared_ptr<LoopbackRoomsServer> server) : GameDevice(std::move(server)) {}
+  // The backend client comes with the device, as the menu's does in the game.
+  explicit Device(std::shared_ptr<LoopbackRoomsServer> server) : GameDevice(std::move(server)) {
+    engine->CreateGameObject("DatabaseManager").AddComponent<DatabaseManager>();
+  }
   // What the older selector leaves behind: the record, kept across scenes.
   void Choose(const std::string& player) {
     engine->CreateGameObject("GameData").AddComponent<GameDataManager>().SaveDinosaurSelection("CarnLP", 0, 0, player,
@@ -98,8 +105,28 @@ TEST(SecondWay, TwoPlayersMeetInANamedRoomThroughTheServerList) {
     EXPECT_TRUE(creature->isLocalPlayer);
     EXPECT_EQ(manager->playerDinosaur->name(), d->client().nickname());
     EXPECT_NE(creature->movementJoystick.get(), nullptr);
+    // The room's chat published this device's account name for the others to read.
+    const std::optional<Player> self = d->client().FindPlayer(d->client().localPlayer().actorNumber);
+    ASSERT_TRUE(self.has_value());
+    EXPECT_EQ(FindTextProperty(self->properties, "playerNickname"),
+              DatabaseManager::Find(*d->engine)->currentUser()->nickname);
   }
   EXPECT_EQ(ben.client().playerList().front().nickname, "Ana");
+
+  // In the room the chat is opened, typed into and sent with clicks; the other device shows it.
+  ana.Tap("ChatCanvas/OpenChat");
+  RunBoth(ana, ben, 0.1f);
+  GameObject* input = ana.engine->Find("ChatCanvas/ChatPanel/Input");
+  ASSERT_NE(input, nullptr) << "the chat window opened";
+  ana.Tap("ChatCanvas/ChatPanel/Input");
+  input->GetComponent<InputField>()->SetText("hola Ben");
+  ana.Tap("ChatCanvas/ChatPanel/Send");
+  RunBoth(ana, ben, 0.5f);
+  ChatManager* benChat = ChatManager::Instance(*ben.engine);
+  ASSERT_NE(benChat, nullptr);
+  ASSERT_FALSE(benChat->ShownLines().empty());
+  const std::string anaName = DatabaseManager::Find(*ana.engine)->currentUser()->nickname;
+  EXPECT_THAT(benChat->ShownLines().back(), ::testing::EndsWith("<color=#FFFFFF>" + anaName + "</color>: hola Ben"));
   EXPECT_EQ(log.Count(LogLevel::Error), 0u);
 }
 
