@@ -5,6 +5,7 @@
 #include "platform/device/device_module.h"
 #include "progression/creature_growth_system.h"
 #include "progression/creature_growth_ui.h"
+#include "progression/death_panel_manager.h"
 #include "progression/mission_collectable.h"
 #include "progression/mission_system.h"
 #include "progression/player_templates.h"
@@ -33,6 +34,20 @@ void RegisterProgression(Engine& engine) {
   r.RegisterMethod<G>("SaveProgressManually", &G::SaveProgressManually);
   r.RegisterMethod<G>("LoadProgressManually", &G::LoadProgressManually);
   r.RegisterMethod<G>("DeleteSaveDataManually", &G::DeleteSaveDataManually);
+  using D = DeathPanelManager;
+  r.Register<D>("DeathPanelManager");
+  r.RegisterMethod<D>("RequestExitToMenu", &D::RequestExitToMenu);
+  r.RegisterMethod<D>("ConfirmExitWithoutSaving", &D::ConfirmExitWithoutSaving);
+  r.RegisterMethod<D>("CancelExit", &D::CancelExit);
+  r.RegisterMethod<D>("SetLanguageToEnglish", &D::SetLanguageToEnglish);
+  r.RegisterMethod<D>("SetLanguageToSpanish", &D::SetLanguageToSpanish);
+  r.RegisterMethod<D>("SetLanguageToRussian", &D::SetLanguageToRussian);
+  r.RegisterMethod<D>("SetLanguageToPortuguese", &D::SetLanguageToPortuguese);
+  r.RegisterMethod<D>("TestEnglish", &D::SetLanguageToEnglish);
+  r.RegisterMethod<D>("TestSpanish", &D::SetLanguageToSpanish);
+  r.RegisterMethod<D>("TestRussian", &D::SetLanguageToRussian);
+  r.RegisterMethod<D>("TestPortuguese", &D::SetLanguageToPortuguese);
+  r.RegisterMethod<D>("SimulateDeath", &D::SimulateDeath);
   using U = CreatureGrowthUI;
   r.Register<U>("CreatureGrowthUI");
   r.RegisterMethod<U>("OpenGrowthPanel", &U::OpenGrowthPanel);

@@ -25,6 +25,7 @@
 #include "rooms/player_spawner.h"
 #include "rooms/rooms_registration.h"
 #include "species/species_registration.h"
+#include "fixtures/game_modules.h"
 
 namespace vel::test {
 namespace {
@@ -35,22 +36,7 @@ protected:
     EngineSettings settings;
     settings.assetRoot = std::filesystem::path(VELDARRA_SOURCE_DIR) / "assets";
     engine = std::make_unique<Engine>(settings);
-    RegisterLocalStores(*engine, dir.path());
-    RegisterDevice(*engine);
-    RegisterInput(*engine);
-    RegisterUI(*engine).SetScreenSize(1280, 720);
-    RegisterRender(*engine);
-    RegisterPhysics(*engine);
-    RegisterAnimation(*engine);
-    RegisterAudio(*engine);
-    RegisterRooms(*engine);
-    RegisterBackend(*engine);
-    RegisterCreature(*engine);
-    RegisterSpecies(*engine);
-    RegisterGameRooms(*engine);
-    RegisterProgression(*engine);
-    RegisterFrontend(*engine);
-    DeviceOf(*engine).SetLanguageOverride(SystemLanguage::English);
+    RegisterGameModules(*engine, dir.path());
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) engine->Step(0.05f);
