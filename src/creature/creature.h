@@ -482,4 +482,7 @@ private:
   std::optional<int> treeLayerNumber_;
 };
 
+// The rig kind's name as the log lines write it: "None", "Convex", "Quad", ...
+const char* IkTypeName(Creature::IkType type);
+
 }  // namespace vel

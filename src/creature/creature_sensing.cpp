@@ -132,7 +132,9 @@ bool NeedsFrontFeet(Creature::IkType type) {
 // Degrees in [0, 360) brought into [-180, 180).
 float Signed(float degrees) { return degrees >= 180 ? degrees - 360 : degrees; }
 
-const char* RigName(Creature::IkType type) {
+}  // namespace
+
+const char* IkTypeName(Creature::IkType type) {
   switch (type) {
     case Creature::IkType::None: return "None";
     case Creature::IkType::Convex: return "Convex";
@@ -143,8 +145,6 @@ const char* RigName(Creature::IkType type) {
   }
   return "?";
 }
-
-}  // namespace
 
 void Creature::GetGroundPos(IkType ikType, Transform* RLeg1, Transform* RLeg2, Transform* RLeg3, Transform* LLeg1,
                             Transform* LLeg2, Transform* LLeg3, Transform* RArm1, Transform* RArm2, Transform* RArm3,
@@ -161,7 +161,7 @@ void Creature::GetGroundPos(IkType ikType, Transform* RLeg1, Transform* RLeg2, T
   if (feet && (!RLeg3 || !LLeg3 || (NeedsFrontFeet(ikType) && (!RArm3 || !LArm3)))) {
     Debug::LogWarningOnce(this, "feet",
                           Format("[Creature] {0}: foot bones missing for body type {1}; sensing by the body ray",
-                                 gameObject().name(), RigName(ikType)));
+                                 gameObject().name(), IkTypeName(ikType)));
     feet = false;
   }
 
@@ -279,7 +279,7 @@ void Creature::GetGroundPos(IkType ikType, Transform* RLeg1, Transform* RLeg2, T
   if (!HasRigBones(ikType, RLeg1, RLeg2, RLeg3, LLeg1, LLeg2, LLeg3, RArm1, RArm2, RArm3, LArm1, LArm2, LArm3)) {
     Debug::LogWarningOnce(this, "rig",
                           Format("[Creature] {0}: bones of the {1} leg rig missing; legs keep the animated pose",
-                                 gameObject().name(), RigName(ikType)));
+                                 gameObject().name(), IkTypeName(ikType)));
     return;
   }
   switch (ikType) {

@@ -13,6 +13,7 @@ namespace vel {
 const SpeciesTable& SpeciesNamed(std::string_view className);
 
 // Every species controller class, in roster order.
+// clang-format off
 #define VEL_SPECIES_CLASSES(X)                                                                          \
   X(RexLP) X(BaryLP) X(CarnLP) X(SpinoLP) X(PachyLP)                                                    \
   X(TrooLP) X(CompLP) X(GalliLP) X(DiloLP) X(OviLP) X(RapLP)                                            \
@@ -22,6 +23,7 @@ const SpeciesTable& SpeciesNamed(std::string_view className);
   X(HeliLP) X(IchthyLP) X(OnchoLP) X(LeedLP) X(XenaLP) X(DunkLP) X(TriloLP) X(AnomLP)                   \
   X(PlesioLP) X(MosaLP) X(ArcheLP) X(AmmoLP) X(CameLP)                                                  \
   X(DimoLP) X(PteraLP) X(QuetLP) X(MegaLP)
+// clang-format on
 
 #define VEL_DECLARE_SPECIES(Name)                                          \
   class Name final : public SpeciesController {                            \

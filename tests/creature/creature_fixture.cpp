@@ -1,21 +1,12 @@
 #include "creature_fixture.h"
 
+#include "fixtures/creature_controller.h"
 #include "platform/audio/audio_module.h"
 
 namespace vel::test {
 
 std::shared_ptr<AnimatorController> MakeTestController() {
-  auto c = std::make_shared<AnimatorController>();
-  c->name = "TestRex";
-  c->AddParameter("Move", AnimatorControllerParameterType::Int);
-  c->AddParameter("Idle", AnimatorControllerParameterType::Int);
-  c->AddParameter("Turn", AnimatorControllerParameterType::Float);
-  c->AddParameter("Pitch", AnimatorControllerParameterType::Float);
-  c->AddParameter("Attack", AnimatorControllerParameterType::Bool);
-  c->AddParameter("OnGround", AnimatorControllerParameterType::Bool);
-  for (const char* state : {"Rex|Idle", "Rex|Walk", "Rex|Run", "Rex|Sleep", "Rex|SitIdle"})
-    c->AddState(state, 1.0f, true);
-  return c;
+  return MakeCreatureController("TestRex", {"Rex|Idle", "Rex|Walk", "Rex|Run", "Rex|Sleep", "Rex|SitIdle"});
 }
 
 CreatureWorld::CreatureWorld(unsigned seed) : engine(EngineSettings{.assetRoot = {}, .clock = nullptr, .randomSeed = seed}) {

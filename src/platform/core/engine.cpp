@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "platform/core/assert.h"
 #include "platform/log/log.h"
 
 namespace vel {
@@ -256,6 +257,8 @@ void Engine::RunPendingStarts() {
           pendingStart_.push_back(c);  // starts when enabled again
         continue;
       }
+      VEL_ASSERT(c->startQueued_, "a component waiting to start is marked as queued");
+      VEL_ASSERT(c->awoken_, "Start comes after Awake");
       c->startQueued_ = false;
       c->started_ = true;
       c->Start();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/core/assert.h"
 #include "platform/gui/gui_module.h"
 #include "platform/log/log.h"
 #include "platform/ui/rich_text.h"
@@ -441,6 +442,7 @@ struct GuiAccess {
     if (m->stack_.size() > floor) {
       m->stack_.pop_back();
     } else {
+      VEL_ASSERT(false, "GUI: a layout group was ended that was not begun");
       Debug::LogWarningOnce(m, "end-group", "GUI: a layout group was ended that was not begun");
     }
   }
@@ -463,6 +465,7 @@ struct GuiAccess {
 
   static void EndRoot(M& m) {
     if (m.rootDepth_.empty()) {
+      VEL_ASSERT(false, "GUI: an area, window or scroll view was ended that was not begun");
       Debug::LogWarningOnce(&m, "end-area", "GUI: an area, window or scroll view was ended that was not begun");
       return;
     }

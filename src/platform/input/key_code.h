@@ -9,6 +9,7 @@ namespace vel {
 // GetKey(KeyCode::Mouse0) reads the same state as GetMouseButton(0).
 // One list feeds both the enumeration and its name table. The list's parameter must not be
 // the name of a key: a key of that name would be replaced by the caller's macro.
+// clang-format off
 #define VEL_KEY_CODES(KEY) \
   KEY(None) KEY(Backspace) KEY(Tab) KEY(Clear) KEY(Return) KEY(Pause) KEY(Escape) KEY(Space) KEY(Delete) KEY(Alpha0) \
   KEY(Alpha1) KEY(Alpha2) KEY(Alpha3) KEY(Alpha4) KEY(Alpha5) KEY(Alpha6) KEY(Alpha7) KEY(Alpha8) KEY(Alpha9) KEY(A) \
@@ -22,6 +23,7 @@ namespace vel {
   KEY(BackQuote) KEY(Comma) KEY(Period) KEY(Slash) KEY(CapsLock) KEY(ScrollLock) KEY(Numlock) KEY(Print) \
   KEY(RightShift) KEY(LeftShift) KEY(RightControl) KEY(LeftControl) KEY(RightAlt) KEY(LeftAlt) KEY(RightCommand) \
   KEY(LeftCommand) KEY(Menu) KEY(Mouse0) KEY(Mouse1) KEY(Mouse2) KEY(Mouse3) KEY(Mouse4) KEY(Mouse5) KEY(Mouse6)
+// clang-format on
 
 enum class KeyCode : int {
 #define VEL_KEY_ENUMERATOR(name) name,

@@ -6,6 +6,7 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 
+#include "platform/core/assert.h"
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
 #include "platform/physics/box_collider.h"
@@ -429,6 +430,10 @@ void PhysicsWorld::Impl::SyncBody(Rigidbody& b, bool poses) {
     if (s.posesDirty && s.body->getCollisionShape() != s.solid.get()) {
       RebuildBody(b);  // a lone shape moved off the centre: it needs the compound now
     } else if (s.posesDirty) {
+      VEL_ASSERT(s.solid->getNumChildShapes() == static_cast<int>(s.solids.size()),
+                 "a body's compound holds one child per solid collider");
+      VEL_ASSERT(!s.triggerShape || s.triggerShape->getNumChildShapes() == static_cast<int>(s.triggers.size()),
+                 "a body's trigger compound holds one child per trigger collider");
       const btTransform toCom = Offset(-s.centerOfMass());
       for (int i = 0; i < static_cast<int>(s.solids.size()); ++i)
         s.solid->updateChildTransform(i, toCom * s.solids[static_cast<size_t>(i)]->state().pose, false);
@@ -474,7 +479,11 @@ void PhysicsWorld::Impl::SyncBody(Rigidbody& b, bool poses) {
 
 void PhysicsWorld::Impl::Sync(bool poses) {
   for (Collider* c : colliders) SyncCollider(*c, poses);
-  for (Rigidbody* b : bodies) SyncBody(*b, poses);
+  for (Rigidbody* b : bodies) {
+    SyncBody(*b, poses);
+    VEL_ASSERT(!b->state().shapeDirty && !b->state().posesDirty && !b->state().massDirty,
+               "a body is in step with its colliders after the sync");
+  }
   retired.clear();
   structureDirty = false;
   if (matrixDirty) {

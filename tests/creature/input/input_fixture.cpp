@@ -1,5 +1,6 @@
 #include "input_fixture.h"
 
+#include "fixtures/creature_controller.h"
 #include "platform/animation/animation_module.h"
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_module.h"
@@ -13,16 +14,7 @@ namespace vel::test {
 namespace {
 
 std::shared_ptr<AnimatorController> PlayerController() {
-  auto c = std::make_shared<AnimatorController>();
-  c->name = "Player";
-  c->AddParameter("Move", AnimatorControllerParameterType::Int);
-  c->AddParameter("Idle", AnimatorControllerParameterType::Int);
-  c->AddParameter("Turn", AnimatorControllerParameterType::Float);
-  c->AddParameter("Pitch", AnimatorControllerParameterType::Float);
-  c->AddParameter("Attack", AnimatorControllerParameterType::Bool);
-  c->AddParameter("OnGround", AnimatorControllerParameterType::Bool);
-  for (const char* state : {"Rex|Idle", "Rex|Walk", "Rex|Sleep"}) c->AddState(state, 1.0f, true);
-  return c;
+  return MakeCreatureController("Player", {"Rex|Idle", "Rex|Walk", "Rex|Sleep"});
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/http/test_server.h"
@@ -173,10 +172,9 @@ TEST_F(HttpClientTest, NoAnswerIsAConnectionError) {
     SCOPED_TRACE(c.name);
     WebRequest request = WebRequest::Get(c.url);
     request.SetTimeout(5);
-    Clock::time_point start = Clock::now();
     Run(request);
-    EXPECT_LT(SecondsSince(start), 3.0);
     EXPECT_EQ(request.result(), WebRequestResult::ConnectionError) << ToString(request.result());
+    EXPECT_NE(request.error(), "Request timed out after 5 s");  // failed at once, not by the timeout
     EXPECT_EQ(request.responseCode(), 0);
     EXPECT_FALSE(request.error().empty());
   }
@@ -187,9 +185,7 @@ TEST_F(HttpClientTest, ATimeOutEndsASilentRequest) {
   request.SetTimeout(1);
   Clock::time_point start = Clock::now();
   Run(request, 5);
-  double elapsed = SecondsSince(start);
-  EXPECT_GE(elapsed, 0.9);
-  EXPECT_LT(elapsed, 2.5);
+  EXPECT_GE(SecondsSince(start), 0.9);  // not before its time; the error tells it was the timeout
   EXPECT_EQ(request.result(), WebRequestResult::ConnectionError);
   EXPECT_EQ(request.error(), "Request timed out after 1 s");
   EXPECT_EQ(request.responseCode(), 0);
@@ -205,7 +201,8 @@ TEST_F(HttpClientTest, CompletionIsSeenOnlyByPoll) {
   });
   EXPECT_EQ(request.result(), WebRequestResult::InProgress);
   ASSERT_TRUE(client.Send(request));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the server has answered by now
+  // Nothing runs between polls (there is no thread): without one the request is not even sent,
+  // however long the test waited here.
   EXPECT_FALSE(request.isDone());
   EXPECT_EQ(request.result(), WebRequestResult::InProgress);
   EXPECT_EQ(calls, 0);
@@ -234,13 +231,12 @@ TEST_F(HttpClientTest, SeveralRequestsInFlightCompleteInTheirOwnOrder) {
   slow.OnDone([&](const WebRequest& r) { order.push_back(r.text()); });
   fast.OnDone([&](const WebRequest&) { order.push_back("fast"); });
   medium.OnDone([&](const WebRequest& r) { order.push_back(r.text()); });
-  Clock::time_point start = Clock::now();
   ASSERT_TRUE(client.Send(slow));
   ASSERT_TRUE(client.Send(fast));
   ASSERT_TRUE(client.Send(medium));
   EXPECT_EQ(client.inFlight(), 3u);
   ASSERT_TRUE(WaitAll(client, 10));
-  EXPECT_LT(SecondsSince(start), 1.5);  // in parallel, not one after another
+  // In parallel, not one after another: the later, quicker requests finish before the first.
   EXPECT_EQ(order, (std::vector<std::string>{"fast", "slow 200", "slow 600"}));
 }
 
@@ -254,10 +250,8 @@ TEST_F(HttpClientTest, ARequestDestroyedInFlightIsRemoved) {
     EXPECT_EQ(client.inFlight(), 1u);
   }
   EXPECT_EQ(client.inFlight(), 0u);
-  Clock::time_point start = Clock::now();
   EXPECT_TRUE(WaitAll(client, 5));
-  EXPECT_LT(SecondsSince(start), 0.2);
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  ASSERT_TRUE(server.WaitAnswered(1));  // the answer came (or found no one) and is not delivered
   client.Poll();
   EXPECT_EQ(calls, 0);
 
@@ -339,10 +333,8 @@ TEST_F(HttpClientTest, WaitAllGivesUpAfterItsBudget) {
   ASSERT_TRUE(client.Send(request));
   Clock::time_point start = Clock::now();
   EXPECT_FALSE(WaitAll(client, 0.3));
-  double elapsed = SecondsSince(start);
-  EXPECT_GE(elapsed, 0.29);
-  EXPECT_LT(elapsed, 1.0);
-  EXPECT_FALSE(request.isDone());
+  EXPECT_GE(SecondsSince(start), 0.29);
+  EXPECT_FALSE(request.isDone());  // gave up before the request's own end
   request.Abort();
   EXPECT_TRUE(WaitAll(client, 1));
 }

@@ -3,6 +3,8 @@
 // A small HTTP/1.1 server on 127.0.0.1 for the client tests. It runs in a forked child process
 // (one grandchild per connection, so slow answers do not hold others up) and is killed with its
 // whole process group when the object goes. It stops by itself after a minute in any case.
+// Each finished answer (sent, or given up on because the client went) is signalled on a pipe, so a
+// test waits for the server instead of sleeping: WaitAnswered.
 //
 // Routes (the query is ignored for routing):
 //   /echo           200; the body tells what arrived: "METHOD TARGET\n", "Name: value\n" per
@@ -14,12 +16,14 @@
 //   /bytes/N        200 with N bytes of 'x'
 //   /utf8           200, UTF-8 text
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <netinet/in.h>
+#include <poll.h>
 #include <string>
 #include <string_view>
 #include <sys/socket.h>
@@ -47,14 +51,23 @@ class TestServer {
     socklen_t length = sizeof address;
     getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
     port_ = ntohs(address.sin_port);
+    int answered[2];
+    if (pipe(answered) != 0) {
+      close(fd);
+      port_ = 0;
+      return;
+    }
     pid_ = fork();
     if (pid_ == 0) {
       setpgid(0, 0);
-      Serve(fd);
+      close(answered[0]);
+      Serve(fd, answered[1]);
       _exit(0);
     }
     if (pid_ > 0) setpgid(pid_, pid_);
     close(fd);
+    close(answered[1]);
+    answered_ = answered[0];
   }
 
   ~TestServer() {
@@ -63,6 +76,7 @@ class TestServer {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
     }
+    if (answered_ >= 0) close(answered_);
   }
 
   TestServer(const TestServer&) = delete;
@@ -71,6 +85,19 @@ class TestServer {
   bool running() const { return pid_ > 0 && port_ != 0; }
   std::string Url(std::string_view pathAndQuery) const {
     return "http://127.0.0.1:" + std::to_string(port_) + std::string(pathAndQuery);
+  }
+
+  // Waits until `count` more answers have been finished (the budget only stops a broken test).
+  bool WaitAnswered(int count, int budgetMs = 10000) {
+    while (count > 0) {
+      pollfd p{answered_, POLLIN, 0};
+      if (poll(&p, 1, budgetMs) != 1) return false;
+      char signals[16];
+      ssize_t n = read(answered_, signals, static_cast<std::size_t>(std::min(count, 16)));
+      if (n <= 0) return false;
+      count -= static_cast<int>(n);
+    }
+    return true;
   }
 
   // A port on which nothing listens (bound, then released).
@@ -87,7 +114,7 @@ class TestServer {
   }
 
  private:
-  static void Serve(int listener) {
+  static void Serve(int listener, int answered) {
     signal(SIGCHLD, SIG_IGN);  // connection handlers reap themselves
     alarm(60);                 // never outlive the test run
     for (;;) {
@@ -97,6 +124,8 @@ class TestServer {
       if (handler == 0) {
         close(listener);
         Handle(connection);
+        const char signal = 1;
+        if (write(answered, &signal, 1) != 1) _exit(1);
         _exit(0);
       }
       close(connection);
@@ -212,6 +241,7 @@ class TestServer {
 
   int port_ = 0;
   pid_t pid_ = -1;
+  int answered_ = -1;  // read end of the answer signals
 };
 
 }  // namespace vel::test
