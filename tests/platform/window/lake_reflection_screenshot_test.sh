@@ -9,21 +9,8 @@ build="${VELDARRA_BUILD_DIR:?}"
 src="${VELDARRA_SOURCE_DIR:?}"
 bin="$build/veldarra"
 here="$(cd "$(dirname "$0")" && pwd)"
-check() { python3 "$here/png_check.py" "$@"; }
-fail=0
-bad() { echo "FAIL: $*"; fail=1; }
-command -v xvfb-run >/dev/null || { echo "FAIL: xvfb-run is missing (Debian package xvfb)"; exit 1; }
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-export LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy
-export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-preload=()
-if ldd "$bin" | grep -q libasan; then
-  asan=$(ldd "$bin" | awk '/libasan/ { print $3 }')
-  driver=$(ls /usr/lib/*/dri/swrast_dri.so 2>/dev/null | head -n 1)
-  [ -n "$asan" ] && [ -n "$driver" ] && preload=(env "LD_PRELOAD=$asan $driver")
-fi
-display() { xvfb-run -a -s "-screen 0 1280x720x24" "${preload[@]}" "$@"; }
+. "$here/display_lib.sh"
+export SDL_AUDIODRIVER=dummy
 
 # Pick the swimmer and connect; it is put on one of the lake's water points.
 cat >"$tmp/lake.json" <<'EOF'
