@@ -19,14 +19,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -137,8 +137,10 @@ public:
 
 private:
   static void Mark(double& total, double& from) {
-    if (kStop) total += Now() - from;
-    else from = Now();
+    if (kStop)
+      total += Now() - from;
+    else
+      from = Now();
   }
   Laps& laps_;
 };
@@ -170,8 +172,8 @@ public:
       const std::string& path = mix[static_cast<size_t>(i) % mix.size()];
       const GameObject* original = engine.resources().Load(path);
       if (!original) throw std::runtime_error("no template " + path + ": " + engine.resources().lastError());
-      GameObject& copy =
-          engine.Instantiate(*original, points[static_cast<size_t>(i)], Quaternion::Euler(0, random.Range(0.0f, 360.0f), 0));
+      GameObject& copy = engine.Instantiate(*original, points[static_cast<size_t>(i)],
+                                            Quaternion::Euler(0, random.Range(0.0f, 360.0f), 0));
       SpeciesController* c = copy.GetComponent<SpeciesController>();
       c->ConfigureNewCreature(true, true, false, true, 0, std::string(c->table().prefix) + std::to_string(i));
       creatures.emplace_back(c);
@@ -191,9 +193,8 @@ public:
   [[gnu::noinline]] void Step() { Settle(); }
   // Creatures not dead.
   int alive() const {
-    return static_cast<int>(std::count_if(creatures.begin(), creatures.end(), [](const Ref<SpeciesController>& c) {
-      return c && !c->isDead;
-    }));
+    return static_cast<int>(std::count_if(creatures.begin(), creatures.end(),
+                                          [](const Ref<SpeciesController>& c) { return c && !c->isDead; }));
   }
 
   Laps laps;  // before the engine: its modules hold it
@@ -279,8 +280,8 @@ public:
     const Vector3 origin = test.terrain->transform().position(), size = data.size();
     const int res = data.heightmapResolution();
     heights_ = data.heights();
-    terrainShape_ = std::make_unique<btHeightfieldTerrainShape>(res, res, heights_.data(), btScalar(0), btScalar(1), 1,
-                                                                false);
+    terrainShape_ =
+        std::make_unique<btHeightfieldTerrainShape>(res, res, heights_.data(), btScalar(0), btScalar(1), 1, false);
     const float cells = static_cast<float>(res - 1);
     terrainShape_->setLocalScaling(btVector3(size.x / cells, size.y, size.z / cells));
     // Bullet centres a height field on the middle of its bounds.

@@ -19,10 +19,10 @@ struct Options {
   std::filesystem::path assets;
   std::optional<double> seconds;
   std::string scene = "MenuScene";
-  std::filesystem::path input;  // a scripted input timeline
+  std::filesystem::path input;       // a scripted input timeline
   std::filesystem::path screenshot;  // the last frame, as PNG
-  bool headless = false;  // also when no display is there
-  bool steppedClock = false;  // every frame 1/60 s, whatever the machine's speed
+  bool headless = false;             // also when no display is there
+  bool steppedClock = false;         // every frame 1/60 s, whatever the machine's speed
 };
 
 void Usage() {

@@ -29,11 +29,16 @@ int ClampBalance(std::int64_t v) {
 OperationSums SumOperations(const std::deque<UpdateOperation>& operations) {
   OperationSums s;
   for (const UpdateOperation& op : operations) {
-    if (op.type == update_type::kOroAdd) s.oro += op.amount;
-    else if (op.type == update_type::kOroSpend) s.oro -= op.amount;
-    else if (op.type == update_type::kSilverAdd) s.silver += op.amount;
-    else if (op.type == update_type::kSilverSpend) s.silver -= op.amount;
-    else if (op.type == update_type::kPurchaseSync) s.purchaseSync = true;
+    if (op.type == update_type::kOroAdd)
+      s.oro += op.amount;
+    else if (op.type == update_type::kOroSpend)
+      s.oro -= op.amount;
+    else if (op.type == update_type::kSilverAdd)
+      s.silver += op.amount;
+    else if (op.type == update_type::kSilverSpend)
+      s.silver -= op.amount;
+    else if (op.type == update_type::kPurchaseSync)
+      s.purchaseSync = true;
   }
   return s;
 }
@@ -128,7 +133,8 @@ std::deque<UpdateOperation> OperationsBetween(const RowState& from, const RowSta
   };
   add(std::int64_t{to.oro} - from.oro, update_type::kOroAdd, update_type::kOroSpend);
   add(std::int64_t{to.silver} - from.silver, update_type::kSilverAdd, update_type::kSilverSpend);
-  if (to.purchased_players && !SameList(from, to)) ops.emplace_back(update_type::kPurchaseSync, purchasedCount, timestamp);
+  if (to.purchased_players && !SameList(from, to))
+    ops.emplace_back(update_type::kPurchaseSync, purchasedCount, timestamp);
   return ops;
 }
 

@@ -47,9 +47,9 @@ struct UnsentChanges {
   static constexpr size_t kMaxSent = 16;
 
   int accountId = 0;
-  RowState confirmed;           // what the row is known to hold
-  RowState device;              // what this device holds
-  std::vector<RowState> sent;   // writes sent since `confirmed` that may have arrived
+  RowState confirmed;          // what the row is known to hold
+  RowState device;             // what this device holds
+  std::vector<RowState> sent;  // writes sent since `confirmed` that may have arrived
 
   // The device holds something the row is not known to have.
   bool pending() const;

@@ -88,8 +88,10 @@ void DatabaseManager::Start() {
     email = secure->Get(kSavedEmail).value_or("");
     hash = secure->Get(kSavedPasswordHash).value_or("");
   }
-  if (email.empty() || hash.empty()) LoadOrCreateGuest();
-  else StartRoutine(LoginUser(email, hash, true));
+  if (email.empty() || hash.empty())
+    LoadOrCreateGuest();
+  else
+    StartRoutine(LoginUser(email, hash, true));
 
   InitializePurchases();
 }
@@ -232,8 +234,8 @@ Routine DatabaseManager::LoginUser(std::string email, std::string password, bool
     const double age = now() - entry.time;
     // A cached account whose unlocked list is not the one held here goes to the database, so
     // that another account's list is never written into its row.
-    const bool listHeld = !enablePlayerPurchaseSystem || (purchaseDataLoaded_ && entry.user &&
-                                                          purchaseSetAccount_ == entry.user->id);
+    const bool listHeld =
+        !enablePlayerPurchaseSystem || (purchaseDataLoaded_ && entry.user && purchaseSetAccount_ == entry.user->id);
     if (entry.user && entry.hash == hash && age < localCacheTimeout && listHeld) {
       Debug::Log("Login desde cache local (edad: {0:F1}s)", age);
       currentUser_ = entry.user;
@@ -245,9 +247,9 @@ Routine DatabaseManager::LoginUser(std::string email, std::string password, bool
   }
 
   WebRequest request = MakeDatabaseRequest(
-      connection(), {HttpMethod::Get, "users",
-                     JoinQuery({EqFilter("email", email), EqFilter("password_hash", hash), SelectColumns("*")}),
-                     std::nullopt, 10});
+      connection(),
+      {HttpMethod::Get, "users",
+       JoinQuery({EqFilter("email", email), EqFilter("password_hash", hash), SelectColumns("*")}), std::nullopt, 10});
   Send(request);
   co_await WaitUntil([&request] { return request.isDone(); });
 
@@ -377,8 +379,8 @@ Routine DatabaseManager::RegisterUser(std::string nickname, std::string email, s
   const std::string purchases = CollectRegistrationPurchases(fromGuest);
 
   WebRequest request = MakeDatabaseRequest(
-      connection(), {HttpMethod::Post, "users", "", RegistrationBody(nickname, oro, silver, email, hash, purchases),
-                     0, true});
+      connection(),
+      {HttpMethod::Post, "users", "", RegistrationBody(nickname, oro, silver, email, hash, purchases), 0, true});
   Send(request);
   co_await WaitUntil([&request] { return request.isDone(); });
   if (request.result() != WebRequestResult::Success) {

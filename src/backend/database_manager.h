@@ -49,11 +49,11 @@ public:
   static DatabaseManager* Find(const Engine& engine);
 
   // --- Events. Handlers must be removed by their owners when they go.
-  Event<bool> OnLoginStateChanged;                  // a registered account is signed in
-  Event<const UserRef&> OnUserDataUpdated;          // the current account, or null
-  Event<const std::string&> OnError;                // a message for the player
-  Event<bool> OnConnectionStateChanged;             // online
-  Event<int> OnPendingUpdatesChanged;               // queued operations, every frame
+  Event<bool> OnLoginStateChanged;          // a registered account is signed in
+  Event<const UserRef&> OnUserDataUpdated;  // the current account, or null
+  Event<const std::string&> OnError;        // a message for the player
+  Event<bool> OnConnectionStateChanged;     // online
+  Event<int> OnPendingUpdatesChanged;       // queued operations, every frame
   Event<const std::string&, bool> OnPlayerPurchaseChanged;
   Event<const std::vector<std::string>&> OnPurchasedPlayersLoaded;
 
@@ -127,10 +127,10 @@ private:
     double time = 0;
   };
   struct WriteOutcome {
-    bool sent = false;       // a request was made
+    bool sent = false;  // a request was made
     bool succeeded = false;
     std::string error;
-    RowState state;          // what was sent
+    RowState state;  // what was sent
     UserRef user;
   };
   enum class NicknameCheck { Free, Taken, Failed };

@@ -40,7 +40,8 @@ int DatabaseManager::GetSilverValue() const { return currentUser_ ? currentUser_
 void DatabaseManager::Change(bool gold, int amount, bool spend) {
   if (amount <= 0) return;
   if (!currentUser_) {
-    Debug::LogWarning(spend ? "Gasto rechazado: no hay ninguna cuenta activa" : "Ingreso rechazado: no hay ninguna cuenta activa");
+    Debug::LogWarning(spend ? "Gasto rechazado: no hay ninguna cuenta activa"
+                            : "Ingreso rechazado: no hay ninguna cuenta activa");
     OnError.Invoke("No hay ninguna cuenta activa");
     return;
   }
@@ -435,11 +436,11 @@ bool DatabaseManager::ApplyUnsentAtSignIn(UserData& user) {
     Debug::Log("Los cambios guardados de la cuenta {0} ya estaban en la base de datos", user.id);
     return false;
   }
-  std::deque<UpdateOperation> ops =
-      OperationsBetween(row, changes->device, static_cast<int>(purchasedPlayersCache_.size()), static_cast<float>(now()));
+  std::deque<UpdateOperation> ops = OperationsBetween(
+      row, changes->device, static_cast<int>(purchasedPlayersCache_.size()), static_cast<float>(now()));
   const OperationSums sums = SumOperations(ops);
-  Debug::Log("Recuperados cambios sin enviar de la cuenta {0}: Oro({1:+0;-0;0}) Silver({2:+0;-0;0})", user.id,
-             sums.oro, sums.silver);
+  Debug::Log("Recuperados cambios sin enviar de la cuenta {0}: Oro({1:+0;-0;0}) Silver({2:+0;-0;0})", user.id, sums.oro,
+             sums.silver);
   for (UpdateOperation& op : ops) pendingUpdates_.push_back(std::move(op));
   return true;
 }

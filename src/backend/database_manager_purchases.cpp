@@ -35,7 +35,8 @@ void DatabaseManager::LoadLocalPurchases() {
   if (isLoggedIn_ && currentUser_ && currentUser_->id > 0) return;
   purchasedPlayersCache_.clear();
   if (PlayerPrefs* p = prefs())
-    for (std::string& name : SplitTextList(p->GetString(purchasedPlayersKey, ""))) AddUnique(purchasedPlayersCache_, std::move(name));
+    for (std::string& name : SplitTextList(p->GetString(purchasedPlayersKey, "")))
+      AddUnique(purchasedPlayersCache_, std::move(name));
   purchaseDataLoaded_ = true;
   purchaseSetAccount_ = -1;
   RaisePurchasesLoaded(false);
@@ -70,7 +71,8 @@ void DatabaseManager::MigrateLegacyPurchases() {
   if (old.empty()) return;
   p->SetString(purchasedPlayersKey, old);
   p->DeleteKey(kLegacyPurchasesKey);
-  if (!p->Save()) Debug::LogError("[PURCHASE SYSTEM] Error durante migración de compras: no se pudieron guardar las preferencias");
+  if (!p->Save())
+    Debug::LogError("[PURCHASE SYSTEM] Error durante migración de compras: no se pudieron guardar las preferencias");
   LoadLocalPurchases();
 }
 
@@ -94,8 +96,10 @@ void DatabaseManager::SetPlayerPurchased(const std::string& name, bool purchased
   auto it = std::find(purchasedPlayersCache_.begin(), purchasedPlayersCache_.end(), name);
   const bool has = it != purchasedPlayersCache_.end();
   if (purchased == has) return;
-  if (purchased) purchasedPlayersCache_.push_back(name);
-  else purchasedPlayersCache_.erase(it);
+  if (purchased)
+    purchasedPlayersCache_.push_back(name);
+  else
+    purchasedPlayersCache_.erase(it);
   SavePurchases();
   if (debugPurchaseSystem)
     Debug::Log("[PURCHASE SYSTEM] Player '" + name + "' marcado como " + (purchased ? "COMPRADO" : "NO COMPRADO"));

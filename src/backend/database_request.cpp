@@ -225,8 +225,10 @@ PurchasedPlayersReading ScanPurchasedPlayers(std::string_view answer) {
   bool inQuotes = false;
   for (; i < answer.size(); ++i) {
     const char c = answer[i];
-    if (c == '"') inQuotes = !inQuotes;
-    else if (!inQuotes && (c == ',' || c == '}')) break;
+    if (c == '"')
+      inQuotes = !inQuotes;
+    else if (!inQuotes && (c == ',' || c == '}'))
+      break;
   }
   std::string_view value = answer.substr(from, i - from);
   while (!value.empty() && value.front() == '"') value.remove_prefix(1);

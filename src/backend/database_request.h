@@ -20,8 +20,8 @@ struct DatabaseConnection {
 // add, end or change a filter; row ids are plain decimal.
 std::string EqFilter(std::string_view column, std::string_view value);  // column=eq.<value>
 std::string EqFilter(std::string_view column, long long value);
-std::string SelectColumns(std::string_view columns);                    // select=<columns>
-std::string LimitRows(int count);                                       // limit=<count>
+std::string SelectColumns(std::string_view columns);  // select=<columns>
+std::string LimitRows(int count);                     // limit=<count>
 std::string JoinQuery(std::initializer_list<std::string_view> parts);
 
 // base + "/rest/v1/" + table, then "?" + query when there is one.
@@ -35,8 +35,8 @@ struct DatabaseRequest {
   std::string table;
   std::string query;
   std::optional<std::string> body;    // one JSON object
-  int timeoutSeconds = 0;              // 0: the HTTP client's finite default
-  bool returnRepresentation = false;   // asks for the written rows back
+  int timeoutSeconds = 0;             // 0: the HTTP client's finite default
+  bool returnRepresentation = false;  // asks for the written rows back
 };
 
 // "apikey" and "Authorization: Bearer <key>" on every request; "Content-Type: application/json"

@@ -31,8 +31,10 @@ std::vector<std::uint16_t> Utf16Units(std::string_view s) {
     bool ok = i + length <= s.size();
     for (size_t k = 1; ok && k < length; ++k) {
       const unsigned char cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc & 0xC0u) != 0x80u) ok = false;
-      else cp = (cp << 6) | (cc & 0x3Fu);
+      if ((cc & 0xC0u) != 0x80u)
+        ok = false;
+      else
+        cp = (cp << 6) | (cc & 0x3Fu);
     }
     // Overlong forms, surrogates and values past U+10FFFF are malformed too.
     if (ok && ((length == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
@@ -61,8 +63,10 @@ std::string SimpleHash(std::string_view input) {
   std::uint32_t h2 = 5381;
   const std::vector<std::uint16_t> units = Utf16Units(input);
   for (size_t i = 0; i < units.size() && units[i] != 0; ++i) {
-    if (i % 2 == 0) h1 = (h1 * 33u) ^ units[i];
-    else h2 = (h2 * 33u) ^ units[i];
+    if (i % 2 == 0)
+      h1 = (h1 * 33u) ^ units[i];
+    else
+      h2 = (h2 * 33u) ^ units[i];
   }
   const std::uint32_t combined = h1 + h2 * 1566083941u;
   return std::to_string(static_cast<std::int32_t>(combined));

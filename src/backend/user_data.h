@@ -43,8 +43,8 @@ struct UserResponse {
 
 // One queued balance change.
 struct UpdateOperation {
-  std::string type;   // "oro_add", "oro_spend", "silver_add", "silver_spend" or "purchase_sync"
-  int amount = 0;     // positive; for "purchase_sync" the number of unlocked dinosaurs
+  std::string type;     // "oro_add", "oro_spend", "silver_add", "silver_spend" or "purchase_sync"
+  int amount = 0;       // positive; for "purchase_sync" the number of unlocked dinosaurs
   float timestamp = 0;  // game time when made; informational
 
   UpdateOperation() = default;

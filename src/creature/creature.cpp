@@ -239,8 +239,8 @@ void Creature::Start() {
   if (transform().childCount() > 0)
     specie = transform().GetChild(0)->gameObject().name();
   else
-    Debug::LogWarningOnce(this, "specie", Format("[Creature] {0}: no species node; species name left empty",
-                                                 gameObject().name()));
+    Debug::LogWarningOnce(this, "specie",
+                          Format("[Creature] {0}: no species node; species name left empty", gameObject().name()));
   CreatureRegistry::Of(engine()).Add(*this);
   UpdateUIBars();
 }
@@ -300,8 +300,8 @@ void Creature::InitializeStandalone() {
     });
   }
   if (!Head)
-    Debug::LogWarningOnce(this, "head", Format("[Creature] {0}: no head bone; head-relative tests are skipped",
-                                               gameObject().name()));
+    Debug::LogWarningOnce(this, "head",
+                          Format("[Creature] {0}: no head bone; head-relative tests are skipped", gameObject().name()));
 }
 
 Routine Creature::RestoreRigidbodySettings(int originalConstraints, float originalDrag) {

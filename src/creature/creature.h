@@ -40,8 +40,22 @@ public:
   // ---- Nested types ----
   enum class Skin { SkinA = 0, SkinB = 1, SkinC = 2 };
   enum class Eyes {
-    Type0 = 0, Type1, Type2, Type3, Type4, Type5, Type6, Type7,
-    Type8, Type9, Type10, Type11, Type12, Type13, Type14, Type15
+    Type0 = 0,
+    Type1,
+    Type2,
+    Type3,
+    Type4,
+    Type5,
+    Type6,
+    Type7,
+    Type8,
+    Type9,
+    Type10,
+    Type11,
+    Type12,
+    Type13,
+    Type14,
+    Type15
   };
   // Body type for leg posing and bone limits.
   enum class IkType { None = 0, Convex = 1, Quad = 2, Flying = 3, SmBiped = 4, LgBiped = 5 };
@@ -116,11 +130,11 @@ public:
 
   // ---- Template switches and layers ----
   bool useIK = true;
-  bool realtimeGame = false;     // never culled by distance
-  int timeAfterDead = 10000;     // physics steps from death to removal; 0 keeps the body
+  bool realtimeGame = false;  // never culled by distance
+  int timeAfterDead = 10000;  // physics steps from death to removal; 0 keeps the body
   bool useRaycast = true;
   int waterLayer = 4;
-  int treeLayer = 0;             // a layer number in the template, a one-bit mask once started
+  int treeLayer = 0;  // a layer number in the template, a one-bit mask once started
   float MaxSlope = 0.75f;
   float waterAlt = 55;
   Ref<GameObject> bloodParticle;
@@ -177,10 +191,10 @@ public:
   Ref<Rigidbody> body;
   Ref<Component> lod;  // level-of-detail group; nothing reads it
   Ref<Animator> anm;
-  std::vector<Ref<AudioSource>> source;          // [0] voice, [1] steps and hits
-  std::vector<Ref<SkinnedMeshRenderer>> rend;    // material 0 the body, material 1 the eyes
-  std::vector<Asset<Texture>> skin;              // by Skin
-  std::vector<Asset<Texture>> eyes;              // by Eyes
+  std::vector<Ref<AudioSource>> source;        // [0] voice, [1] steps and hits
+  std::vector<Ref<SkinnedMeshRenderer>> rend;  // material 0 the body, material 1 the eyes
+  std::vector<Asset<Texture>> skin;            // by Skin
+  std::vector<Asset<Texture>> eyes;            // by Eyes
   Ref<Transform> Head;
   Ref<Camera> mainCamera;
 
@@ -357,9 +371,9 @@ public:
 
   // Called by the species controller on every contact step of its body (enter and stay).
   // `source` is the controller's audio sources; the four clips are not used here.
-  void ManageCollision(const Collision& col, const std::vector<Ref<AudioSource>>& source,
-                       const Asset<AudioClip>& pain, const Asset<AudioClip>& Hit_jaw,
-                       const Asset<AudioClip>& Hit_head, const Asset<AudioClip>& Hit_tail);
+  void ManageCollision(const Collision& col, const std::vector<Ref<AudioSource>>& source, const Asset<AudioClip>& pain,
+                       const Asset<AudioClip>& Hit_jaw, const Asset<AudioClip>& Hit_head,
+                       const Asset<AudioClip>& Hit_tail);
   // One bite on this creature: `hitCollider` is the name of the attacker's touching collider,
   // `attacker` null for a bite without a biter (base damage, no knock-back).
   void TakeDamage(Vector3 hitPoint, const std::string& hitCollider, Creature* attacker);
@@ -385,9 +399,9 @@ public:
   void Convex(Transform* RLeg1, Transform* RLeg2, Transform* RLeg3, Transform* LLeg1, Transform* LLeg2,
               Transform* LLeg3, Transform* RArm1, Transform* RArm2, Transform* RArm3, Transform* LArm1,
               Transform* LArm2, Transform* LArm3);
-  void Quad(Transform* RLeg1, Transform* RLeg2, Transform* RLeg3, Transform* LLeg1, Transform* LLeg2,
-            Transform* LLeg3, Transform* RArm1, Transform* RArm2, Transform* RArm3, Transform* LArm1,
-            Transform* LArm2, Transform* LArm3, float FeetOffset);
+  void Quad(Transform* RLeg1, Transform* RLeg2, Transform* RLeg3, Transform* LLeg1, Transform* LLeg2, Transform* LLeg3,
+            Transform* RArm1, Transform* RArm2, Transform* RArm3, Transform* LArm1, Transform* LArm2, Transform* LArm3,
+            float FeetOffset);
   void Flying(Transform* RLeg1, Transform* RLeg2, Transform* RLeg3, Transform* LLeg1, Transform* LLeg2,
               Transform* LLeg3, Transform* RArm1, Transform* RArm2, Transform* RArm3, Transform* LArm1,
               Transform* LArm2, Transform* LArm3);

@@ -54,9 +54,9 @@ bool InMedium(const Creature& self, const Creature& c) {
 const PhysicsWorld* Physics(const Creature& c) {
   const PhysicsWorld* physics = c.engine().GetModule<PhysicsWorld>();
   if (!physics)
-    Debug::LogWarningOnce(&c, "ai-physics",
-                          Format("[Creature] {0}: no physics world; the autonomous searches find nothing",
-                                 c.gameObject().name()));
+    Debug::LogWarningOnce(
+        &c, "ai-physics",
+        Format("[Creature] {0}: no physics world; the autonomous searches find nothing", c.gameObject().name()));
   return physics;
 }
 
@@ -107,9 +107,9 @@ void Creature::AICore(int idle1, int idle2, int idle3, int idle4, int eat, int d
         waypointTaken = true;
       } else {
         // A waypoint gone from the scene: pass it over so the path goes on, choose a need now.
-        Debug::LogWarningOnce(this, "ai-waypoint",
-                              Format("[Creature] {0}: waypoint {1} is missing; it is passed over",
-                                     gameObject().name(), nextPath));
+        Debug::LogWarningOnce(
+            this, "ai-waypoint",
+            Format("[Creature] {0}: waypoint {1} is missing; it is passed over", gameObject().name(), nextPath));
         ++nextPath;
       }
     }

@@ -20,7 +20,7 @@ namespace {
 
 // Food and water gained per step of eating and drinking.
 constexpr float kEatFood = 0.05f;
-constexpr float kEatWater = 0.1f;    // while thirsty, on top of the food
+constexpr float kEatWater = 0.1f;  // while thirsty, on top of the food
 constexpr float kThirsty = 25;
 constexpr float kDrinkWater = 0.025f;
 

@@ -84,8 +84,9 @@ void Creature::ManageCollision(const Collision& col, const std::vector<Ref<Audio
     if (other->Head) {
       lookTGT = other->Head->position();
     } else {
-      Debug::LogWarningOnce(this, "other-head",
-                            Format("[Creature] {0}: {1} has no head bone; not looked at", gameObject().name(), o->name()));
+      Debug::LogWarningOnce(
+          this, "other-head",
+          Format("[Creature] {0}: {1} has no head bone; not looked at", gameObject().name(), o->name()));
     }
   } else {
     if (objTGT.get() == o) return;
@@ -128,8 +129,8 @@ void Creature::TakeDamage(Vector3 hitPoint, const std::string& hitCollider, Crea
     d = resistance > 0 ? strength / resistance : (strength > 0 ? 100.0f : 0.0f);
     if (std::isnan(d)) d = 0;
     d = Mathf::Clamp(d, 0.5f, 100.0f);
-    Debug::Log("CÁLCULO DE DAÑO: Atacante={0} (Masa:{1:F1}, DmgMult:{2:F2}, Tamaño:{3:F2})", attacker->gameObject().name(),
-               mA, kA, attacker->size);
+    Debug::Log("CÁLCULO DE DAÑO: Atacante={0} (Masa:{1:F1}, DmgMult:{2:F2}, Tamaño:{3:F2})",
+               attacker->gameObject().name(), mA, kA, attacker->size);
     Debug::Log("VÍCTIMA: {0} (Masa:{1:F1}, ArmorMult:{2:F2}, Tamaño:{3:F2})", name, mV, kV, size);
     Debug::Log("RATIO DE TAMAÑO: {0:F2} | DAÑO FINAL: {1:F1}", r, d);
   }

@@ -72,9 +72,9 @@ void Creature::RotateBone(IkType ikType, float maxX, float maxY, bool CanMoveHea
   const float yaw = rootEuler.y;
   const float rootPitch = rootEuler.x;
   if (!anm)
-    Debug::LogWarningOnce(this, "bones-animator",
-                          Format("[Creature] {0}: no animator; bends follow the body's own heading",
-                                 gameObject().name()));
+    Debug::LogWarningOnce(
+        this, "bones-animator",
+        Format("[Creature] {0}: no animator; bends follow the body's own heading", gameObject().name()));
   const float turn = anm ? anm->GetFloat("Turn") : yaw;
   const int move = MoveParameter();
   const float pitchInput = anm ? anm->GetFloat("Pitch") : 0.0f;
@@ -163,9 +163,10 @@ void Creature::RotateBone(IkType ikType, float maxX, float maxY, bool CanMoveHea
       // yaw_Max 180 or pitch_Max 90 would give an infinite gain: that axis holds still.
       const float yawRoom = 180 - yaw_Max, pitchRoom = 90 - pitch_Max;
       if (!(yawRoom > 0) || !(pitchRoom > 0))
-        Debug::LogWarningOnce(this, "head-limits",
-                              Format("[Creature] {0}: yaw_Max {1} / pitch_Max {2} leave the head no room; that axis holds",
-                                     gameObject().name(), yaw_Max, pitch_Max));
+        Debug::LogWarningOnce(
+            this, "head-limits",
+            Format("[Creature] {0}: yaw_Max {1} / pitch_Max {2} leave the head no room; that axis holds",
+                   gameObject().name(), yaw_Max, pitch_Max));
       const float yawTarget = yawRoom > 0 ? yaw_Max * Wrap(yaw - look.y) / yawRoom : 0.0f;
       const float pitchTarget = pitchRoom > 0 ? pitch_Max * Wrap(rootPitch - look.x) / pitchRoom : 0.0f;
       headX = StepToward(headX, yawTarget, t);

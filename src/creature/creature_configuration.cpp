@@ -138,7 +138,8 @@ void Creature::ApplySize(float resize, bool reportMissing) {
       if (mass > 0)
         body->SetMass(mass);
       else
-        Debug::LogWarningOnce(this, "mass", Format("[Creature] {0}: base mass {1} gives no mass; mass kept", name, baseMass));
+        Debug::LogWarningOnce(this, "mass",
+                              Format("[Creature] {0}: base mass {1} gives no mass; mass kept", name, baseMass));
     } else if (reportMissing) {
       Debug::LogWarningOnce(this, "body", Format("[Creature] {0}: no rigid body; mass not set", name));
     }
@@ -171,9 +172,9 @@ void Creature::SetMaterials(int bodyindex, int eyesindex) {
   const bool bodyOk = InRange(bodyindex, skin.size());
   const bool eyesOk = InRange(eyesindex, eyes.size());
   if (!bodyOk && !skin.empty())
-    Debug::LogWarningOnce(this, "skin-index",
-                          Format("[Creature] {0}: skin {1} is not among its {2} skins; body texture kept", name,
-                                 bodyindex, skin.size()));
+    Debug::LogWarningOnce(
+        this, "skin-index",
+        Format("[Creature] {0}: skin {1} is not among its {2} skins; body texture kept", name, bodyindex, skin.size()));
   if (!eyesOk && !eyes.empty())
     Debug::LogWarningOnce(this, "eyes-index",
                           Format("[Creature] {0}: eyes {1} are not among its {2} eye textures; eyes texture kept", name,

@@ -195,9 +195,9 @@ void Creature::RegisterPlayerControls(ComponentRegistry& types) {
 void Creature::GetUserInputs(int, int, int, int, int eat, int drink, int sleep, int rise) {
   Animator* a = anm.get();
   if (!a)
-    Debug::LogWarningOnce(this, "input-animator",
-                          Format("[Creature] {0}: no animator; the player's input sets no animation parameters",
-                                 gameObject().name()));
+    Debug::LogWarningOnce(
+        this, "input-animator",
+        Format("[Creature] {0}: no animator; the player's input sets no animation parameters", gameObject().name()));
 
   // 1. Behaviour name: walking out of the rest, or the fight and hunt timers running out.
   if (behavior == "Repose" && GetInt(a, "Move") != 0) {
@@ -279,8 +279,7 @@ void Creature::GetUserInputs(int, int, int, int, int eat, int drink, int sleep, 
       SetInt(a, "Move", -1);
     else
       SetInt(a, "Move", h > 0 ? -10 : 10);  // turn in place
-    if (h != 0 && v != 0)
-      SetFloat(a, "Turn", GetFloat(a, "Turn") + h * 45 * engine().time().fixedDeltaTime);
+    if (h != 0 && v != 0) SetFloat(a, "Turn", GetFloat(a, "Turn") + h * 45 * engine().time().fixedDeltaTime);
   } else {
     SetFloat(a, "Turn", StickHeading(cameraYaw, h, v));
     SetInt(a, "Move", forward);
@@ -347,7 +346,8 @@ int Creature::GetRandomRoarIdle() {
   const std::string_view type = typeName();
   for (const RoarEntry& entry : kRoars)
     if (type == entry.species[0] || (!entry.species[1].empty() && type == entry.species[1]))
-      return entry.count == 1 ? entry.values[0] : entry.values[static_cast<size_t>(engine().random().Range(0, entry.count))];
+      return entry.count == 1 ? entry.values[0]
+                              : entry.values[static_cast<size_t>(engine().random().Range(0, entry.count))];
   return engine().random().Range(1, 5);
 }
 
@@ -396,7 +396,8 @@ bool Creature::FindPlayerFood() {
   const int x = Mathf::TruncToInt(xf);
   const int z = Mathf::TruncToInt(zf);
   bool grass = false;
-  for (int layer = 0; layer < tdata->detailLayerCount() && !grass; ++layer) grass = tdata->DetailDensity(layer, x, z) > 0;
+  for (int layer = 0; layer < tdata->detailLayerCount() && !grass; ++layer)
+    grass = tdata->DetailDensity(layer, x, z) > 0;
   if (!grass) return none();
   Vector3 spot{xf * area.x / tres + tpos.x, 0, zf * area.z / tres + tpos.z};
   // A world height, so that the head aims at the grass wherever the terrain lies.
@@ -413,12 +414,12 @@ void Creature::ExecuteAquaticDash() {
     return;
   }
   if (!body) {
-    Debug::LogWarningOnce(this, "dash-body",
-                          Format("[Creature] {0}: no rigid body; no dash", gameObject().name()));
+    Debug::LogWarningOnce(this, "dash-body", Format("[Creature] {0}: no rigid body; no dash", gameObject().name()));
     return;
   }
   Rigidbody& rb = *body;
-  Debug::Log("DASH DEBUG - Masa: {0}, Drag: {1}, Constraints: {2}", rb.mass(), rb.drag, ConstraintsText(rb.constraints));
+  Debug::Log("DASH DEBUG - Masa: {0}, Drag: {1}, Constraints: {2}", rb.mass(), rb.drag,
+             ConstraintsText(rb.constraints));
   Debug::Log("DASH DEBUG - Velocidad actual: {0}", rb.velocity().magnitude());
 
   // Along the stick heading, else straight ahead.

@@ -139,8 +139,7 @@ bool Creature::HasRigBones(IkType ikType, Transform* RLeg1, Transform* RLeg2, Tr
   auto grandchild = [](Transform* e) { return Child(Child(e, 0), 0) != nullptr; };
   switch (ikType) {
     case IkType::Convex:
-    case IkType::Quad:
-      return arms && grandchild(RArm3) && grandchild(LArm3) && grandchild(RLeg3) && grandchild(LLeg3);
+    case IkType::Quad: return arms && grandchild(RArm3) && grandchild(LArm3) && grandchild(RLeg3) && grandchild(LLeg3);
     case IkType::Flying:
       return arms && Child(RArm3, 1) && Child(LArm3, 1) && RLeg3->childCount() >= 4 && LLeg3->childCount() >= 4;
     case IkType::SmBiped: return grandchild(RLeg3) && grandchild(LLeg3);
@@ -209,10 +208,8 @@ void Creature::Convex(Transform* RLeg1, Transform* RLeg2, Transform* RLeg3, Tran
 
   const std::array<Slot, 4> feet = FourFeet(*this);
   const auto& [fr, fl, br, bl] = feet;
-  const std::array<HipRef, 4> hips{front(RArm1, RArm2, RArm3, fr, true),
-                                    front(LArm1, LArm2, LArm3, fl, false),
-                                    hind(RLeg1, RLeg2, RLeg3, br, true),
-                                    hind(LLeg1, LLeg2, LLeg3, bl, false)};
+  const std::array<HipRef, 4> hips{front(RArm1, RArm2, RArm3, fr, true), front(LArm1, LArm2, LArm3, fl, false),
+                                   hind(RLeg1, RLeg2, RLeg3, br, true), hind(LLeg1, LLeg2, LLeg3, bl, false)};
   if (!isConstrained && !isDead && isOnGround && !isInWater) CorrectHips(feet, hips);
 }
 
@@ -249,10 +246,8 @@ void Creature::Quad(Transform* RLeg1, Transform* RLeg2, Transform* RLeg3, Transf
 
   const std::array<Slot, 4> feet = FourFeet(*this);
   const auto& [fr, fl, br, bl] = feet;
-  const std::array<HipRef, 4> hips{chain(RArm1, RArm2, RArm3, fr, Leg::FR),
-                                    chain(LArm1, LArm2, LArm3, fl, Leg::FL),
-                                    chain(RLeg1, RLeg2, RLeg3, br, Leg::BR),
-                                    chain(LLeg1, LLeg2, LLeg3, bl, Leg::BL)};
+  const std::array<HipRef, 4> hips{chain(RArm1, RArm2, RArm3, fr, Leg::FR), chain(LArm1, LArm2, LArm3, fl, Leg::FL),
+                                   chain(RLeg1, RLeg2, RLeg3, br, Leg::BR), chain(LLeg1, LLeg2, LLeg3, bl, Leg::BL)};
   if (!isConstrained && !isDead && isOnGround) CorrectHips(feet, hips);
 }
 
@@ -297,10 +292,8 @@ void Creature::Flying(Transform* RLeg1, Transform* RLeg2, Transform* RLeg3, Tran
 
   const std::array<Slot, 4> feet = FourFeet(*this);
   const auto& [fr, fl, br, bl] = feet;
-  const std::array<HipRef, 4> hips{wing(RArm1, RArm2, RArm3, fr, true),
-                                    wing(LArm1, LArm2, LArm3, fl, false),
-                                    leg(RLeg1, RLeg2, RLeg3, br),
-                                    leg(LLeg1, LLeg2, LLeg3, bl)};
+  const std::array<HipRef, 4> hips{wing(RArm1, RArm2, RArm3, fr, true), wing(LArm1, LArm2, LArm3, fl, false),
+                                   leg(RLeg1, RLeg2, RLeg3, br), leg(LLeg1, LLeg2, LLeg3, bl)};
   if (!isConstrained && !isDead && isOnGround && !isOnLevitation) CorrectHips(feet, hips);
 }
 
@@ -341,8 +334,7 @@ void Creature::SmBiped(Transform* RLeg1, Transform* RLeg2, Transform* RLeg3, Tra
 
   const std::array<Slot, 2> feet = TwoFeet(*this);
   const auto& [br, bl] = feet;
-  const std::array<HipRef, 2> hips{chain(RLeg1, RLeg2, RLeg3, br, true),
-                                    chain(LLeg1, LLeg2, LLeg3, bl, false)};
+  const std::array<HipRef, 2> hips{chain(RLeg1, RLeg2, RLeg3, br, true), chain(LLeg1, LLeg2, LLeg3, bl, false)};
   if (!isConstrained && !isDead && isOnGround) CorrectHips(feet, hips);
 }
 
@@ -382,8 +374,7 @@ void Creature::LgBiped(Transform* RLeg1, Transform* RLeg2, Transform* RLeg3, Tra
 
   const std::array<Slot, 2> feet = TwoFeet(*this);
   const auto& [br, bl] = feet;
-  const std::array<HipRef, 2> hips{chain(RLeg1, RLeg2, RLeg3, br, true),
-                                    chain(LLeg1, LLeg2, LLeg3, bl, false)};
+  const std::array<HipRef, 2> hips{chain(RLeg1, RLeg2, RLeg3, br, true), chain(LLeg1, LLeg2, LLeg3, bl, false)};
   if (!isDead && isOnGround) CorrectHips(feet, hips);
 }
 

@@ -34,7 +34,8 @@ void CreatureRegistry::Purge() {
 }
 
 size_t CreatureRegistry::count() const {
-  return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [](const Ref<Creature>& e) { return bool(e); }));
+  return static_cast<size_t>(
+      std::count_if(entries_.begin(), entries_.end(), [](const Ref<Creature>& e) { return bool(e); }));
 }
 
 void CreatureRegistry::OnObjectDestroyed(Engine&, Object& object) {

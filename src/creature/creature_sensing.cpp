@@ -68,7 +68,8 @@ void TerrainBody(Creature& c) {
   const Vector3 origin = c.t->position();
   const std::shared_ptr<TerrainData>& data = c.t->terrainData();
   const Vector3 extent = data->size();
-  c.normal = data->GetInterpolatedNormal(Normalised(root.x, origin.x, extent.x), Normalised(root.z, origin.z, extent.z));
+  c.normal =
+      data->GetInterpolatedNormal(Normalised(root.x, origin.x, extent.x), Normalised(root.z, origin.z, extent.z));
   c.posY = c.t->SampleHeight(root) + origin.y;
 }
 
@@ -283,11 +284,15 @@ void Creature::GetGroundPos(IkType ikType, Transform* RLeg1, Transform* RLeg2, T
     return;
   }
   switch (ikType) {
-    case IkType::Convex: Convex(RLeg1, RLeg2, RLeg3, LLeg1, LLeg2, LLeg3, RArm1, RArm2, RArm3, LArm1, LArm2, LArm3); break;
+    case IkType::Convex:
+      Convex(RLeg1, RLeg2, RLeg3, LLeg1, LLeg2, LLeg3, RArm1, RArm2, RArm3, LArm1, LArm2, LArm3);
+      break;
     case IkType::Quad:
       Quad(RLeg1, RLeg2, RLeg3, LLeg1, LLeg2, LLeg3, RArm1, RArm2, RArm3, LArm1, LArm2, LArm3, FeetOffset);
       break;
-    case IkType::Flying: Flying(RLeg1, RLeg2, RLeg3, LLeg1, LLeg2, LLeg3, RArm1, RArm2, RArm3, LArm1, LArm2, LArm3); break;
+    case IkType::Flying:
+      Flying(RLeg1, RLeg2, RLeg3, LLeg1, LLeg2, LLeg3, RArm1, RArm2, RArm3, LArm1, LArm2, LArm3);
+      break;
     case IkType::SmBiped: SmBiped(RLeg1, RLeg2, RLeg3, LLeg1, LLeg2, LLeg3); break;
     case IkType::LgBiped: LgBiped(RLeg1, RLeg2, RLeg3, LLeg1, LLeg2, LLeg3); break;
     case IkType::None: break;

@@ -104,9 +104,9 @@ void Creature::StatusUpdate() {
 void Creature::VitalsTick() {
   const int m = MoveParameter();
   const bool fast = m == 2 || (canFly && !isOnGround && m != 0);
-  const float e = fast ? 25.5f : (m != 0 ? 12.2f : 1.0f);   // water rate
-  const float g = fast ? 30.0f : (m != 0 ? 15.5f : 1.0f);   // food rate
-  const float p = m == 2 ? 0.02f : 0.01f;                    // stamina cost
+  const float e = fast ? 25.5f : (m != 0 ? 12.2f : 1.0f);  // water rate
+  const float g = fast ? 30.0f : (m != 0 ? 15.5f : 1.0f);  // food rate
+  const float p = m == 2 ? 0.02f : 0.01f;                  // stamina cost
   const bool wet = isInWater || isOnWater;
 
   if (canSwim) {

@@ -66,9 +66,9 @@ bool Joystick::RangeUsable() {
 
 void Joystick::UpdateCenter() {
   if (!joystickBackground) {
-    Debug::LogWarningOnce(this, "background",
-                          Format("[Joystick] {0}: no base; its centre stays at {1}", gameObject().name(),
-                                 joystickCenter));
+    Debug::LogWarningOnce(
+        this, "background",
+        Format("[Joystick] {0}: no base; its centre stays at {1}", gameObject().name(), joystickCenter));
     return;
   }
   joystickCenter = RectTransformUtility::WorldToScreenPoint(EventCamera(), joystickBackground->transform().position());
@@ -85,7 +85,8 @@ void Joystick::PlaceKnob(Vector2 offset) {
     return;
   }
   const Component* camera = EventCamera();
-  const std::optional<Vector2> from = RectTransformUtility::ScreenPointToLocalPointInRectangle(*space, joystickCenter, camera);
+  const std::optional<Vector2> from =
+      RectTransformUtility::ScreenPointToLocalPointInRectangle(*space, joystickCenter, camera);
   const std::optional<Vector2> to =
       RectTransformUtility::ScreenPointToLocalPointInRectangle(*space, joystickCenter + offset, camera);
   if (from && to) joystickHandle->SetAnchoredPosition(*to - *from);

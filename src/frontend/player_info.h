@@ -17,7 +17,7 @@ struct PlayerInfo {
   std::string playerName;
   int health = 0;
   int attack = 0;
-  Ref<GameObject> dinoObj;      // preview, shown only while this entry is selected
+  Ref<GameObject> dinoObj;  // preview, shown only while this entry is selected
   Ref<Button> selectButton;
   bool isAquatic = false;
   Ref<GameObject> aquaticIcon;  // shown only for aquatic entries

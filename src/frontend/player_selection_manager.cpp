@@ -124,7 +124,8 @@ void PlayerSelectionManager::Start() {
     const PlayerInfo& e = availablePlayers[i];
     if (e.prefabName.empty()) Debug::LogWarning("[PlayerSelection] La entrada {0} del roster no tiene prefabName", i);
     if (e.IsLocked() && e.cost < 0)
-      Debug::LogWarning("[PlayerSelection] Precio negativo para '{0}' ({1}): no se puede comprar", e.prefabName, e.cost);
+      Debug::LogWarning("[PlayerSelection] Precio negativo para '{0}' ({1}): no se puede comprar", e.prefabName,
+                        e.cost);
   }
   if (autoDetectLanguage) DetectLanguage();
   ResetScreen();
@@ -467,8 +468,10 @@ void PlayerSelectionManager::PurchaseSelectedPlayer() {
     OnPlayerPurchased.Invoke(playerName, false);
     return;
   }
-  if (silver) client.SpendSilver(cost);
-  else client.SpendOro(cost);
+  if (silver)
+    client.SpendSilver(cost);
+  else
+    client.SpendOro(cost);
   e->SetPurchased(true);
 
   // Every purchase made on the device leaves its flag, signed in or not.
@@ -505,7 +508,9 @@ void PlayerSelectionManager::LoadPlayerPurchaseStates() {
     e.SetPurchased(owned);
     e.SetTemporarilyUnlocked(false);
     VerificationLine("Estado de compra: " + e.playerName + " (" + e.prefabName + ") - " +
-                     (!e.IsLocked() ? "GRATIS" : owned ? "COMPRADO" : "BLOQUEADO") +
+                     (!e.IsLocked() ? "GRATIS"
+                      : owned       ? "COMPRADO"
+                                    : "BLOQUEADO") +
                      (signedIn ? " [cuenta]" : " [local]"));
   }
   if (Selected()) {
@@ -516,7 +521,9 @@ void PlayerSelectionManager::LoadPlayerPurchaseStates() {
   if (client->currentUser()) ValidateStoredChoice();
 }
 
-void PlayerSelectionManager::HandlePurchasedPlayersLoaded(const std::vector<std::string>&) { LoadPlayerPurchaseStates(); }
+void PlayerSelectionManager::HandlePurchasedPlayersLoaded(const std::vector<std::string>&) {
+  LoadPlayerPurchaseStates();
+}
 
 void PlayerSelectionManager::HandlePlayerPurchaseChanged(const std::string& prefabName, bool isPurchased) {
   for (size_t i = 0; i < availablePlayers.size(); ++i) {
@@ -564,10 +571,10 @@ void PlayerSelectionManager::ShowAllPurchaseStates() {
   Debug::Log("[PlayerSelection] === ESTADOS DE COMPRA ({0} players) ===", availablePlayers.size());
   for (size_t i = 0; i < availablePlayers.size(); ++i) {
     const PlayerInfo& e = availablePlayers[i];
-    const std::string state = !e.IsLocked()             ? "GRATIS"
-                              : e.IsPurchased()         ? "COMPRADO"
+    const std::string state = !e.IsLocked()               ? "GRATIS"
+                              : e.IsPurchased()           ? "COMPRADO"
                               : e.IsTemporarilyUnlocked() ? "DESBLOQUEADO TEMPORALMENTE"
-                                                        : "BLOQUEADO";
+                                                          : "BLOQUEADO";
     Debug::Log("[PlayerSelection] {0}: {1} ({2}) - {3} - LocalPurchase: {4}", i, e.playerName, e.prefabName, state,
                HasLocalPurchase(e.prefabName) ? "1" : "0");
   }
@@ -633,8 +640,8 @@ std::optional<float> PlayerSelectionManager::ReadGrowthProgress(const std::strin
   const std::string totalKey = GrowthSaveKey(growthId, "TotalGrowthTime");
   const float totalMinutes = p->HasKey(totalKey) ? p->GetFloat(totalKey, kMissing) : 1.0f;
   if (!std::isfinite(time) || !std::isfinite(totalMinutes)) {
-    Debug::LogError("[Growth Display] Error cargando datos para '" + growthId + "': " +
-                    (std::isfinite(time) ? totalKey : timeKey) + " no es un número válido");
+    Debug::LogError("[Growth Display] Error cargando datos para '" + growthId +
+                    "': " + (std::isfinite(time) ? totalKey : timeKey) + " no es un número válido");
     return std::nullopt;
   }
   const float total = totalMinutes * 60;
@@ -662,8 +669,7 @@ void PlayerSelectionManager::DrawGrowthBar(bool force) {
     bar->color = GrowthColor(*progress);
   }
   if (text) text->text = Local(growthProgressLabelText) + " " + Format("{0:P1}", *progress);
-  if (showLanguageDebugInfo)
-    Debug::Log("[Growth Display] {0}: {1:P1}", e->creatureUniqueID, *progress);
+  if (showLanguageDebugInfo) Debug::Log("[Growth Display] {0}: {1:P1}", e->creatureUniqueID, *progress);
 }
 
 void PlayerSelectionManager::HideGrowthBar() {

@@ -93,12 +93,12 @@ public:
   LocalizedText tryButtonText{"TRY", "PROBAR", "ПОПРОБОВАТЬ", "TESTAR"};
   LocalizedText watchAdText{"WATCH AD", "VER ANUNCIO", "СМОТРЕТЬ РЕКЛАМУ", "ASSISTIR ANÚNCIO"};
   LocalizedText adCounterFormatText{"ads", "ads", "реклам", "ads"};
-  LocalizedText temporarilyUnlockedText{"TEMPORARILY UNLOCKED", "DESBLOQUEADO TEMPORALMENTE",
-                                        "ВРЕМЕННО РАЗБЛОКИРОВАН", "DESBLOQUEADO TEMPORARIAMENTE"};
+  LocalizedText temporarilyUnlockedText{"TEMPORARILY UNLOCKED", "DESBLOQUEADO TEMPORALMENTE", "ВРЕМЕННО РАЗБЛОКИРОВАН",
+                                        "DESBLOQUEADO TEMPORARIAMENTE"};
   LocalizedText growthProgressLabelText{"Growth:", "Crecimiento:", "Рост:", "Crescimento:"};
-  LocalizedText gameLoadErrorText{"The game could not be loaded. Try again.", "No se pudo cargar el juego. Inténtalo de nuevo.",
-                                  "Не удалось загрузить игру. Попробуйте ещё раз.",
-                                  "Não foi possível carregar o jogo. Tente novamente."};
+  LocalizedText gameLoadErrorText{
+      "The game could not be loaded. Try again.", "No se pudo cargar el juego. Inténtalo de nuevo.",
+      "Не удалось загрузить игру. Попробуйте ещё раз.", "Não foi possível carregar o jogo. Tente novamente."};
 
   // --- Backend client: found at run time when the scene leaves it empty.
   Ref<DatabaseManager> databaseManager;

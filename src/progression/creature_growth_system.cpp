@@ -236,9 +236,9 @@ void CreatureGrowthSystem::HealDynamic(float healAmount) {
 float CreatureGrowthSystem::ConfiguredTotalSeconds() const {
   const float seconds = totalGrowthTimeMinutes * 60.0f;
   if (seconds > 0 && std::isfinite(seconds)) return seconds;
-  Debug::LogWarningOnce(this, "total-time",
-                        Format("[Growth] totalGrowthTimeMinutes {0} no es válido; se usa 1 minuto",
-                               totalGrowthTimeMinutes));
+  Debug::LogWarningOnce(
+      this, "total-time",
+      Format("[Growth] totalGrowthTimeMinutes {0} no es válido; se usa 1 minuto", totalGrowthTimeMinutes));
   return 60.0f;
 }
 
@@ -327,14 +327,12 @@ void CreatureGrowthSystem::ApplyDynamicMass() {
 float CreatureGrowthSystem::CalculateMassCurve(float p) const {
   const float k = curveExponent;
   switch (massGrowthCurve) {
-    case MassGrowthCurve::Exponential:
-      return Mathf::Pow(p, k);
+    case MassGrowthCurve::Exponential: return Mathf::Pow(p, k);
     case MassGrowthCurve::Logarithmic:
       // Steepness 0 is the straight line the curve tends to as k shrinks.
       if (k == 0) return p;
       return Mathf::Log((Mathf::Exp(k) - 1) * p + 1) / k;
-    case MassGrowthCurve::SCurve:
-      return (Mathf::Sin((p - 0.5f) * Mathf::PI) + 1) * 0.5f;
+    case MassGrowthCurve::SCurve: return (Mathf::Sin((p - 0.5f) * Mathf::PI) + 1) * 0.5f;
     case MassGrowthCurve::CustomStaged: {
       const float j = juvenileThreshold, s = subAdultThreshold, a = adultThreshold;
       if (p < j) return Mathf::Pow(Share(p, 0, j), 4) * 0.05f;
@@ -343,8 +341,7 @@ float CreatureGrowthSystem::CalculateMassCurve(float p) const {
       // With the adult threshold at 1 the last segment has no length: full grown is full mass.
       return Mathf::Pow(Share(p, a, 1), 0.8f) * 0.5f + 0.5f;
     }
-    case MassGrowthCurve::Linear:
-      break;
+    case MassGrowthCurve::Linear: break;
   }
   return p;
 }
@@ -409,9 +406,11 @@ void CreatureGrowthSystem::UpdateCreatureSounds() {
   }
   int replaced = 0;
   if (hasStep)
-    for (const char* slot : {"Smallstep", "Medstep", "Bigstep", "Largestep"}) replaced += ReplaceSlot(*creature, slot, *step);
+    for (const char* slot : {"Smallstep", "Medstep", "Bigstep", "Largestep"})
+      replaced += ReplaceSlot(*creature, slot, *step);
   if (hasSplash)
-    for (const char* slot : {"Smallsplash", "Medsplash", "Largesplash"}) replaced += ReplaceSlot(*creature, slot, *splash);
+    for (const char* slot : {"Smallsplash", "Medsplash", "Largesplash"})
+      replaced += ReplaceSlot(*creature, slot, *splash);
   if (debugMode) Debug::Log("[Growth] Sonidos de la etapa {0}: {1} ranuras actualizadas", GetStageString(), replaced);
 }
 

@@ -173,8 +173,8 @@ private:
   Routine AutoSaveRoutine();
   PlayerPrefs* prefs() const;
 
-  bool started_ = false;          // start ran with a creature
-  double exactTimeSeconds_ = 0;   // growth time at full precision; currentTimeSeconds is its float
+  bool started_ = false;         // start ran with a creature
+  double exactTimeSeconds_ = 0;  // growth time at full precision; currentTimeSeconds is its float
   bool manualChangeWhileOff_ = false;
 };
 

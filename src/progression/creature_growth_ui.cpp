@@ -45,10 +45,14 @@ void CreatureGrowthUI::Start() {
     SetEnabled(false);
     return;
   }
-  if (openPanelButton) openPanelButton->onClick.AddListener(this, &CreatureGrowthUI::OpenGrowthPanel);
-  else Debug::LogWarning("[GrowthUI] openPanelButton no está asignado!");
-  if (closePanelButton) closePanelButton->onClick.AddListener(this, &CreatureGrowthUI::CloseGrowthPanel);
-  else Debug::LogWarning("[GrowthUI] closePanelButton no está asignado!");
+  if (openPanelButton)
+    openPanelButton->onClick.AddListener(this, &CreatureGrowthUI::OpenGrowthPanel);
+  else
+    Debug::LogWarning("[GrowthUI] openPanelButton no está asignado!");
+  if (closePanelButton)
+    closePanelButton->onClick.AddListener(this, &CreatureGrowthUI::CloseGrowthPanel);
+  else
+    Debug::LogWarning("[GrowthUI] closePanelButton no está asignado!");
   if (!progressFillImage) {
     Debug::LogWarning("[GrowthUI] progressFillImage no está asignado. La barra de progreso no funcionará.");
   } else if (progressFillImage->type != Image::Type::Filled) {

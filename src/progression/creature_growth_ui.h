@@ -24,7 +24,8 @@ public:
   bool autoDetectLanguage = true;
   bool showLanguageDebugInfo = false;
   Ref<Text> panelTitleText;
-  LocalizedText panelTitleLocalizedText{"Growth Stage", "Etapa de Crecimiento", "Стадия Роста", "Estágio de Crescimento"};
+  LocalizedText panelTitleLocalizedText{"Growth Stage", "Etapa de Crecimiento", "Стадия Роста",
+                                        "Estágio de Crescimento"};
   LocalizedText babyStageLocalizedText{"Baby", "Bebé", "Малыш", "Bebê"};
   LocalizedText juvenileStageLocalizedText{"Juvenile", "Juvenil", "Молодой", "Juvenil"};
   LocalizedText subAdultStageLocalizedText{"Sub-Adult", "Sub-Adulto", "Подросток", "Sub-Adulto"};

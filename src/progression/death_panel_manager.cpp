@@ -220,8 +220,8 @@ void DeathPanelManager::SetLanguage(SupportedLanguage language) {
 }
 
 bool DeathPanelManager::IsLanguageSupported(SystemLanguage device) {
-  return device == SystemLanguage::English || device == SystemLanguage::Spanish ||
-         device == SystemLanguage::Russian || device == SystemLanguage::Portuguese;
+  return device == SystemLanguage::English || device == SystemLanguage::Spanish || device == SystemLanguage::Russian ||
+         device == SystemLanguage::Portuguese;
 }
 
 // ---------------------------------------------------------------- leaving
@@ -304,8 +304,8 @@ void DeathPanelManager::SimulateDeath() {
 void DeathPanelManager::ShowStateInfo() const {
   Debug::Log("=== ESTADO DEL DEATH PANEL MANAGER ===");
   Debug::Log("Local: {0}, Idioma: {1}, Muerto: {2}, Mostrado: {3}, Guardado: {4}, Saliendo: {5}",
-             creature && creature->isLocalPlayer, ToString(currentLanguage), isDead, hasShownDeathPanel,
-             hasGrowthSaved, isExiting);
+             creature && creature->isLocalPlayer, ToString(currentLanguage), isDead, hasShownDeathPanel, hasGrowthSaved,
+             isExiting);
   if (growthSystem)
     Debug::Log("Progreso capturado: {0:P1}, Etapa: {1}, Tiempo: {2:F1}s", originalGrowthProgress,
                StageName(originalStage), originalTimeSeconds);

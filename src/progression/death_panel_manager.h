@@ -53,19 +53,19 @@ public:
                                       "Текущий Прогресс: {0} ({1})", "Progresso Atual: {0} ({1})"};
   LocalizedText savePreviewFormat{"Will be saved: {0} ({1})", "Se guardará: {0} ({1})", "Будет сохранено: {0} ({1})",
                                   "Será salvo: {0} ({1})"};
-  LocalizedText warningMessage{
-      "WARNING! If you exit without saving, you will lose ALL growth progress.",
-      "¡ADVERTENCIA! Si sales sin guardar, perderás TODO el progreso de crecimiento.",
-      "ПРЕДУПРЕЖДЕНИЕ! Если вы выйдете без сохранения, вы потеряете ВЕСЬ прогресс роста.",
-      "AVISO! Se você sair sem salvar, perderá TODO o progresso de crescimento."};
-  LocalizedText adLoadingMessage{"Loading reward ad, please wait...", "Cargando anuncio recompensado, espera por favor...",
-                                 "Загрузка рекламы с наградой, подождите...", "Carregando anúncio recompensado, aguarde..."};
-  LocalizedText adFailedMessage{"Failed to load ad. Please try again.", "Error al cargar el anuncio. Inténtalo de nuevo.",
-                                "Ошибка загрузки рекламы. Попробуйте еще раз.", "Falha ao carregar anúncio. Tente novamente."};
-  LocalizedText adCompletedMessage{"Ad completed! Saving your progress...",
-                                   "¡Anuncio completado! Guardando tu progreso...",
-                                   "Реклама просмотрена! Сохраняем ваш прогресс...",
-                                   "Anúncio concluído! Salvando seu progresso..."};
+  LocalizedText warningMessage{"WARNING! If you exit without saving, you will lose ALL growth progress.",
+                               "¡ADVERTENCIA! Si sales sin guardar, perderás TODO el progreso de crecimiento.",
+                               "ПРЕДУПРЕЖДЕНИЕ! Если вы выйдете без сохранения, вы потеряете ВЕСЬ прогресс роста.",
+                               "AVISO! Se você sair sem salvar, perderá TODO o progresso de crescimento."};
+  LocalizedText adLoadingMessage{
+      "Loading reward ad, please wait...", "Cargando anuncio recompensado, espera por favor...",
+      "Загрузка рекламы с наградой, подождите...", "Carregando anúncio recompensado, aguarde..."};
+  LocalizedText adFailedMessage{
+      "Failed to load ad. Please try again.", "Error al cargar el anuncio. Inténtalo de nuevo.",
+      "Ошибка загрузки рекламы. Попробуйте еще раз.", "Falha ao carregar anúncio. Tente novamente."};
+  LocalizedText adCompletedMessage{
+      "Ad completed! Saving your progress...", "¡Anuncio completado! Guardando tu progreso...",
+      "Реклама просмотрена! Сохраняем ваш прогресс...", "Anúncio concluído! Salvando seu progresso..."};
   LocalizedText storeRedirectMessage{"Store redirect detected - Ad completed!",
                                      "Redirección a tienda detectada - ¡Anuncio completado!",
                                      "Обнаружено перенаправление в магазин - Реклама просмотрена!",

@@ -20,15 +20,20 @@ namespace {
 
 // The saved fields, in the order they are written and deleted.
 constexpr const char* kFields[] = {
-    "TimeSeconds",           "Stage",                  "HealthPercentage",      "LastSaveTime",
-    "LastSaveDate",          "TotalGrowthTime",        "JuvenileThreshold",     "SubAdultThreshold",
-    "AdultThreshold",        "ClosestDistance",        "OriginalDistance",      "InitialClosestDistance",
-    "FinalClosestDistance",  "InitialOriginalDistance", "FinalOriginalDistance",
+    "TimeSeconds",           "Stage",
+    "HealthPercentage",      "LastSaveTime",
+    "LastSaveDate",          "TotalGrowthTime",
+    "JuvenileThreshold",     "SubAdultThreshold",
+    "AdultThreshold",        "ClosestDistance",
+    "OriginalDistance",      "InitialClosestDistance",
+    "FinalClosestDistance",  "InitialOriginalDistance",
+    "FinalOriginalDistance",
 };
 
 std::string WithoutClone(std::string name) {
   static constexpr std::string_view kClone = "(Clone)";
-  for (size_t at = name.find(kClone); at != std::string::npos; at = name.find(kClone, at)) name.erase(at, kClone.size());
+  for (size_t at = name.find(kClone); at != std::string::npos; at = name.find(kClone, at))
+    name.erase(at, kClone.size());
   return name;
 }
 
@@ -143,15 +148,23 @@ bool CreatureGrowthSystem::LoadGrowthProgress() {
   const float finalOriginal = store->GetFloat(GetSaveKey("FinalOriginalDistance"), finalOriginalDistance);
 
   const std::pair<const char*, float> numbers[] = {
-      {"TimeSeconds", t},          {"HealthPercentage", h},         {"TotalGrowthTime", savedTotal},
-      {"JuvenileThreshold", j},    {"SubAdultThreshold", s},        {"AdultThreshold", a},
-      {"ClosestDistance", closest}, {"OriginalDistance", original}, {"InitialClosestDistance", initialClosest},
-      {"FinalClosestDistance", finalClosest}, {"InitialOriginalDistance", initialOriginal},
+      {"TimeSeconds", t},
+      {"HealthPercentage", h},
+      {"TotalGrowthTime", savedTotal},
+      {"JuvenileThreshold", j},
+      {"SubAdultThreshold", s},
+      {"AdultThreshold", a},
+      {"ClosestDistance", closest},
+      {"OriginalDistance", original},
+      {"InitialClosestDistance", initialClosest},
+      {"FinalClosestDistance", finalClosest},
+      {"InitialOriginalDistance", initialOriginal},
       {"FinalOriginalDistance", finalOriginal},
   };
   for (const auto& [field, value] : numbers) {
     if (!std::isfinite(value)) {
-      Debug::LogError("[Growth] Error al cargar progreso: " + Format("el valor guardado de {0} no es un número", field));
+      Debug::LogError("[Growth] Error al cargar progreso: " +
+                      Format("el valor guardado de {0} no es un número", field));
       return false;
     }
   }
@@ -203,8 +216,8 @@ bool CreatureGrowthSystem::LoadGrowthProgress() {
   healthPercentage = h <= 0.01f ? 1.0f : Mathf::Min(h, 1.0f);
   growthProgress = ProgressOf(exactTimeSeconds_);
   hasLoadedFromSave = true;
-  Debug::Log("[Growth] Progreso cargado: {0:F1}/{1:F0}s ({2:P1}), etapa guardada {3}, vida {4:P0}",
-             currentTimeSeconds, totalTimeSeconds, growthProgress, GetStageString(), healthPercentage);
+  Debug::Log("[Growth] Progreso cargado: {0:F1}/{1:F0}s ({2:P1}), etapa guardada {3}, vida {4:P0}", currentTimeSeconds,
+             totalTimeSeconds, growthProgress, GetStageString(), healthPercentage);
   return true;
 }
 
@@ -261,8 +274,8 @@ std::string CreatureGrowthSystem::GetSaveStats() const {
   const bool saved = store && store->HasKey(GetSaveKey("TimeSeconds"));
   const bool camera = store && store->HasKey(GetSaveKey("ClosestDistance"));
   const float since = static_cast<float>(engine().time().realtimeSinceStartup - lastSaveTime);
-  return Format("Guardado: {0} | Cámara: {1} | Último: hace {2:F1}s | Intervalo: {3}min", saved ? "Existe" : "No existe",
-                camera ? "Sí" : "No", since, autoSaveIntervalMinutes);
+  return Format("Guardado: {0} | Cámara: {1} | Último: hace {2:F1}s | Intervalo: {3}min",
+                saved ? "Existe" : "No existe", camera ? "Sí" : "No", since, autoSaveIntervalMinutes);
 }
 
 std::string CreatureGrowthSystem::GenerateUniqueID() {
@@ -289,7 +302,8 @@ void CreatureGrowthSystem::ResolveGrowthId() {
   Debug::Log("[Growth] ID de crecimiento generado: {0}", creatureUniqueID);
   if (!store) return;
   store->SetString(key, creatureUniqueID);
-  if (!store->Save()) Debug::LogError("[Growth] Error al guardar progreso: el ID generado no se pudo escribir en el disco");
+  if (!store->Save())
+    Debug::LogError("[Growth] Error al guardar progreso: el ID generado no se pudo escribir en el disco");
 }
 
 bool CreatureGrowthSystem::AutoSave(std::string_view reason) {
@@ -297,9 +311,10 @@ bool CreatureGrowthSystem::AutoSave(std::string_view reason) {
   if (!started_) return false;
   if (automaticSavesHeld()) {
     if (debugMode)
-      Debug::Log("[Growth] Guardado automático ({0}) omitido: el progreso se guardó o eliminó a mano con el crecimiento "
-                 "detenido",
-                 reason);
+      Debug::Log(
+          "[Growth] Guardado automático ({0}) omitido: el progreso se guardó o eliminó a mano con el crecimiento "
+          "detenido",
+          reason);
     return false;
   }
   return SaveGrowthProgress();

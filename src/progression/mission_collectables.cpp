@@ -17,7 +17,8 @@ namespace {
 
 std::string CleanName(std::string name) {
   static constexpr std::string_view kClone = "(Clone)";
-  for (size_t at = name.find(kClone); at != std::string::npos; at = name.find(kClone, at)) name.erase(at, kClone.size());
+  for (size_t at = name.find(kClone); at != std::string::npos; at = name.find(kClone, at))
+    name.erase(at, kClone.size());
   const size_t first = name.find_first_not_of(" \t");
   return first == std::string::npos ? std::string() : name.substr(first, name.find_last_not_of(" \t") - first + 1);
 }
@@ -52,9 +53,8 @@ void MissionSystem::CacheSpawnPoints() {
       }
     }
     if (places.empty())
-      Debug::LogWarning("[MissionSystem] No se encontraron spawn points para misión '" +
-                        GetMissionTitle(&mission) + "'. Asegúrate de que existan objetos con tag '" +
-                        mission.spawnPointTag + "' en la escena.");
+      Debug::LogWarning("[MissionSystem] No se encontraron spawn points para misión '" + GetMissionTitle(&mission) +
+                        "'. Asegúrate de que existan objetos con tag '" + mission.spawnPointTag + "' en la escena.");
     Log("Spawn points de " + mission.missionId + ": " + std::to_string(places.size()));
     cachedSpawnPoints[mission.missionId] = std::move(places);
   }

@@ -18,12 +18,12 @@ struct MissionData {
   LocalizedText missionTitle;
   LocalizedText missionDescription;
   MissionType missionType = MissionType::Collection;
-  int requiredAmount = 10;          // items to collect
-  float requiredTimeMinutes = 15;   // minutes to play in one go
+  int requiredAmount = 10;         // items to collect
+  float requiredTimeMinutes = 15;  // minutes to play in one go
   int goldReward = 50;
   int silverReward = 200;
   Color missionColor = Color(1, 1, 1, 1);
-  int dayOfWeek = -1;               // -1 any day, else Sunday 0 .. Saturday 6
+  int dayOfWeek = -1;  // -1 any day, else Sunday 0 .. Saturday 6
   Asset<GameObject> collectablePrefab;
   std::string spawnPointTag = "MissionSpawn";
   Asset<GameObject> spawnPointPrefab;

@@ -22,12 +22,11 @@ MissionData Example(std::string id, MissionType type, int gold, int silver, Colo
 
 void MissionSystem::CreateExampleMissions() {
   availableMissions.clear();
-  MissionData bones = Example("collect_bones", MissionType::Collection, 50, 200, Color(1, 0.9f, 0.7f, 1),
-                              {"Bone Collector", "Recolector de Huesos", "Сборщик костей", "Coletor de Ossos"},
-                              {"Find and collect 10 bones scattered across the map",
-                               "Encuentra y recolecta 10 huesos dispersos por el mapa",
-                               "Найдите и соберите 10 костей, разбросанных по карте",
-                               "Encontre e colete 10 ossos espalhados pelo mapa"});
+  MissionData bones = Example(
+      "collect_bones", MissionType::Collection, 50, 200, Color(1, 0.9f, 0.7f, 1),
+      {"Bone Collector", "Recolector de Huesos", "Сборщик костей", "Coletor de Ossos"},
+      {"Find and collect 10 bones scattered across the map", "Encuentra y recolecta 10 huesos dispersos por el mapa",
+       "Найдите и соберите 10 костей, разбросанных по карте", "Encontre e colete 10 ossos espalhados pelo mapa"});
   bones.requiredAmount = 10;
   bones.spawnPointTag = "BoneSpawn";
   availableMissions.push_back(bones);
@@ -37,13 +36,13 @@ void MissionSystem::CreateExampleMissions() {
                               "Играйте подряд в течение 15 минут", "Jogue consecutivamente por 15 minutos"});
   play.requiredTimeMinutes = 15;
   availableMissions.push_back(play);
-  availableMissions.push_back(Example(
-      "reach_adult", MissionType::Maturity, 150, 500, Color(1, 0.84f, 0, 1),
-      {"Reach Maturity", "Alcanza la Madurez", "Достичь зрелости", "Alcançar a Maturidade"},
-      {"Complete your growth until you reach the Adult stage (100%)",
-       "Completa tu crecimiento hasta llegar a la etapa Adulta (100%)",
-       "Завершите свой рост до достижения взрослой стадии (100%)",
-       "Complete seu crescimento até atingir o estágio Adulto (100%)"}));
+  availableMissions.push_back(
+      Example("reach_adult", MissionType::Maturity, 150, 500, Color(1, 0.84f, 0, 1),
+              {"Reach Maturity", "Alcanza la Madurez", "Достичь зрелости", "Alcançar a Maturidade"},
+              {"Complete your growth until you reach the Adult stage (100%)",
+               "Completa tu crecimiento hasta llegar a la etapa Adulta (100%)",
+               "Завершите свой рост до достижения взрослой стадии (100%)",
+               "Complete seu crescimento até atingir o estágio Adulto (100%)"}));
   MissionData raptor = Example(
       "reach_adult_velociraptor", MissionType::Maturity, 200, 750, Color(0.8f, 0.2f, 0.2f, 1),
       {"Velociraptor Mastery", "Maestría del Velociraptor", "Мастерство велоцираптора", "Maestria do Velociraptor"},

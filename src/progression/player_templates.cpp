@@ -71,24 +71,26 @@ void AddPlayerTemplates(Engine& engine) {
     std::optional<json> document;  // none: unreadable or malformed (reported once)
   };
   auto kit = std::make_shared<Kit>();
-  engine.resources().AddTemplateSource([&engine, kit](std::string_view path) -> std::optional<json> {
-    if (path.empty() || path.find('/') != std::string_view::npos) return std::nullopt;
-    const std::string className(path);
-    Resources& store = engine.resources();
-    if (!store.Exists(std::string(kSpeciesFolder) + className)) return std::nullopt;
-    if (!kit->read) {
-      kit->read = true;
-      std::string error;
-      kit->document = store.ReadJson(kPlayerKitFile, &error);
-      if (kit->document) error = CheckKit(*kit->document);
-      if (!error.empty()) {
-        Debug::LogError("[Players] The player kit {0} cannot be used: {1}", kPlayerKitFile, error);
-        kit->document.reset();
-      }
-    }
-    if (!kit->document) return std::nullopt;
-    return PlayerTemplateJson(*kit->document, className);
-  }, (engine.resources().root() / kPlayerKitFile).string());
+  engine.resources().AddTemplateSource(
+      [&engine, kit](std::string_view path) -> std::optional<json> {
+        if (path.empty() || path.find('/') != std::string_view::npos) return std::nullopt;
+        const std::string className(path);
+        Resources& store = engine.resources();
+        if (!store.Exists(std::string(kSpeciesFolder) + className)) return std::nullopt;
+        if (!kit->read) {
+          kit->read = true;
+          std::string error;
+          kit->document = store.ReadJson(kPlayerKitFile, &error);
+          if (kit->document) error = CheckKit(*kit->document);
+          if (!error.empty()) {
+            Debug::LogError("[Players] The player kit {0} cannot be used: {1}", kPlayerKitFile, error);
+            kit->document.reset();
+          }
+        }
+        if (!kit->document) return std::nullopt;
+        return PlayerTemplateJson(*kit->document, className);
+      },
+      (engine.resources().root() / kPlayerKitFile).string());
 }
 
 }  // namespace vel

@@ -140,7 +140,8 @@ void ChatManager::Start() {
   else
     Debug::Log("[CHAT] No estás en una sala: el nombre se publicará al unirte");
   Debug::Log("[CHAT] Filtro {0}: {1} ES, {2} EN, {3} RU, {4} PT", filter.enableProfanityFilter ? "activo" : "inactivo",
-             static_cast<int>(filter.List(ChatFilter::Spanish).size()), static_cast<int>(filter.List(ChatFilter::English).size()),
+             static_cast<int>(filter.List(ChatFilter::Spanish).size()),
+             static_cast<int>(filter.List(ChatFilter::English).size()),
              static_cast<int>(filter.List(ChatFilter::Russian).size()),
              static_cast<int>(filter.List(ChatFilter::Portuguese).size()));
 }

@@ -141,7 +141,8 @@ void ChatManager::ReceiveMessage(std::string senderNickname, std::string message
   }
   const std::optional<Player> sender = c->FindPlayer(actor);
   const std::string name = GetPlayerNickname(sender);
-  if (debugMode && name != senderNickname) Debug::Log("[CHAT] Nombre declarado '{0}' ignorado: {1}", senderNickname, name);
+  if (debugMode && name != senderNickname)
+    Debug::Log("[CHAT] Nombre declarado '{0}' ignorado: {1}", senderNickname, name);
   // A modified client skips its own pause: lines closer together than half of it are dropped.
   const double now = engine().time().time;
   if (auto it = lastReceived_.find(actor); it != lastReceived_.end() && now - it->second < messageCooldown * 0.5) {

@@ -102,9 +102,8 @@ void CreatureAISpawner::InstantSpawn(SpawnConfig& group) {
 }
 
 int CreatureAISpawner::GetAliveCreatureCount(const SpawnConfig& group) const {
-  return static_cast<int>(
-      std::count_if(group.spawnedCreatures.begin(), group.spawnedCreatures.end(),
-                    [](const Ref<GameObject>& g) { return LiveCreature(g) != nullptr; }));
+  return static_cast<int>(std::count_if(group.spawnedCreatures.begin(), group.spawnedCreatures.end(),
+                                        [](const Ref<GameObject>& g) { return LiveCreature(g) != nullptr; }));
 }
 
 GameObject* CreatureAISpawner::SpawnSingleCreature(SpawnConfig& group) {

@@ -18,10 +18,10 @@ class Transform;
 // the view instead, and the camera is its child: the wall guard on the pivot sets how far behind.
 class FollowCamera : public Component {
 public:
-  Ref<Transform> target;     // empty: the first active creature marked as the local player
-  float distance = 8;        // behind the target
-  float height = 4;          // above the target's root
-  float lookHeight = 1.5f;   // the point looked at, above the target's root
+  Ref<Transform> target;        // empty: the first active creature marked as the local player
+  float distance = 8;           // behind the target
+  float height = 4;             // above the target's root
+  float lookHeight = 1.5f;      // the point looked at, above the target's root
   float positionSharpness = 4;  // share of the gap closed per second, as a rate (1 - e^-kt)
   float yawSharpness = 1.5f;    // the same for swinging behind the heading
   float minSizeFactor = 0.3f, maxSizeFactor = 3;

@@ -135,8 +135,8 @@ Routine GameManager::Configure(Ref<Creature> creature, int skinIndex, int eyesIn
   creature->ConfigureNewCreature(false, false, false, false, 0, playerName);
   creature->SetMaterials(skinIndex, eyesIndex);
   creature->SetScale(size);
-  Debug::Log("[GameManager] Jugador configurado: {0}, skin {1}, ojos {2}, tamaño {3}", playerName, skinIndex,
-             eyesIndex, size);
+  Debug::Log("[GameManager] Jugador configurado: {0}, skin {1}, ojos {2}, tamaño {3}", playerName, skinIndex, eyesIndex,
+             size);
 }
 
 void GameManager::RespawnPlayer() {

@@ -27,7 +27,7 @@ public:
   Ref<Text> loadingText;
   float minimumLoadingTime = 2;
   std::string menuSceneName = "MenuScene";  // where a failed load returns to
-  float failureDelay = 2;                    // real seconds the failure text stays up
+  float failureDelay = 2;                   // real seconds the failure text stays up
 
   std::string targetScene;
   float loadingStartTime = 0;

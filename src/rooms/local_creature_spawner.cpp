@@ -154,7 +154,8 @@ Vector3 LocalCreatureSpawner::GetValidSpawnPosition() {
   Vector3 base = transform().position();
   float radius = spawnRadius;
   if (!spawnPoints.empty()) {
-    const Ref<Transform>& point = spawnPoints[static_cast<size_t>(random.Range(0, static_cast<int>(spawnPoints.size())))];
+    const Ref<Transform>& point =
+        spawnPoints[static_cast<size_t>(random.Range(0, static_cast<int>(spawnPoints.size())))];
     if (point) {
       base = point->position();
       Info("Usando spawn point: " + point->gameObject().name());

@@ -46,7 +46,7 @@ public:
   bool randomSkin = true;
   bool randomSettings = false;
   float playerSize = 1.0f;
-  std::vector<std::string> aquaticPrefabNames = {"Megalodon",     "Leedsichthys", "Mosasaurus", "Plesiosaur",
+  std::vector<std::string> aquaticPrefabNames = {"Megalodon",     "Leedsichthys", "Mosasaurus",  "Plesiosaur",
                                                  "Ichthyosaurus", "Basilosaurus", "Dunkleosteus"};
   bool allowAquaticFallbackToTerrestrial = true;
   // Scene-editor markers for the points; this runtime has no editor, so they are settings only.

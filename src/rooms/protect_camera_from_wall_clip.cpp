@@ -110,7 +110,8 @@ void ProtectCameraFromWallClip::LateUpdate() {
                                                         collisionLayers, QueryTriggerInteraction::Collide))
       if (Keeps(hit, body)) kept_.push_back(hit);
   }
-  std::sort(kept_.begin(), kept_.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+  std::sort(kept_.begin(), kept_.end(),
+            [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
 
   float target = m_OriginalDist;
   protecting_ = !kept_.empty();
@@ -138,8 +139,8 @@ void ProtectCameraFromWallClip::LateUpdate() {
   if (showDistanceInfo) {
     const InputModule* input = engine().GetModule<InputModule>();
     if (input && input->input().GetKey(KeyCode::C)) {
-      Debug::Log("Original: {0:F2} | Current: {1:F2} | Target: {2:F2} | Closest: {3:F2}", m_OriginalDist,
-                 m_CurrentDist, target, closestDistance);
+      Debug::Log("Original: {0:F2} | Current: {1:F2} | Target: {2:F2} | Closest: {3:F2}", m_OriginalDist, m_CurrentDist,
+                 target, closestDistance);
       if (protecting_) Debug::Log("Hitting: " + kept_.front().name());
     }
   }

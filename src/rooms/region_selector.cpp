@@ -91,8 +91,7 @@ void RegionSelector::Start() {
     SelectDropdownEntry();
     hasAutoSelectedRegion = true;
     ShowStatus("Región auto-seleccionada: " + DisplayName(currentRegion));
-    Debug::Log("[REGION] Región auto-seleccionada por la zona horaria (UTC {0:F1}): {1}", hours,
-               currentRegion);
+    Debug::Log("[REGION] Región auto-seleccionada por la zona horaria (UTC {0:F1}): {1}", hours, currentRegion);
   } else {
     currentRegion = stored;
     SelectDropdownEntry();

@@ -34,10 +34,14 @@ public:
 
   Ref<Dropdown> regionDropdown;
   Ref<Text> regionStatusText;
-  std::vector<RegionInfo> availableRegions = {
-      {"us", "Estados Unidos (Este)"}, {"usw", "Estados Unidos (Oeste)"}, {"eu", "Europa"},
-      {"asia", "Asia"},                {"jp", "Japón"},                   {"au", "Australia"},
-      {"sa", "Sudamérica"},            {"cae", "Canadá"}};
+  std::vector<RegionInfo> availableRegions = {{"us", "Estados Unidos (Este)"},
+                                              {"usw", "Estados Unidos (Oeste)"},
+                                              {"eu", "Europa"},
+                                              {"asia", "Asia"},
+                                              {"jp", "Japón"},
+                                              {"au", "Australia"},
+                                              {"sa", "Sudamérica"},
+                                              {"cae", "Canadá"}};
 
   std::string currentRegion;
   bool hasAutoSelectedRegion = false;

@@ -10,10 +10,10 @@
 #include "rooms/loading_screen_manager.h"
 #include "rooms/local_creature_spawner.h"
 #include "rooms/menu_notice.h"
+#include "rooms/pause_manager.h"
 #include "rooms/photon_connection_manager.h"
 #include "rooms/photon_connection_manager_menu.h"
 #include "rooms/photon_offline_mode.h"
-#include "rooms/pause_manager.h"
 #include "rooms/player_counter.h"
 #include "rooms/player_setup.h"
 #include "rooms/player_spawner.h"
@@ -35,8 +35,10 @@ void RegisterGameRooms(Engine& engine) {
   r.Register<FollowCamera>("FollowCamera");
   r.Register<ProtectCameraFromWallClip>("ProtectCameraFromWallClip");
   r.Register<PauseManager>("PauseManager");
-  for (auto [name, method] : {std::pair{"TogglePause", &PauseManager::TogglePause}, {"OpenPause", &PauseManager::OpenPause},
-                              {"ClosePause", &PauseManager::ClosePause}, {"OpenOptions", &PauseManager::OpenOptions},
+  for (auto [name, method] : {std::pair{"TogglePause", &PauseManager::TogglePause},
+                              {"OpenPause", &PauseManager::OpenPause},
+                              {"ClosePause", &PauseManager::ClosePause},
+                              {"OpenOptions", &PauseManager::OpenOptions},
                               {"CloseOptions", &PauseManager::CloseOptions},
                               {"RequestExitToMenu", &PauseManager::RequestExitToMenu},
                               {"StartExitCountdown", &PauseManager::StartExitCountdown},
@@ -46,8 +48,10 @@ void RegisterGameRooms(Engine& engine) {
   r.Register<PlayerSetup>("PlayerSetup");
   r.Register<ChatManager>("ChatManager");
   r.RegisterRemoteMethod<ChatManager>("ReceiveMessage", &ChatManager::ReceiveMessage);
-  for (auto [name, method] : {std::pair{"OpenChat", &ChatManager::OpenChat}, {"CloseChat", &ChatManager::CloseChat},
-                              {"ToggleChat", &ChatManager::ToggleChat}, {"SendMessage", &ChatManager::SendMessage},
+  for (auto [name, method] : {std::pair{"OpenChat", &ChatManager::OpenChat},
+                              {"CloseChat", &ChatManager::CloseChat},
+                              {"ToggleChat", &ChatManager::ToggleChat},
+                              {"SendMessage", &ChatManager::SendMessage},
                               {"ClearChat", &ChatManager::ClearChat},
                               {"RegisterPlayerNickname", &ChatManager::RegisterPlayerNickname}})
     r.RegisterMethod<ChatManager>(name, method);

@@ -33,8 +33,10 @@ void ServerSelectionManager::Start() {
   if (c && c->isConnected()) {
     SetUpServerButtons();
     // Counts are only sent in the lobby: go there, or show what it sent last.
-    if (c->inLobby()) ShowCounts(c->cachedRoomList());
-    else if (c->state() == ClientState::ConnectedToMaster) c->JoinLobby();
+    if (c->inLobby())
+      ShowCounts(c->cachedRoomList());
+    else if (c->state() == ClientState::ConnectedToMaster)
+      c->JoinLobby();
   } else {
     SetStatus("Conectando...");
     if (c) c->ConnectUsingSettings();

@@ -44,9 +44,7 @@ bool SimpleCreatureSpawner::InRoom() const {
   return rooms && rooms->client().inRoom();
 }
 
-int SimpleCreatureSpawner::SizeSpreadTenths() const {
-  return static_cast<int>(std::nearbyint(sizeVariation * 10.0f));
-}
+int SimpleCreatureSpawner::SizeSpreadTenths() const { return static_cast<int>(std::nearbyint(sizeVariation * 10.0f)); }
 
 GameObject* SimpleCreatureSpawner::SpawnRandomCreature() {
   if (creaturePrefabs.empty()) {

@@ -105,8 +105,10 @@ void SpeciesController::AirPush(const StateRow& row) {
       }
       break;
     case Push::Lift:
-      if (GateOpen()) Move(Vector3::up, row.force, false);
-      else if (anm) anm->SetInteger("Move", 0);
+      if (GateOpen())
+        Move(Vector3::up, row.force, false);
+      else if (anm)
+        anm->SetInteger("Move", 0);
       break;
     case Push::Flight:
       if (GateOpen()) {
@@ -132,10 +134,14 @@ void SpeciesController::AirPush(const StateRow& row) {
       if (f.hoverLift != 0) Move(Vector3::up, -f.hoverLift * wanted, false);
       if ((row.flags & RowFlag::GroundLift) && isOnGround) Move(Vector3::up, 50, false);
       const int move = anm ? anm->GetInteger("Move") : 0;
-      if (move >= 1 && move <= 3) Move(self.forward(), f.hoverMove, false);
-      else if (move == -1) Move(-self.forward(), f.hoverMove, false);
-      else if (move == -10) Move(self.right(), f.hoverMove, false);
-      else if (move == 10) Move(-self.right(), f.hoverMove, false);
+      if (move >= 1 && move <= 3)
+        Move(self.forward(), f.hoverMove, false);
+      else if (move == -1)
+        Move(-self.forward(), f.hoverMove, false);
+      else if (move == -10)
+        Move(self.right(), f.hoverMove, false);
+      else if (move == 10)
+        Move(-self.right(), f.hoverMove, false);
       break;
     }
     default: break;
@@ -165,9 +171,18 @@ void SpeciesController::InsectAirPush(const StateRow& row) {
       toward(PitchTarget(wanted), -16 * spineX);
       break;
     }
-    case -1: Move(-self.forward(), 75, false); toward(0, 0); break;
-    case -10: Move(self.right(), 75, false); toward(0, 45); break;
-    case 10: Move(-self.right(), 75, false); toward(0, -45); break;
+    case -1:
+      Move(-self.forward(), 75, false);
+      toward(0, 0);
+      break;
+    case -10:
+      Move(self.right(), 75, false);
+      toward(0, 45);
+      break;
+    case 10:
+      Move(-self.right(), 75, false);
+      toward(0, -45);
+      break;
     case 0: toward(0, 0); break;
     default: break;
   }
@@ -180,7 +195,8 @@ void SpeciesController::WindLoop() {
   AudioSource* wind = source.size() > 2 ? source[2].get() : nullptr;
   AudioSource* body1 = source.size() > 1 ? source[1].get() : nullptr;
   if (!wind) {
-    Debug::LogWarningOnce(this, "wind", Format("[Species] {0}: no wind source; it flies silently", gameObject().name()));
+    Debug::LogWarningOnce(this, "wind",
+                          Format("[Species] {0}: no wind source; it flies silently", gameObject().name()));
     return;
   }
   if (on) {

@@ -12,26 +12,28 @@ namespace F = RowFlag;
 std::vector<StateRow> ChargingPlan(const Forces& f) {
   const std::vector<Cue> charge = {{"Growl", 2}, {"Step", 3}, {"Step", 6}};
   std::vector<StateRow> rows = Opening(f);
-  Append(rows, {
-      {{"ToEatA", "ToEatC", "ToIdle2C"}, kAlways, Push::Forward, f.walk, 0, {{"Step", 9}}},
-      {{"Run"}, kAlways, Push::Forward, f.run, F::EaseRoll, {{"Step", 3}, {"Step", 6}}},
-      {{"RunGrowl"}, kAlways, Push::Forward, f.run, F::EaseRoll, charge},
-      // A short charge, then it holds its ground still counting as attacking.
-      {{"StepAtk1", "StepAtk2"}, UpTo(0.3f), Push::Forward, f.run, F::EaseRoll | F::Attack, charge},
-      {{"StepAtk1", "StepAtk2"}, kAlways, Push::Zero, 0, F::EaseRoll | F::Attack, charge},
-      {{"RunAtk1"}, kAlways, Push::Forward, f.run, F::EaseRoll | F::Attack, charge},
-      {{"RunAtk2"}, Below(0.5f), Push::Forward, f.run, F::EaseRoll | F::Attack, {{"Growl", 2}, {"Slip", 6}}},
-      {{"Step1-", "Step2-", "ToSit1", "ToIdle1C", "ToIdle1D"}, kAlways, Push::Backward, f.back, 0, {{"Step", 9}}},
-      {{"Strafe1-", "Strafe2+"}, kAlways, Push::Right, f.side, 0, {{"Step", 5}, {"Step", 12}}},
-      {{"Strafe1+", "Strafe2-"}, kAlways, Push::Left, f.side, 0, {{"Step", 5}, {"Step", 12}}},
-      {{"SitGrowl"}, kAlways, Push::None, 0, F::Constrained, {{"Growl", 2}}},
-      {{"Idle1B", "Idle2B"}, kAlways, Push::None, 0, 0, {{"Growl", 2}, {"Slip", 3}}},
-      {{"Idle1C"}, kAlways, Push::None, 0, 0, {{"Growl", 2}, {"Step", 5}, {"Step", 6}, {"Sniff", 9}}},
-      {{"Idle1D"}, kAlways, Push::None, 0, 0, {{"Sniff", 1}, {"Growl", 4}, {"Step", 9}, {"Step", 11}}},
-      {{"Idle2C"}, kAlways, Push::None, 0, F::OnReset, {{"Sniff", 1}}},
-      {{"IdleAtk1", "IdleAtk2"}, kAlways, Push::None, 0, F::Attack, {{"Growl", 2}, {"Step", 5}, {"Step", 6}}},
-      {{"Die1-", "Die2-"}, kAlways, Push::None, 0, F::Revive, {{"Growl", 3}}},
-  });
+  Append(
+      rows,
+      {
+          {{"ToEatA", "ToEatC", "ToIdle2C"}, kAlways, Push::Forward, f.walk, 0, {{"Step", 9}}},
+          {{"Run"}, kAlways, Push::Forward, f.run, F::EaseRoll, {{"Step", 3}, {"Step", 6}}},
+          {{"RunGrowl"}, kAlways, Push::Forward, f.run, F::EaseRoll, charge},
+          // A short charge, then it holds its ground still counting as attacking.
+          {{"StepAtk1", "StepAtk2"}, UpTo(0.3f), Push::Forward, f.run, F::EaseRoll | F::Attack, charge},
+          {{"StepAtk1", "StepAtk2"}, kAlways, Push::Zero, 0, F::EaseRoll | F::Attack, charge},
+          {{"RunAtk1"}, kAlways, Push::Forward, f.run, F::EaseRoll | F::Attack, charge},
+          {{"RunAtk2"}, Below(0.5f), Push::Forward, f.run, F::EaseRoll | F::Attack, {{"Growl", 2}, {"Slip", 6}}},
+          {{"Step1-", "Step2-", "ToSit1", "ToIdle1C", "ToIdle1D"}, kAlways, Push::Backward, f.back, 0, {{"Step", 9}}},
+          {{"Strafe1-", "Strafe2+"}, kAlways, Push::Right, f.side, 0, {{"Step", 5}, {"Step", 12}}},
+          {{"Strafe1+", "Strafe2-"}, kAlways, Push::Left, f.side, 0, {{"Step", 5}, {"Step", 12}}},
+          {{"SitGrowl"}, kAlways, Push::None, 0, F::Constrained, {{"Growl", 2}}},
+          {{"Idle1B", "Idle2B"}, kAlways, Push::None, 0, 0, {{"Growl", 2}, {"Slip", 3}}},
+          {{"Idle1C"}, kAlways, Push::None, 0, 0, {{"Growl", 2}, {"Step", 5}, {"Step", 6}, {"Sniff", 9}}},
+          {{"Idle1D"}, kAlways, Push::None, 0, 0, {{"Sniff", 1}, {"Growl", 4}, {"Step", 9}, {"Step", 11}}},
+          {{"Idle2C"}, kAlways, Push::None, 0, F::OnReset, {{"Sniff", 1}}},
+          {{"IdleAtk1", "IdleAtk2"}, kAlways, Push::None, 0, F::Attack, {{"Growl", 2}, {"Step", 5}, {"Step", 6}}},
+          {{"Die1-", "Die2-"}, kAlways, Push::None, 0, F::Revive, {{"Growl", 3}}},
+      });
   Append(rows, Grazing());
   return rows;
 }

@@ -32,7 +32,11 @@ std::vector<StateRow> Plan(const FlierKind& k) {
       {{"Die2"}, kAlways, Push::Zero, 0, F::OnReset | F::DeathCry, {{"Die", 0}}},
       {{"Fall"}, kAlways, Push::Zero, 0, F::OnReset | F::Fall, {}},
       {{"Walk"}, kAlways, Push::Forward, k.walk, 0, steps},
-      {{"Run", "FlightToRun", "RunToFlight"}, kAlways, Push::Run, k.run, F::Levitate,
+      {{"Run", "FlightToRun", "RunToFlight"},
+       kAlways,
+       Push::Run,
+       k.run,
+       F::Levitate,
        {{"Step", 5}, {"Step", 6}, {"Sniff", 7}, {"Sniff", 8}}},
       {{"Walk-"}, kAlways, Push::Backward, k.back, 0, steps},
       {{"Strafe+"}, kAlways, Push::Right, k.strafe, 0, steps},
@@ -47,9 +51,18 @@ std::vector<StateRow> Plan(const FlierKind& k) {
       {{"Statio"}, kAlways, Push::Hover, 0, F::Levitate, {{"Sniff", 5}, {"Sniff", 6}}},
       {{"StatioGrowl"}, kAlways, Push::Hover, 0, F::Levitate, {{"Atk", k.statioGrowlFrame}}},
       {{"IdleD"}, kAlways, Push::Hover, 0, F::Levitate, {{quet ? "Call" : "Atk", 2}, {"Step", 10}}},
-      {{"FlyAtk"}, kAlways, Push::Hover, 0, F::Levitate | F::Attack | F::GroundLift, {{"Atk", 3}, {"Bite", k.flyAtkBite}}},
+      {{"FlyAtk"},
+       kAlways,
+       Push::Hover,
+       0,
+       F::Levitate | F::Attack | F::GroundLift,
+       {{"Atk", 3}, {"Bite", k.flyAtkBite}}},
       {{"Landing"}, kAlways, Push::None, 0, F::Levitate, {{"Step", 2}, {"Step", 3}}},
-      {{"IdleB"}, kAlways, Push::None, 0, 0,
+      {{"IdleB"},
+       kAlways,
+       Push::None,
+       0,
+       0,
        quet ? std::vector<Cue>{{"Call", 2}, {"Bite", 5}, {"Bite", 8}, {"Bite", 10}} : std::vector<Cue>{{"Atk", 2}}},
       {{"IdleC"}, kAlways, Push::None, 0, F::OnReset | F::Constrained, {}},
       {{"EatA"}, kAlways, Push::None, 0, F::OnReset | F::Constrained, {{"Food", 1}}},
@@ -66,13 +79,22 @@ std::vector<SoundRow> DimoOrPteraSounds(bool dimo) {
   return {
       {"Growl", false, dimo ? Range{1.5f, 1.75f} : Range{1, 1.25f}, dimo ? Range{0.5f, 0.5f} : Range{1, 1},
        dimo ? OneOf({"Dimo1", "Dimo3"}) : OneOf({"Ptera2"}), 0},
-      {"Atk", false, dimo ? Range{1, 1.75f} : Range{1.5f, 1.75f}, {1, 1},
-       dimo ? OneOf({"Dimo1", "Dimo2", "", ""}) : OneOf({"Ptera1", "Ptera3", "", ""}), 0},
+      {"Atk",
+       false,
+       dimo ? Range{1, 1.75f} : Range{1.5f, 1.75f},
+       {1, 1},
+       dimo ? OneOf({"Dimo1", "Dimo2", "", ""}) : OneOf({"Ptera1", "Ptera3", "", ""}),
+       0},
       {"Bite", true, {1.5f, 1.75f}, {0.5f, 0.5f}, OneOf({"Bite"}), 1},
       {"Step", true, {0.75f, 1.25f}, {0.25f, 0.5f}, ByMedium("Waterflush", "Smallsplash", "Smallstep"), 1},
       {"Sniff", true, {1.5f, 1.75f}, {0.1f, 0.2f}, InWaterOr("Waterflush", "Sniff2", {{0.25f, 0.5f}, {0.1f, 0.2f}}), 1},
-      {"Die", true, {0.8f, 1}, dimo ? Range{0.5f, 0.5f} : Range{1, 1},
-       dimo ? WetOrDry("Medsplash", "Medstep") : WetOrDry("Largesplash", "Bigstep"), 1, true},
+      {"Die",
+       true,
+       {0.8f, 1},
+       dimo ? Range{0.5f, 0.5f} : Range{1, 1},
+       dimo ? WetOrDry("Medsplash", "Medstep") : WetOrDry("Largesplash", "Bigstep"),
+       1,
+       true},
       {"Repose", false, {3, 3.25f}, {0.25f, 0.25f}, OneOf({"Idlecarn"}), 0},
       {"Food", false, {3, 3.25f}, {0.1f, 0.1f}, OneOf({"Swallow"}), 0},
   };
@@ -102,10 +124,12 @@ std::vector<BendStep> WingBends(bool quet) {
   std::vector<BendStep> bends;
   bends.push_back({{"Root"}, BendStep::Turn::Euler, [](const BendInput& b) { return Vector3(b.roll, b.pitch, 0); }});
   if (quet) {
-    bends.push_back({{"Right_Wing0"}, BendStep::Turn::Euler,
-                     [](const BendInput& b) { return Vector3(b.roll / 2, 0, Clamp(-b.pitch, -35, 0)); }});
-    bends.push_back({{"Left_Wing0"}, BendStep::Turn::Euler,
-                     [](const BendInput& b) { return Vector3(b.roll / 2, 0, Clamp(b.pitch, 0, 35)); }});
+    bends.push_back({{"Right_Wing0"}, BendStep::Turn::Euler, [](const BendInput& b) {
+                       return Vector3(b.roll / 2, 0, Clamp(-b.pitch, -35, 0));
+                     }});
+    bends.push_back({{"Left_Wing0"}, BendStep::Turn::Euler, [](const BendInput& b) {
+                       return Vector3(b.roll / 2, 0, Clamp(b.pitch, 0, 35));
+                     }});
     bends.push_back({{"Right_Wing0>"}, BendStep::Turn::Euler, [](const BendInput& b) {
                        return Vector3(0, Clamp(-b.roll, -15, 10), Clamp(b.pitch, 0, 90) + std::fabs(b.roll) / 2);
                      }});
@@ -165,7 +189,8 @@ void CompleteFlier(SpeciesTable& t) {
     t.bends.push_back({neck, BendStep::Turn::Euler,
                        [](const BendInput& b) { return Vector3(-b.headTwist, -b.headY, b.headX); }, true});
     if (dimo)
-      t.bends.push_back({{"Tail0", "Tail1", "Tail2", "Tail3", "Tail4", "Tail5"}, BendStep::Turn::Euler,
+      t.bends.push_back({{"Tail0", "Tail1", "Tail2", "Tail3", "Tail4", "Tail5"},
+                         BendStep::Turn::Euler,
                          [](const BendInput& b) { return Vector3(0, 0, -b.spineX); }});
     t.jaw = [](const BendInput& b) { return Vector3(0, b.lastHit, 0); };
     t.senseWritesOnGround = true;

@@ -16,13 +16,26 @@ std::vector<StateRow> LongPlan() {
       {{"Die2"}, kAlways, Push::Zero, 0, F::OnReset | F::DeathCry, {{"Atk", 2}, {"Die", 10}}},
       // Steps and transitions step forward in their first half and put the foot down after it.
       {{"Step1+", "Step2+", "ToIdle1C", "ToIdle2B", "ToIdle2D", "ToEatA", "ToEatC", "StepAtk1", "StepAtk2"},
-       Above(0.5f), Push::None, 0, 0, {{"Step", 9}}},
+       Above(0.5f),
+       Push::None,
+       0,
+       0,
+       {{"Step", 9}}},
       {{"WalkGrowl"}, kAlways, Push::Forward, 50, 0, {{"Growl", 1}, {"Step", 6}, {"Step", 13}}},
       {{"Walk"}, kAlways, Push::Forward, 50, 0, {{"Step", 6}, {"Step", 13}}},
-      {{"Step1+", "Step2+", "ToIdle2B", "ToIdle1C", "ToIdle2D", "ToEatA", "ToEatC"}, Below(0.5f), Push::Forward, 50, 0, {}},
+      {{"Step1+", "Step2+", "ToIdle2B", "ToIdle1C", "ToIdle2D", "ToEatA", "ToEatC"},
+       Below(0.5f),
+       Push::Forward,
+       50,
+       0,
+       {}},
       {{"RunGrowl"}, kAlways, Push::Forward, 128, F::EaseRoll, {{"Growl", 1}, {"Step", 6}, {"Step", 13}}},
       {{"Run"}, kAlways, Push::Forward, 128, F::EaseRoll, {{"Step", 6}, {"Step", 13}}},
-      {{"WalkAtk1", "WalkAtk2"}, kAlways, Push::Forward, 128, F::EaseRoll | F::Attack,
+      {{"WalkAtk1", "WalkAtk2"},
+       kAlways,
+       Push::Forward,
+       128,
+       F::EaseRoll | F::Attack,
        {{"Atk", 2}, {"Step", 6}, {"Bite", 9}, {"Step", 13}}},
       {{"StepAtk1", "StepAtk2"}, Below(0.6f), Push::Forward, 128, F::EaseRoll | F::Attack, {{"Atk", 2}, {"Bite", 5}}},
       {{"Step1-", "Step2-", "ToSleep2"}, Between(0.4f, 0.8f), Push::Backward, 50, 0, {{"Step", 12}}},
@@ -98,12 +111,14 @@ std::vector<SoundRow> PachySounds() {
 }
 
 BendStep TailBend() {
-  return {{"Tail2", "Tail3", "Tail4", "Tail5", "Tail6"}, BendStep::Turn::Euler,
-          [](const BendInput& b) { return Vector3(0, 0, -b.spineX); }};
+  return {{"Tail2", "Tail3", "Tail4", "Tail5", "Tail6"}, BendStep::Turn::Euler, [](const BendInput& b) {
+            return Vector3(0, 0, -b.spineX);
+          }};
 }
 
 BendStep HipRoll() {
-  return {{"Right_Hips", "Left_Hips"}, BendStep::Turn::Euler, [](const BendInput& b) { return Vector3(-b.roll, 0, 0); }};
+  return {
+      {"Right_Hips", "Left_Hips"}, BendStep::Turn::Euler, [](const BendInput& b) { return Vector3(-b.roll, 0, 0); }};
 }
 
 Vector3 OpenJaw(const BendInput& b) { return {b.lastHit, 0, 0}; }
@@ -118,10 +133,13 @@ void CompleteLargeBiped(SpeciesTable& t) {
     t.sounds = PachySounds();
     t.roll = {10, 0.05f, 30};
     t.bends = {
-        {{"Spine0", "Spine1", "Spine2"}, BendStep::Turn::Euler,
+        {{"Spine0", "Spine1", "Spine2"},
+         BendStep::Turn::Euler,
          [](const BendInput& b) { return Vector3(-b.headY, 0, b.headX); }},
-        {{"Neck0", "Neck1", "Neck2", "Head"}, BendStep::Turn::Euler,
-         [](const BendInput& b) { return Vector3(-b.headY, -b.headTwist, b.headX); }, true},
+        {{"Neck0", "Neck1", "Neck2", "Head"},
+         BendStep::Turn::Euler,
+         [](const BendInput& b) { return Vector3(-b.headY, -b.headTwist, b.headX); },
+         true},
         TailBend(),
         HipRoll(),
     };
@@ -137,7 +155,8 @@ void CompleteLargeBiped(SpeciesTable& t) {
   if (t.prefix == "Spino") t.sounds = LongPlanSounds({"Spino1", "Spino2"}, {"Spino3", "Spino4"}, 0.5f, 0.1f);
   // Spine1 is held but not bent.
   t.bends = {
-      {{"Spine0", "Spine2", "Neck0", "Neck1", "Neck2", "Head"}, BendStep::Turn::ZThenX,
+      {{"Spine0", "Spine2", "Neck0", "Neck1", "Neck2", "Head"},
+       BendStep::Turn::ZThenX,
        [](const BendInput& b) { return Vector3(-b.headY, 0, b.headX); }},
       TailBend(),
       HipRoll(),

@@ -48,7 +48,8 @@ BendStep PlainTail(const SpeciesTable& t, std::string_view bones) {
 }
 
 void SetBends(SpeciesTable& t, std::vector<BendStep> neck, BendStep tail, bool banks) {
-  t.bends = {{BonesOf(t, "Spine0-4"), BendStep::Turn::Euler, [](const BendInput& b) { return Vector3(0, 0, b.spineX); }}};
+  t.bends = {
+      {BonesOf(t, "Spine0-4"), BendStep::Turn::Euler, [](const BendInput& b) { return Vector3(0, 0, b.spineX); }}};
   for (BendStep& s : neck) t.bends.push_back(std::move(s));
   t.bends.push_back(std::move(tail));
   if (banks) {
@@ -67,25 +68,26 @@ std::vector<StateRow> RearingPlan(bool para) {
   // ParaLP calls where the other two growl.
   const std::string_view call = para ? "Call" : "Growl";
   std::vector<StateRow> rows = Opening(f);
-  Append(rows, {
-      {{"ToEatA", "ToEatC", "ToIdle1D"}, kAlways, Push::Forward, f.walk, 0, {{"Step", 9}}},
-      {{"Run"}, kAlways, Push::Forward, f.run, F::EaseRoll, {{"Step", 5}, {"Step", 12}}},
-      {{"RunGrowl"}, kAlways, Push::Forward, f.run, F::EaseRoll, {{"Growl", 2}, {"Step", 5}, {"Step", 12}}},
-      {{"Step1-", "Step2-", "ToSit1"}, kAlways, Push::Backward, f.back, 0, {{"Step", 9}}},
-      {{"Strafe1+", "Strafe2+"}, kAlways, Push::Right, f.side, 0, {{"Step", 5}, {"Step", 12}}},
-      {{"Strafe1-", "Strafe2-"}, kAlways, Push::Left, f.side, 0, {{"Step", 5}, {"Step", 12}}},
-      {{"SitGrowl"}, kAlways, Push::None, 0, F::Constrained, {{"Growl", 2}}},
-      {{"Idle1B", "Idle2B"}, kAlways, Push::None, 0, 0, {{"Growl", 2}}},
-      {{"Idle1C"}, kAlways, Push::None, 0, 0, {{call, 1}}},
-      {{"Idle2C"}, kAlways, Push::None, 0, 0, {{call, 2}}},
-      {{"Idle1D"}, kAlways, Push::None, 0, F::OnReset, {{"Sniff", 1}}},
-      {{"ToRise1", "ToRise2"}, kAlways, Push::None, 0, F::OnReset, {{"Sniff", 3}, {"Growl", 1}}},
-      {{"ToRise1-", "ToRise2-"}, kAlways, Push::None, 0, para ? F::OnReset : 0u, {{"Hit", 7}}},
-      {{"Rise1Idle", "Rise2Idle"}, kAlways, Push::None, 0, F::OnReset, {}},
-      {{"Rise1Growl"}, kAlways, Push::None, 0, F::OnReset, {{call, 1}}},
-      {{"Rise2Growl"}, kAlways, Push::None, 0, F::OnReset, {{"Growl", 1}}},
-      {{"Die1-", "Die2-"}, kAlways, Push::None, 0, F::Revive, {{"Growl", 3}}},
-  });
+  Append(rows,
+         {
+             {{"ToEatA", "ToEatC", "ToIdle1D"}, kAlways, Push::Forward, f.walk, 0, {{"Step", 9}}},
+             {{"Run"}, kAlways, Push::Forward, f.run, F::EaseRoll, {{"Step", 5}, {"Step", 12}}},
+             {{"RunGrowl"}, kAlways, Push::Forward, f.run, F::EaseRoll, {{"Growl", 2}, {"Step", 5}, {"Step", 12}}},
+             {{"Step1-", "Step2-", "ToSit1"}, kAlways, Push::Backward, f.back, 0, {{"Step", 9}}},
+             {{"Strafe1+", "Strafe2+"}, kAlways, Push::Right, f.side, 0, {{"Step", 5}, {"Step", 12}}},
+             {{"Strafe1-", "Strafe2-"}, kAlways, Push::Left, f.side, 0, {{"Step", 5}, {"Step", 12}}},
+             {{"SitGrowl"}, kAlways, Push::None, 0, F::Constrained, {{"Growl", 2}}},
+             {{"Idle1B", "Idle2B"}, kAlways, Push::None, 0, 0, {{"Growl", 2}}},
+             {{"Idle1C"}, kAlways, Push::None, 0, 0, {{call, 1}}},
+             {{"Idle2C"}, kAlways, Push::None, 0, 0, {{call, 2}}},
+             {{"Idle1D"}, kAlways, Push::None, 0, F::OnReset, {{"Sniff", 1}}},
+             {{"ToRise1", "ToRise2"}, kAlways, Push::None, 0, F::OnReset, {{"Sniff", 3}, {"Growl", 1}}},
+             {{"ToRise1-", "ToRise2-"}, kAlways, Push::None, 0, para ? F::OnReset : 0u, {{"Hit", 7}}},
+             {{"Rise1Idle", "Rise2Idle"}, kAlways, Push::None, 0, F::OnReset, {}},
+             {{"Rise1Growl"}, kAlways, Push::None, 0, F::OnReset, {{call, 1}}},
+             {{"Rise2Growl"}, kAlways, Push::None, 0, F::OnReset, {{"Growl", 1}}},
+             {{"Die1-", "Die2-"}, kAlways, Push::None, 0, F::Revive, {{"Growl", 3}}},
+         });
   Append(rows, Grazing());
   return rows;
 }
@@ -116,19 +118,20 @@ void CompleteRearing(SpeciesTable& t) {
   using B = BendInput;
   std::vector<BendStep> neck;
   if (p == "Igua")
-    neck = {{BonesOf(t, "Neck0-1"), BendStep::Turn::Euler, [](const B& b) { return Vector3(b.headY, b.headX, b.headX); }},
-            {BonesOf(t, "Neck2-3"), BendStep::Turn::Euler, [](const B& b) { return Vector3(0, b.headX, b.headX); }},
-            {BonesOf(t, "Head"), BendStep::Turn::Euler, [](const B& b) { return Vector3(3 * b.headY, 0, 0); }}};
+    neck = {
+        {BonesOf(t, "Neck0-1"), BendStep::Turn::Euler, [](const B& b) { return Vector3(b.headY, b.headX, b.headX); }},
+        {BonesOf(t, "Neck2-3"), BendStep::Turn::Euler, [](const B& b) { return Vector3(0, b.headX, b.headX); }},
+        {BonesOf(t, "Head"), BendStep::Turn::Euler, [](const B& b) { return Vector3(3 * b.headY, 0, 0); }}};
   if (p == "Oura")
     neck = {{BonesOf(t, "Neck0-3 Head"), BendStep::Turn::Euler,
              [](const B& b) { return Vector3(b.headY, b.headX, -b.headTwist); }, true}};
   if (para)
-    neck = {{BonesOf(t, "Neck0-1"), BendStep::Turn::Euler, [](const B& b) { return Vector3(0, b.headX, b.headX); }},
-            {BonesOf(t, "Neck2"), BendStep::Turn::Euler, [](const B& b) { return Vector3(b.headY, b.headX, b.headX); }},
-            {BonesOf(t, "Neck3"), BendStep::Turn::Euler,
-             [](const B& b) { return Vector3(1.5f * b.headY, b.headX, b.headX); }},
-            {BonesOf(t, "Head"), BendStep::Turn::Euler,
-             [](const B& b) { return Vector3(2 * b.headY, b.headX, b.headX); }}};
+    neck = {
+        {BonesOf(t, "Neck0-1"), BendStep::Turn::Euler, [](const B& b) { return Vector3(0, b.headX, b.headX); }},
+        {BonesOf(t, "Neck2"), BendStep::Turn::Euler, [](const B& b) { return Vector3(b.headY, b.headX, b.headX); }},
+        {BonesOf(t, "Neck3"), BendStep::Turn::Euler,
+         [](const B& b) { return Vector3(1.5f * b.headY, b.headX, b.headX); }},
+        {BonesOf(t, "Head"), BendStep::Turn::Euler, [](const B& b) { return Vector3(2 * b.headY, b.headX, b.headX); }}};
   SetBends(t, std::move(neck), PlainTail(t, "Tail0-8"));
 }
 

@@ -29,7 +29,10 @@ std::vector<StateRow> Plan(bool came) {
 std::vector<SoundRow> Sounds(bool came) {
   const Range loud = came ? Range{0.5f, 0.5f} : Range{0.1f, 0.1f};
   return {
-      {"Swim", true, {0.5f, 0.75f}, {0.1f, 0.1f},
+      {"Swim",
+       true,
+       {0.5f, 0.75f},
+       {0.1f, 0.1f},
        SwimByMedium(came ? "Largesplash" : "Smallsplash", "Waterflush", came ? "Bigstep" : "Smallstep",
                     {loud, {0.1f, 0.1f}, loud}),
        1},
@@ -54,10 +57,14 @@ void CompleteShelledSwimmer(SpeciesTable& t) {
   t.bends = {
       RootBend(2),
       {{"Body"}, BendStep::Turn::Euler, [](const BendInput& b) { return Vector3(0, 0, -b.spineX); }},
-      {{"Tentacles"}, BendStep::Turn::Euler, [](const BendInput& b) { return Vector3(4 * b.spineY, 0, -2 * b.spineX); }},
-      {{"Right0", "Right1", "Right2", "Right3", "Right4", "Right5", "Right6", "Right7", "Right8"}, BendStep::Turn::Euler,
+      {{"Tentacles"},
+       BendStep::Turn::Euler,
+       [](const BendInput& b) { return Vector3(4 * b.spineY, 0, -2 * b.spineX); }},
+      {{"Right0", "Right1", "Right2", "Right3", "Right4", "Right5", "Right6", "Right7", "Right8"},
+       BendStep::Turn::Euler,
        [](const BendInput& b) { return Vector3(0, -b.spineY, -b.spineX); }},
-      {{"Left0", "Left1", "Left2", "Left3", "Left4", "Left5", "Left6", "Left7", "Left8"}, BendStep::Turn::Euler,
+      {{"Left0", "Left1", "Left2", "Left3", "Left4", "Left5", "Left6", "Left7", "Left8"},
+       BendStep::Turn::Euler,
        [](const BendInput& b) { return Vector3(b.spineY, 0, -b.spineX); }},
   };
 }

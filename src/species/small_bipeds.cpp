@@ -29,7 +29,12 @@ std::vector<StateRow> JumpRows(const Jump& j, bool attacks, std::string_view atk
       {{"RunJumpEnd"}, kAlways, Push::Dir, j.run, F::Land, {{"Step", 3}, {"Step", 4}}},
   };
   if (attacks)
-    rows.push_back({{"JumpAtk"}, kAlways, Push::None, 0, F::Attack | F::NoFall, {{atkVoice, 1}, {"Bite", 9}},
+    rows.push_back({{"JumpAtk"},
+                    kAlways,
+                    Push::None,
+                    0,
+                    F::Attack | F::NoFall,
+                    {{atkVoice, 1}, {"Bite", 9}},
                     {{Push::HalfDir, j.run, WhenMove::WalkingOrRunning}}});
   rows.push_back({{"JumpIdle"}, kAlways, Push::None, 0, 0, {}, {{Push::HalfDir, j.run, WhenMove::NotStanding}}});
   return rows;
@@ -57,36 +62,39 @@ struct PlanVoices {
 std::vector<StateRow> JumpingPlan(const PlanVoices& v) {
   std::vector<StateRow> rows = JumpRows({3, 160}, true, "AtkB");
   const std::vector<Cue> runBite = {{v.runBite, 2}, {"Step", 4}, {"Bite", 9}, {"Step", 12}};
-  Append(rows, {
-      {{"Walk"}, kAlways, Push::Forward, 32, 0, {{"Step", 6}, {"Step", 14}}},
-      {{"WalkGrowl"}, kAlways, Push::Forward, 32, 0, {{v.walkGrowl, 2}, {"Step", 6}, {"Step", 14}}},
-      {{"Run"}, kAlways, Push::Forward, 160, F::EaseRoll, {{"Step", 4}, {"Step", 12}}},
-      {{"RunGrowl"}, kAlways, Push::Forward, 160, F::EaseRoll, {{v.runGrowl, 2}, {"Step", 4}, {"Step", 12}}},
-      {{"RunAtk1"}, kAlways, Push::Forward, 160, F::EaseRoll | F::Attack, {{"AtkB", 2}, {"Step", 4}, {"Step", 12}}},
-      {{"RunAtk2"}, Below(0.9f), Push::Forward, 160, F::EaseRoll | F::Attack, runBite},
-      {{"IdleAtk3"}, Between(0.5f, 0.9f), Push::Forward, 160, F::EaseRoll | F::Attack, runBite},
-  });
+  Append(
+      rows,
+      {
+          {{"Walk"}, kAlways, Push::Forward, 32, 0, {{"Step", 6}, {"Step", 14}}},
+          {{"WalkGrowl"}, kAlways, Push::Forward, 32, 0, {{v.walkGrowl, 2}, {"Step", 6}, {"Step", 14}}},
+          {{"Run"}, kAlways, Push::Forward, 160, F::EaseRoll, {{"Step", 4}, {"Step", 12}}},
+          {{"RunGrowl"}, kAlways, Push::Forward, 160, F::EaseRoll, {{v.runGrowl, 2}, {"Step", 4}, {"Step", 12}}},
+          {{"RunAtk1"}, kAlways, Push::Forward, 160, F::EaseRoll | F::Attack, {{"AtkB", 2}, {"Step", 4}, {"Step", 12}}},
+          {{"RunAtk2"}, Below(0.9f), Push::Forward, 160, F::EaseRoll | F::Attack, runBite},
+          {{"IdleAtk3"}, Between(0.5f, 0.9f), Push::Forward, 160, F::EaseRoll | F::Attack, runBite},
+      });
   WalkBack(rows, {"Walk-"}, 32, {{"Step", 6}, {"Step", 13}});
   WalkBack(rows, {"WalkGrowl-"}, 32, {{"Growl", 1}, {"Step", 6}, {"Step", 13}});
   Append(rows, {
-      {{"Strafe-"}, kAlways, Push::Right, 16, 0, {{"Step", 6}, {"Step", 14}}},
-      {{"Strafe+"}, kAlways, Push::Left, 16, 0, {{"Step", 6}, {"Step", 14}}},
-      {{"IdleAtk3"}, kAlways, Push::Zero, 0, F::Attack, {{v.standSnap, 1}}},
-      {{"GroundAtk"}, kAlways, Push::None, 0, F::Attack, {{"AtkB", 2}, {"Bite", 4}}},
-      {{"IdleAtk1", "IdleAtk2"}, kAlways, Push::Zero, 0, F::Attack, {{v.standBite, 2}, {"Bite", 9}}},
-      {{"ToSleep"}, kAlways, Push::None, 0, F::OnReset | F::Constrained, {}},
-      {{"Sleep"}, kAlways, Push::None, 0, F::OnReset | F::Constrained, {{"Repose", 1}}},
-      {{"EatA"}, kAlways, Push::None, 0, F::OnReset | F::Constrained, {{"Food", 1}}},
-      {{"EatB"}, kAlways, Push::None, 0, F::OnReset | F::Constrained, {{"Bite", 3}}},
-      {{"EatC"}, kAlways, Push::None, 0, F::OnReset | (v.pinnedDrinking ? F::Constrained : 0u), {}},
-  });
-  if (v.nibbles) rows.push_back({{"IdleB"}, kAlways, Push::None, 0, 0, {{"AtkB", 1}, {"Bite", 7}, {"Bite", 9}, {"Bite", 11}}});
+                   {{"Strafe-"}, kAlways, Push::Right, 16, 0, {{"Step", 6}, {"Step", 14}}},
+                   {{"Strafe+"}, kAlways, Push::Left, 16, 0, {{"Step", 6}, {"Step", 14}}},
+                   {{"IdleAtk3"}, kAlways, Push::Zero, 0, F::Attack, {{v.standSnap, 1}}},
+                   {{"GroundAtk"}, kAlways, Push::None, 0, F::Attack, {{"AtkB", 2}, {"Bite", 4}}},
+                   {{"IdleAtk1", "IdleAtk2"}, kAlways, Push::Zero, 0, F::Attack, {{v.standBite, 2}, {"Bite", 9}}},
+                   {{"ToSleep"}, kAlways, Push::None, 0, F::OnReset | F::Constrained, {}},
+                   {{"Sleep"}, kAlways, Push::None, 0, F::OnReset | F::Constrained, {{"Repose", 1}}},
+                   {{"EatA"}, kAlways, Push::None, 0, F::OnReset | F::Constrained, {{"Food", 1}}},
+                   {{"EatB"}, kAlways, Push::None, 0, F::OnReset | F::Constrained, {{"Bite", 3}}},
+                   {{"EatC"}, kAlways, Push::None, 0, F::OnReset | (v.pinnedDrinking ? F::Constrained : 0u), {}},
+               });
+  if (v.nibbles)
+    rows.push_back({{"IdleB"}, kAlways, Push::None, 0, 0, {{"AtkB", 1}, {"Bite", 7}, {"Bite", 9}, {"Bite", 11}}});
   Append(rows, {
-      {{"IdleC"}, kAlways, Push::None, 0, 0, {{"Growl", 1}}},
-      {{"IdleD"}, kAlways, Push::None, 0, 0, v.idleD},
-      {{"IdleE"}, kAlways, Push::None, 0, F::OnReset, {{"Bite", 4}, {"Bite", 7}, {"Bite", 9}}},
-      {{"Die-"}, kAlways, Push::None, 0, F::OnReset | F::Revive, {{"AtkA", 1}}},
-  });
+                   {{"IdleC"}, kAlways, Push::None, 0, 0, {{"Growl", 1}}},
+                   {{"IdleD"}, kAlways, Push::None, 0, 0, v.idleD},
+                   {{"IdleE"}, kAlways, Push::None, 0, F::OnReset, {{"Bite", 4}, {"Bite", 7}, {"Bite", 9}}},
+                   {{"Die-"}, kAlways, Push::None, 0, F::OnReset | F::Revive, {{"AtkA", 1}}},
+               });
   return rows;
 }
 
@@ -94,29 +102,31 @@ std::vector<StateRow> CompPlan() {
   std::vector<StateRow> rows = JumpRows({1.5f, 80}, true, "Atk");
   const std::vector<Cue> steps = {{"Step", 8}, {"Step", 9}};
   const std::vector<Cue> runBite = {{"Atk", 2}, {"Step", 4}, {"Bite", 9}, {"Step", 12}};
-  Append(rows, {
-      {{"Walk"}, kAlways, Push::Forward, 20, F::EaseRoll, steps},
-      {{"Run"}, kAlways, Push::Forward, 80, F::EaseRoll, {{"Step", 4}, {"Step", 12}}},
-      {{"RunGrowl"}, kAlways, Push::Forward, 80, F::EaseRoll, {{"Atk", 2}, {"Step", 4}, {"Step", 12}}},
-      {{"RunAtk1"}, kAlways, Push::Forward, 80, F::EaseRoll | F::Attack, {{"Atk", 2}, {"Step", 4}, {"Step", 12}}},
-      {{"RunAtk2"}, Below(0.9f), Push::Forward, 80, F::EaseRoll | F::Attack, runBite},
-      {{"IdleAtk3"}, Between(0.5f, 0.9f), Push::Forward, 80, F::EaseRoll | F::Attack, runBite},
-      {{"Walk-"}, kAlways, Push::Backward, 16, 0, steps},
-      {{"Strafe-"}, kAlways, Push::Right, 16, 0, steps},
-      {{"Strafe+"}, kAlways, Push::Left, 16, 0, steps},
-      {{"IdleAtk3"}, kAlways, Push::Zero, 0, F::Attack, {{"Atk", 1}}},
-      {{"GroundAtk"}, kAlways, Push::None, 0, F::Attack, {{"Atk", 2}, {"Bite", 4}}},
-      {{"IdleAtk1", "IdleAtk2"}, kAlways, Push::Zero, 0, F::Attack, {{"Atk", 2}, {"Bite", 9}}},
-      // No resting voice: it sleeps in silence.
-      {{"ToSleep", "Sleep", "EatA"}, kAlways, Push::None, 0, F::OnReset | F::Constrained, {}},
-      {{"EatB"}, kAlways, Push::None, 0, F::OnReset | F::Constrained, {{"Bite", 3}}},
-      {{"EatC"}, kAlways, Push::None, 0, F::OnReset, {}},
-      {{"IdleB"}, kAlways, Push::None, 0, F::OnReset, {{"Atk", 1}}},
-      {{"IdleC"}, kAlways, Push::None, 0, F::OnReset | F::Constrained, {{"Step", 2}}},
-      {{"IdleD"}, kAlways, Push::None, 0, 0, {{"Growl", 1}}},
-      {{"IdleE"}, kAlways, Push::None, 0, 0, {{"Call", 1}, {"Call", 4}, {"Call", 8}}},
-      {{"Die-"}, kAlways, Push::None, 0, F::OnReset | F::Revive, {{"Atk", 1}}},
-  });
+  Append(
+      rows,
+      {
+          {{"Walk"}, kAlways, Push::Forward, 20, F::EaseRoll, steps},
+          {{"Run"}, kAlways, Push::Forward, 80, F::EaseRoll, {{"Step", 4}, {"Step", 12}}},
+          {{"RunGrowl"}, kAlways, Push::Forward, 80, F::EaseRoll, {{"Atk", 2}, {"Step", 4}, {"Step", 12}}},
+          {{"RunAtk1"}, kAlways, Push::Forward, 80, F::EaseRoll | F::Attack, {{"Atk", 2}, {"Step", 4}, {"Step", 12}}},
+          {{"RunAtk2"}, Below(0.9f), Push::Forward, 80, F::EaseRoll | F::Attack, runBite},
+          {{"IdleAtk3"}, Between(0.5f, 0.9f), Push::Forward, 80, F::EaseRoll | F::Attack, runBite},
+          {{"Walk-"}, kAlways, Push::Backward, 16, 0, steps},
+          {{"Strafe-"}, kAlways, Push::Right, 16, 0, steps},
+          {{"Strafe+"}, kAlways, Push::Left, 16, 0, steps},
+          {{"IdleAtk3"}, kAlways, Push::Zero, 0, F::Attack, {{"Atk", 1}}},
+          {{"GroundAtk"}, kAlways, Push::None, 0, F::Attack, {{"Atk", 2}, {"Bite", 4}}},
+          {{"IdleAtk1", "IdleAtk2"}, kAlways, Push::Zero, 0, F::Attack, {{"Atk", 2}, {"Bite", 9}}},
+          // No resting voice: it sleeps in silence.
+          {{"ToSleep", "Sleep", "EatA"}, kAlways, Push::None, 0, F::OnReset | F::Constrained, {}},
+          {{"EatB"}, kAlways, Push::None, 0, F::OnReset | F::Constrained, {{"Bite", 3}}},
+          {{"EatC"}, kAlways, Push::None, 0, F::OnReset, {}},
+          {{"IdleB"}, kAlways, Push::None, 0, F::OnReset, {{"Atk", 1}}},
+          {{"IdleC"}, kAlways, Push::None, 0, F::OnReset | F::Constrained, {{"Step", 2}}},
+          {{"IdleD"}, kAlways, Push::None, 0, 0, {{"Growl", 1}}},
+          {{"IdleE"}, kAlways, Push::None, 0, 0, {{"Call", 1}, {"Call", 4}, {"Call", 8}}},
+          {{"Die-"}, kAlways, Push::None, 0, F::OnReset | F::Revive, {{"Atk", 1}}},
+      });
   return rows;
 }
 
@@ -124,25 +134,25 @@ std::vector<StateRow> CompPlan() {
 std::vector<StateRow> GalliPlan() {
   std::vector<StateRow> rows = JumpRows({3, 160}, false, "GrowlB");
   Append(rows, {
-      {{"Walk"}, kAlways, Push::Forward, 32, 0, {{"Step", 6}, {"Step", 14}}},
-      {{"WalkGrowl"}, kAlways, Push::Forward, 32, 0, {{"GrowlB", 2}, {"Step", 6}, {"Step", 14}}},
-      {{"Run"}, kAlways, Push::Forward, 160, F::EaseRoll, {{"Step", 4}, {"Step", 12}}},
-      {{"RunGrowl"}, kAlways, Push::Forward, 160, F::EaseRoll, {{"GrowlB", 2}, {"Step", 4}, {"Step", 12}}},
-  });
+                   {{"Walk"}, kAlways, Push::Forward, 32, 0, {{"Step", 6}, {"Step", 14}}},
+                   {{"WalkGrowl"}, kAlways, Push::Forward, 32, 0, {{"GrowlB", 2}, {"Step", 6}, {"Step", 14}}},
+                   {{"Run"}, kAlways, Push::Forward, 160, F::EaseRoll, {{"Step", 4}, {"Step", 12}}},
+                   {{"RunGrowl"}, kAlways, Push::Forward, 160, F::EaseRoll, {{"GrowlB", 2}, {"Step", 4}, {"Step", 12}}},
+               });
   WalkBack(rows, {"Walk-"}, 32, {{"Step", 6}, {"Step", 13}});
   Append(rows, {
-      {{"Strafe-"}, kAlways, Push::Right, 16, 0, {{"Step", 6}, {"Step", 14}}},
-      {{"Strafe+"}, kAlways, Push::Left, 16, 0, {{"Step", 6}, {"Step", 14}}},
-      {{"Sleep"}, kAlways, Push::None, 0, F::OnReset | F::Constrained, {{"Repose", 1}}},
-      {{"SitGrowl"}, kAlways, Push::None, 0, F::Constrained, {{"GrowlB", 3}}},
-      {{"SitIdle", "ToSit"}, kAlways, Push::None, 0, F::Constrained, {}},
-      {{"EatA"}, kAlways, Push::None, 0, F::OnReset, {{"Food", 5}, {"Food", 7}}},
-      {{"EatB"}, kAlways, Push::None, 0, F::OnReset, {{"Step", 3}, {"Step", 6}, {"Step", 11}}},
-      {{"EatC"}, kAlways, Push::None, 0, F::OnReset, {}},
-      {{"IdleC"}, kAlways, Push::None, 0, 0, {{"GrowlB", 4}, {"Bite", 3}, {"Bite", 8}}},
-      {{"IdleD"}, kAlways, Push::None, 0, 0, {{"GrowlA", 1}, {"GrowlA", 4}, {"GrowlA", 8}}},
-      {{"Die-"}, kAlways, Push::None, 0, F::OnReset | F::Revive, {{"GrowlB", 1}}},
-  });
+                   {{"Strafe-"}, kAlways, Push::Right, 16, 0, {{"Step", 6}, {"Step", 14}}},
+                   {{"Strafe+"}, kAlways, Push::Left, 16, 0, {{"Step", 6}, {"Step", 14}}},
+                   {{"Sleep"}, kAlways, Push::None, 0, F::OnReset | F::Constrained, {{"Repose", 1}}},
+                   {{"SitGrowl"}, kAlways, Push::None, 0, F::Constrained, {{"GrowlB", 3}}},
+                   {{"SitIdle", "ToSit"}, kAlways, Push::None, 0, F::Constrained, {}},
+                   {{"EatA"}, kAlways, Push::None, 0, F::OnReset, {{"Food", 5}, {"Food", 7}}},
+                   {{"EatB"}, kAlways, Push::None, 0, F::OnReset, {{"Step", 3}, {"Step", 6}, {"Step", 11}}},
+                   {{"EatC"}, kAlways, Push::None, 0, F::OnReset, {}},
+                   {{"IdleC"}, kAlways, Push::None, 0, 0, {{"GrowlB", 4}, {"Bite", 3}, {"Bite", 8}}},
+                   {{"IdleD"}, kAlways, Push::None, 0, 0, {{"GrowlA", 1}, {"GrowlA", 4}, {"GrowlA", 8}}},
+                   {{"Die-"}, kAlways, Push::None, 0, F::OnReset | F::Revive, {{"GrowlB", 1}}},
+               });
   return rows;
 }
 
@@ -153,8 +163,14 @@ SoundRow Voice(std::string_view name, Range pitch, float volume, std::vector<std
 // Bite, steps and the death thud on the body source, after the species' voices.
 std::vector<SoundRow> WithBody(std::vector<SoundRow> voices, float biteVolume) {
   voices.push_back({"Bite", true, {1, 1.25f}, {biteVolume, biteVolume}, OneOf({"Bite"}), 1});
-  voices.push_back(
-      {"Step", true, {0.75f, 1.25f}, {0.25f, 0.5f}, ByMedium("Waterflush", "Smallsplash", "Smallstep"), 1, false, true});
+  voices.push_back({"Step",
+                    true,
+                    {0.75f, 1.25f},
+                    {0.25f, 0.5f},
+                    ByMedium("Waterflush", "Smallsplash", "Smallstep"),
+                    1,
+                    false,
+                    true});
   voices.push_back({"Die", true, {0.8f, 1}, {1, 1}, WetOrDry("Smallsplash", "Smallstep"), 1, true});
   return voices;
 }

@@ -25,11 +25,11 @@ const SpeciesTable& SpeciesNamed(std::string_view className);
   X(DimoLP) X(PteraLP) X(QuetLP) X(MegaLP)
 // clang-format on
 
-#define VEL_DECLARE_SPECIES(Name)                                          \
-  class Name final : public SpeciesController {                            \
-  public:                                                                  \
-    static constexpr std::string_view kClassName = #Name;                  \
-    Name() : SpeciesController(SpeciesNamed(kClassName)) {}                \
+#define VEL_DECLARE_SPECIES(Name)                           \
+  class Name final : public SpeciesController {             \
+  public:                                                   \
+    static constexpr std::string_view kClassName = #Name;   \
+    Name() : SpeciesController(SpeciesNamed(kClassName)) {} \
   };
 VEL_SPECIES_CLASSES(VEL_DECLARE_SPECIES)
 #undef VEL_DECLARE_SPECIES

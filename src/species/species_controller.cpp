@@ -28,7 +28,8 @@ const char* MediumName(Medium m) {
 
 SpeciesController::SpeciesController(const SpeciesTable& table)
     : table_(&table), bones_(table.bones.size()), clips_(table.clips.size()) {
-  for (size_t i = 0; i < legBones_.size(); ++i) legBones_[i] = table.legs[i].empty() ? -1 : table.BoneIndex(table.legs[i]);
+  for (size_t i = 0; i < legBones_.size(); ++i)
+    legBones_[i] = table.legs[i].empty() ? -1 : table.BoneIndex(table.legs[i]);
   for (const BendStep& step : table.bends) {
     auto& indexes = bendBones_.emplace_back();
     for (std::string_view name : step.bones) {
@@ -115,9 +116,10 @@ void SpeciesController::FixedUpdate() {
         break;
       }
       Debug::LogOnce(LogLevel::Info, table_, "medium", [&] {
-        return Format("[Species] {0}: the {1} medium is not available yet; the body gets no drag, hold or gravity "
-                      "from its controller",
-                      table_->className, MediumName(medium));
+        return Format(
+            "[Species] {0}: the {1} medium is not available yet; the body gets no drag, hold or gravity "
+            "from its controller",
+            table_->className, MediumName(medium));
       });
       break;
   }
@@ -263,8 +265,8 @@ void SpeciesController::Act(const StateRow& row) {
     if (anm) anm->SetFloat("Turn", transform().eulerAngles().y);
   }
   // A flier that may not fly takes none of the flight flags of its gated rows.
-  const bool gatedShut = !GateOpen() && (push == Push::Run || push == Push::Lift || push == Push::Flight ||
-                                         push == Push::Hover);
+  const bool gatedShut =
+      !GateOpen() && (push == Push::Run || push == Push::Lift || push == Push::Flight || push == Push::Hover);
   if (!gatedShut) {
     if (row.flags & RowFlag::Levitate) isOnLevitation = true;
     if (row.flags & RowFlag::Jump) onJump = true;
@@ -309,7 +311,8 @@ void SpeciesController::PlaySound(std::string_view name, int time) {
   // creatures with a second source.
   if (table_->directSounds || !row->needsTwoSources || source.size() >= 2) {
     const float pitch = row->usesFirstPitch ? firstPitch : random.Range(row->pitch.min, row->pitch.max);
-    const float volume = row->volume.min == row->volume.max ? row->volume.min : random.Range(row->volume.min, row->volume.max);
+    const float volume =
+        row->volume.min == row->volume.max ? row->volume.min : random.Range(row->volume.min, row->volume.max);
     if (table_->directSounds)
       PlayOn(*row, pitch, volume);
     else
@@ -334,9 +337,9 @@ void SpeciesController::PlayOn(const SoundRow& row, float pitch, float volume) {
                        ? source[static_cast<size_t>(row.source)].get()
                        : nullptr;
   if (!s) {
-    Debug::LogWarningOnce(this, "source" + std::to_string(row.source),
-                          Format("[Species] {0}: audio source {1} is missing; its sounds are skipped", gameObject().name(),
-                                 row.source));
+    Debug::LogWarningOnce(
+        this, "source" + std::to_string(row.source),
+        Format("[Species] {0}: audio source {1} is missing; its sounds are skipped", gameObject().name(), row.source));
     return;
   }
   // The pitch stays on the source, also when the medium gives no clip.
@@ -373,17 +376,14 @@ int SpeciesController::ChooseClip(const SoundRow& row) const {
       if (isOnWater) return 1;
       if (isOnGround) return 2;
       return -1;
-    case ClipRule::Kind::OnWater:
-      return names.empty() || !isOnWater ? -1 : 0;
-    case ClipRule::Kind::WetOrDry:
-      return names.size() < 2 ? -1 : (isOnWater || isInWater ? 0 : 1);
+    case ClipRule::Kind::OnWater: return names.empty() || !isOnWater ? -1 : 0;
+    case ClipRule::Kind::WetOrDry: return names.size() < 2 ? -1 : (isOnWater || isInWater ? 0 : 1);
     case ClipRule::Kind::SwimByMedium:
       if (isOnWater && isOnGround && set(0)) return 0;
       if (isOnGround && !isInWater && set(2)) return 2;
       if (isOnWater && set(1)) return 1;
       return -1;
-    case ClipRule::Kind::InWaterOr:
-      return names.size() < 2 ? -1 : (isInWater ? 0 : 1);
+    case ClipRule::Kind::InWaterOr: return names.size() < 2 ? -1 : (isInWater ? 0 : 1);
   }
   return -1;
 }
@@ -407,7 +407,8 @@ void SpeciesController::Contact(const Collision& c) {
                      onAttack, onTailAttack, c.gameObject->name());
         break;
       case SpeciesTable::AttackLog::Others:
-        if (other->onAttack) Debug::Log(gameObject().name() + " colisionó con " + c.gameObject->name() + " que está atacando");
+        if (other->onAttack)
+          Debug::Log(gameObject().name() + " colisionó con " + c.gameObject->name() + " que está atacando");
         break;
     }
   }
@@ -426,8 +427,10 @@ void SpeciesController::LateUpdate() {
   // The tip of the snout: Head's first child (the jaw) and, for most, its first child.
   if (Head && Head->childCount() > 0) {
     Transform* jaw = Head->GetChild(0);
-    if (table_->headPosDepth < 2) headPos = jaw->position();
-    else if (jaw->childCount() > 0) headPos = jaw->GetChild(0)->position();
+    if (table_->headPosDepth < 2)
+      headPos = jaw->position();
+    else if (jaw->childCount() > 0)
+      headPos = jaw->GetChild(0)->position();
   }
   // The shell turns over gradually, about the vertical through the creature.
   if (table_->swimming.inverts) {

@@ -44,11 +44,11 @@ struct RosterRow {
   } rotateBone;
   float feetK = 0, gravity = 1;
   // Switches of the physics step that differ between species.
-  bool writesOnGround = true;      // the land medium writes the "OnGround" parameter
-  bool clearsAttack = true;        // onAttack is cleared with the other phase flags
-  bool deadClearsAttack = true;    // a dead creature gets "Attack" false
-  bool keepsDir = false;           // the heading on the ground, for jumps
-  bool logsAttackContacts = false; // writes the attack contact line
+  bool writesOnGround = true;       // the land medium writes the "OnGround" parameter
+  bool clearsAttack = true;         // onAttack is cleared with the other phase flags
+  bool deadClearsAttack = true;     // a dead creature gets "Attack" false
+  bool keepsDir = false;            // the heading on the ground, for jumps
+  bool logsAttackContacts = false;  // writes the attack contact line
   // Fields in declaration order (bones, then the limbs that follow them), and the voices drawn
   // as pain for contacts.
   std::string_view bones, limbs = {}, clips, pain;
@@ -60,9 +60,11 @@ constexpr std::string_view kLargeBipedBones =
 constexpr std::string_view kSmallBipedBones =
     "Spine0-5 Neck0-3 Tail0-11 Arm1 Arm2 Left_Hips Right_Hips Left_Leg Right_Leg Left_Foot0 Right_Foot0";
 constexpr std::string_view kFourLimbs =
-    "Left_Arm0 Right_Arm0 Left_Arm1 Right_Arm1 Left_Hand Right_Hand Left_Hips Right_Hips Left_Leg Right_Leg Left_Foot Right_Foot";
+    "Left_Arm0 Right_Arm0 Left_Arm1 Right_Arm1 Left_Hand Right_Hand Left_Hips Right_Hips Left_Leg Right_Leg Left_Foot "
+    "Right_Foot";
 constexpr std::string_view kWingLimbs =
-    "Right_Wing0 Left_Wing0 Right_Wing1 Left_Wing1 Right_Hand Left_Hand Left_Hips Right_Hips Left_Leg Right_Leg Left_Foot Right_Foot";
+    "Right_Wing0 Left_Wing0 Right_Wing1 Left_Wing1 Right_Hand Left_Hand Left_Hips Right_Hips Left_Leg Right_Leg "
+    "Left_Foot Right_Foot";
 // clang-format off
 const RosterRow kRoster[] = {
   // ---- large bipeds
@@ -384,8 +386,7 @@ const RosterRow kRoster[] = {
 std::array<std::string, 12> LegsOf(Ik ik) {
   switch (ik) {
     case Ik::LgBiped:
-    case Ik::SmBiped:
-      return {"Right_Hips", "Right_Leg", "Right_Foot0", "Left_Hips", "Left_Leg", "Left_Foot0"};
+    case Ik::SmBiped: return {"Right_Hips", "Right_Leg", "Right_Foot0", "Left_Hips", "Left_Leg", "Left_Foot0"};
     case Ik::Quad:
     case Ik::Convex:
       return {"Right_Hips", "Right_Leg",  "Right_Foot", "Left_Hips", "Left_Leg",  "Left_Foot",

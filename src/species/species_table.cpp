@@ -65,7 +65,8 @@ std::vector<std::string> SpeciesTable::Problems() const {
       if ((cue.frame < 0 || cue.frame > 15) && cue.frame != kEveryFrame)
         report("sound '" + std::string(cue.sound) + "' is requested at frame " + std::to_string(cue.frame));
     }
-    if ((row.flags & RowFlag::EaseRoll) && roll.rate == 0 && !roll.byAngT) report("a row eases roll but the species has no roll easing");
+    if ((row.flags & RowFlag::EaseRoll) && roll.rate == 0 && !roll.byAngT)
+      report("a row eases roll but the species has no roll easing");
     if ((row.push == Push::SwimAxis) && swimming.axisBone.empty()) report("a row pushes along a body axis it has not");
   }
   if (!swimming.axisBone.empty() && swimming.axisBone != "Head" && BoneIndex(swimming.axisBone) < 0)

@@ -33,16 +33,16 @@ enum class LookAt { Always, Never, OnGround };
 
 // Where a state row pushes, taken fresh from the body every step.
 enum class Push {
-  None,       // no Move call
-  Zero,       // Move with the zero vector: the body still turns and its drag eases
+  None,  // no Move call
+  Zero,  // Move with the zero vector: the body still turns and its drag eases
   Forward,
   Backward,
   Right,
   Left,
   WorldUp,
-  IdleStop,   // Zero for species that stop in their idles (SpeciesTable::stopInIdles), else None
-  Dir,        // the heading on the ground, `dir` (jumping species)
-  HalfDir,    // half of `dir`
+  IdleStop,  // Zero for species that stop in their idles (SpeciesTable::stopInIdles), else None
+  Dir,       // the heading on the ground, `dir` (jumping species)
+  HalfDir,   // half of `dir`
   // Swimmers: minus the body axis, reversed while swimming inverted.
   SwimAxis,
   // Fliers (FlightConstants): along the forward axis with the row's force, gated by stamina;
@@ -73,19 +73,19 @@ inline constexpr float kLiftStep = 0.02f;
 // Phase flags and other effects of a state row.
 namespace RowFlag {
 inline constexpr unsigned OnReset = 1u << 0;
-inline constexpr unsigned Constrained = 1u << 1;  // isConstrained: pinned (eating, sleeping)
-inline constexpr unsigned Attack = 1u << 2;       // onAttack: the bite counts this step
-inline constexpr unsigned Revive = 1u << 3;       // isDead := false every step of the state
-inline constexpr unsigned EaseRoll = 1u << 4;     // roll eased toward spineX before the push
-inline constexpr unsigned DeathCry = 1u << 5;     // sounds only until the death thud has sounded
-inline constexpr unsigned Jump = 1u << 6;         // onJump := true (a take-off is under way)
-inline constexpr unsigned Land = 1u << 7;         // onJump := false and the vertical velocity := 0
-inline constexpr unsigned NoFall = 1u << 8;       // the vertical velocity never goes below 0
-inline constexpr unsigned TailAttack = 1u << 9;   // onTailAttack: a tail swing is under way
-inline constexpr unsigned Levitate = 1u << 10;    // isOnLevitation: flying clear of the ground
-inline constexpr unsigned InWater = 1u << 11;     // the row holds only while submerged
-inline constexpr unsigned Fall = 1u << 12;        // a fall: lands on water, cries early in the state
-inline constexpr unsigned GroundLift = 1u << 13;  // on the ground, a lift along world up with 50
+inline constexpr unsigned Constrained = 1u << 1;    // isConstrained: pinned (eating, sleeping)
+inline constexpr unsigned Attack = 1u << 2;         // onAttack: the bite counts this step
+inline constexpr unsigned Revive = 1u << 3;         // isDead := false every step of the state
+inline constexpr unsigned EaseRoll = 1u << 4;       // roll eased toward spineX before the push
+inline constexpr unsigned DeathCry = 1u << 5;       // sounds only until the death thud has sounded
+inline constexpr unsigned Jump = 1u << 6;           // onJump := true (a take-off is under way)
+inline constexpr unsigned Land = 1u << 7;           // onJump := false and the vertical velocity := 0
+inline constexpr unsigned NoFall = 1u << 8;         // the vertical velocity never goes below 0
+inline constexpr unsigned TailAttack = 1u << 9;     // onTailAttack: a tail swing is under way
+inline constexpr unsigned Levitate = 1u << 10;      // isOnLevitation: flying clear of the ground
+inline constexpr unsigned InWater = 1u << 11;       // the row holds only while submerged
+inline constexpr unsigned Fall = 1u << 12;          // a fall: lands on water, cries early in the state
+inline constexpr unsigned GroundLift = 1u << 13;    // on the ground, a lift along world up with 50
 inline constexpr unsigned ClearsInvert = 1u << 14;  // onInvert := false (before the revival)
 }  // namespace RowFlag
 
@@ -148,7 +148,9 @@ inline ClipRule OneOf(std::vector<std::string_view> clips) { return {ClipRule::K
 inline ClipRule ByMedium(std::string_view inWater, std::string_view onWater, std::string_view onGround) {
   return {ClipRule::Kind::ByMedium, {inWater, onWater, onGround}, {}};
 }
-inline ClipRule WetOrDry(std::string_view wet, std::string_view dry) { return {ClipRule::Kind::WetOrDry, {wet, dry}, {}}; }
+inline ClipRule WetOrDry(std::string_view wet, std::string_view dry) {
+  return {ClipRule::Kind::WetOrDry, {wet, dry}, {}};
+}
 inline ClipRule SwimByMedium(std::string_view splash, std::string_view flush, std::string_view dry,
                              std::vector<Range> volumes = {}) {
   return {ClipRule::Kind::SwimByMedium, {splash, flush, dry}, std::move(volumes)};
@@ -169,8 +171,8 @@ struct SoundRow {
   Range volume;
   ClipRule clip;
   int source = 0;
-  bool marksDead = false;        // "Die": the creature is marked dead
-  bool usesFirstPitch = false;   // takes the pitch drawn before the name is looked up ("Step")
+  bool marksDead = false;       // "Die": the creature is marked dead
+  bool usesFirstPitch = false;  // takes the pitch drawn before the name is looked up ("Step")
 };
 
 // Values a bone bend reads, taken once at the start of the bone pass.
@@ -199,26 +201,26 @@ struct SwimConstants {
   // Swim pushes by "Move": -1 along a, 1 along -a, 10 and -10 along Head's right axis and its
   // opposite, any other value but 0 along -a.
   float back = 0, forward = 0, side = 0, fast = 0;
-  float airDrag = 1;         // at the surface and in the air
-  bool inverts = false;      // hunting, feeding or fighting, it swims inverted
-  bool alwaysLeavesGround = false;  // "OnGround" false off the ground, alive or dead
+  float airDrag = 1;                         // at the surface and in the air
+  bool inverts = false;                      // hunting, feeding or fighting, it swims inverted
+  bool alwaysLeavesGround = false;           // "OnGround" false off the ground, alive or dead
   std::vector<std::string_view> holdStates;  // submerged, it holds still in these
 };
 
 // The flight model of a flier.
 struct FlightConstants {
-  bool insect = false;      // the insect's air pushes and take-off
-  float k1 = 0, k0 = 0;     // flight push: |Pitch| × k1 + k0 along minus Root's x axis
-  float hoverLift = 0;      // hover: along world up with -hoverLift × Pitch
-  float hoverMove = 100;    // hover: along the "Move" direction
+  bool insect = false;    // the insect's air pushes and take-off
+  float k1 = 0, k0 = 0;   // flight push: |Pitch| × k1 + k0 along minus Root's x axis
+  float hoverLift = 0;    // hover: along world up with -hoverLift × Pitch
+  float hoverMove = 100;  // hover: along the "Move" direction
   // Stamina gate: flies only while stamina is above it.
   bool gated = false;
   float gate = 5;
   float gatedK1 = 0, gatedK0 = 0;  // a gated run aloft flies with this push
   std::string_view alarm;          // the exhausted flier's cry
-  bool wind = false;        // the wind loop on source 2
-  bool rushingAir = false;  // the Sniff2 loop on source 1 while the wind blows
-  std::string_view fallCry; // played on every step early in "Fall"
+  bool wind = false;               // the wind loop on source 2
+  bool rushingAir = false;         // the Sniff2 loop on source 1 while the wind blows
+  std::string_view fallCry;        // played on every step early in "Fall"
   float fallCryBelow = 0.1f;
 };
 
@@ -241,8 +243,8 @@ struct SpeciesBody {
   std::string_view family;  // animator family: assets/Animators/Families/<family>.json
   unsigned abilities = 0;
   float baseMass = 1;
-  float height = 1;   // root (feet) to the first bone
-  float length = 2;   // snout to tail tip
+  float height = 1;  // root (feet) to the first bone
+  float length = 2;  // snout to tail tip
   float width = 0.6f;
   float yawMax = 45, pitchMax = 25, crouchMax = 0;
   int audioSources = 2;
@@ -258,7 +260,7 @@ struct SpeciesTable {
   // ---- Fields, in declaration order: bones, then clips ----
   std::vector<std::string> bones;
   std::vector<std::string> clips;
-  bool keepsDir = false;       // the heading on the ground, `dir` (jumping species)
+  bool keepsDir = false;  // the heading on the ground, `dir` (jumping species)
 
   // ---- Constants handed to the core ----
   Creature::IkType ikType = Creature::IkType::None;
@@ -276,18 +278,18 @@ struct SpeciesTable {
 
   // ---- Physics step ----
   Medium medium = Medium::Land;
-  float gravity = 1;              // ApplyGravity multiplier in the air
-  bool writesOnGround = true;     // the land medium writes the "OnGround" parameter
-  bool clearsAttack = true;       // onAttack is cleared with the other phase flags
-  bool deadClearsAttack = true;   // a dead creature gets "Attack" false
-  bool stopInIdles = false;       // Push::IdleStop rows stop the body with a zero push
-  bool writesDelta = false;       // "Delta" := the heading error `delta`, truncated toward zero
+  float gravity = 1;             // ApplyGravity multiplier in the air
+  bool writesOnGround = true;    // the land medium writes the "OnGround" parameter
+  bool clearsAttack = true;      // onAttack is cleared with the other phase flags
+  bool deadClearsAttack = true;  // a dead creature gets "Attack" false
+  bool stopInIdles = false;      // Push::IdleStop rows stop the body with a zero push
+  bool writesDelta = false;      // "Delta" := the heading error `delta`, truncated toward zero
   struct {
     float gain = 0, rate = 0, limit = 0;  // roll += (spineX × gain - roll) × rate, then ±limit
     bool byAngT = false;                  // the rate is the creature's ang_T (clamped to 0..1)
   } roll;
   std::vector<StateRow> dispatch;
-  bool dispatchBuilt = false;     // false: the species' own states are not built yet
+  bool dispatchBuilt = false;  // false: the species' own states are not built yet
   SwimConstants swimming;
   FlightConstants flight;
 
@@ -309,7 +311,7 @@ struct SpeciesTable {
   // PlaySound picks clip and source itself: no test of the number of audio sources first.
   bool directSounds = false;
   std::vector<std::string> painVoices;  // drawn for every contact
-  bool logsAttackContacts = false;           // "COLISIÓN ATAQUE: ..." while attacking
+  bool logsAttackContacts = false;      // "COLISIÓN ATAQUE: ..." while attacking
   enum class AttackLog {
     Own,        // while this creature attacks
     OwnOrTail,  // while it attacks or swings its tail, both flags in the line
@@ -319,8 +321,8 @@ struct SpeciesTable {
   // ---- Bone pass ----
   std::vector<BendStep> bends;
   Vector3 (*jaw)(const BendInput&) = nullptr;  // the first child of Head, unless dead
-  int headPosDepth = 2;           // headPos: Head's first child, then its first child
-  bool senseWritesOnGround = false;  // "OnGround" := isOnGround after the ground is sensed
+  int headPosDepth = 2;                        // headPos: Head's first child, then its first child
+  bool senseWritesOnGround = false;            // "OnGround" := isOnGround after the ground is sensed
 
   // ---- Template ----
   SpeciesBody body;

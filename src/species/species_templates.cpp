@@ -49,12 +49,14 @@ public:
   struct Node {
     std::string name;
     int parent;
-    Vector3 at;      // root space
+    Vector3 at;        // root space
     Quaternion frame;  // root space
     json components = json::array();
   };
 
-  explicit Skeleton(std::string prefix) { nodes_.push_back({std::move(prefix), -1, Vector3::zero, Quaternion::identity}); }
+  explicit Skeleton(std::string prefix) {
+    nodes_.push_back({std::move(prefix), -1, Vector3::zero, Quaternion::identity});
+  }
 
   int Add(int parent, std::string name, Vector3 at, Quaternion frame) {
     nodes_.push_back({std::move(name), parent, at, frame});
@@ -64,7 +66,8 @@ public:
   // the last (or `parent` for an empty chain).
   int Chain(int parent, const std::string& stem, int last, Vector3 from, Vector3 step, Quaternion frame) {
     int at = parent;
-    for (int i = 0; i <= last; ++i) at = Add(at, stem + std::to_string(i), from + step * static_cast<float>(i + 1), frame);
+    for (int i = 0; i <= last; ++i)
+      at = Add(at, stem + std::to_string(i), from + step * static_cast<float>(i + 1), frame);
     return at;
   }
   Node& operator[](int i) { return nodes_[static_cast<size_t>(i)]; }
@@ -117,7 +120,7 @@ Quaternion Frame(const Vector3& x, const Vector3& y) { return Quaternion::LookRo
 // swings them sideways and one about x nods them. Each leg joint's axes are those its rig
 // bends about; left and right legs are not mirror images in every rig.
 Quaternion RootFrame(const SpeciesTable& t) {
-  if (t.prefix == "Sarco") return Frame(kF, kU);         // swims along Root's right axis
+  if (t.prefix == "Sarco") return Frame(kF, kU);                   // swims along Root's right axis
   if (t.ikType == Creature::IkType::Flying) return Frame(kB, kR);  // -x leads; +y pitches down
   // The swim push leads along minus the axis bone's up axis, and a dive turns Root by minus
   // the body pitch about its x axis: up points back and x left, so the head goes down.
@@ -181,7 +184,8 @@ Skeleton BuildSkeleton(const SpeciesTable& t) {
   s[headCollider].components.push_back(Sphere(0.6f * headSize));
 
   const int tails = LastIndex(t, "Tail");
-  if (tails >= 0) s.Chain(top, "Tail", tails, pelvis, {0, -0.01f * H, -0.45f * L / static_cast<float>(tails + 1)}, axial);
+  if (tails >= 0)
+    s.Chain(top, "Tail", tails, pelvis, {0, -0.01f * H, -0.45f * L / static_cast<float>(tails + 1)}, axial);
 
   // Hind legs: hip, knee and ankle, then what the rig reads below the ankle.
   const float J = 0.12f * H;  // ankle height and toe length of the walking rigs
@@ -278,7 +282,8 @@ Skeleton BuildSkeleton(const SpeciesTable& t) {
     const Vector3 wrist{x, ankleY, top3.z};
     const Quaternion bend = right ? Frame(kF, kR) : Quaternion::identity;
     const float tilt = 10 * Mathf::Deg2Rad;
-    const Quaternion foot = right ? Frame({std::cos(tilt), -std::sin(tilt), 0}, kF) : Frame(kR, {0, std::sin(tilt), std::cos(tilt)});
+    const Quaternion foot =
+        right ? Frame({std::cos(tilt), -std::sin(tilt), 0}, kF) : Frame(kR, {0, std::sin(tilt), std::cos(tilt)});
     const int h = s.Add(shoulder, S + "_Arm0", top3, bend);
     const int k = s.Add(h, S + "_Arm1", elbow, bend);
     const int e = s.Add(k, S + "_Hand", wrist, foot);
@@ -354,7 +359,9 @@ json Prefixed(const json& family, std::string_view prefix) {
   return j;
 }
 
-std::string MaterialPath(const SpeciesTable& t, const char* part) { return "Species/" + std::string(t.prefix) + "/" + part; }
+std::string MaterialPath(const SpeciesTable& t, const char* part) {
+  return "Species/" + std::string(t.prefix) + "/" + part;
+}
 
 // Materials and skin textures of a species, made once per store.
 void AddLooks(Resources& resources, const SpeciesTable& t) {
@@ -365,8 +372,9 @@ void AddLooks(Resources& resources, const SpeciesTable& t) {
   }
   for (int i = 0; i < kSkins + kEyes; ++i) {
     const std::string name = (i < kSkins ? "Skin" + std::to_string(i) : "Eyes" + std::to_string(i - kSkins));
-    resources.AddAsset<Texture>(MaterialPath(t, name.c_str()),
-                                std::shared_ptr<const Texture>(std::make_shared<Texture2D>(std::string(t.prefix) + name, 4, 4)));
+    resources.AddAsset<Texture>(
+        MaterialPath(t, name.c_str()),
+        std::shared_ptr<const Texture>(std::make_shared<Texture2D>(std::string(t.prefix) + name, 4, 4)));
   }
 }
 
@@ -378,8 +386,9 @@ json TemplateJson(const SpeciesTable& t) {
   json renderer = {{"type", "SkinnedMeshRenderer"},
                    {"materials", json::array({MaterialPath(t, "Body"), MaterialPath(t, "Eyes")})},
                    {"rootBone", "./" + s[1].name},
-                   {"localBounds", {{"center", Vec({0, -0.2f * b.height, 0})},
-                                    {"extents", Vec({0.5f * b.width, 0.7f * b.height, 0.5f * b.length})}}}};
+                   {"localBounds",
+                    {{"center", Vec({0, -0.2f * b.height, 0})},
+                     {"extents", Vec({0.5f * b.width, 0.7f * b.height, 0.5f * b.length})}}}};
   // Every bone of the skeleton, so that what draws the skin can follow them.
   json bones = json::array();
   const std::string ownPath = s.PathOf(0) + "/";
@@ -410,9 +419,10 @@ json TemplateJson(const SpeciesTable& t) {
   for (int i = 0; i < b.audioSources; ++i) {
     const std::string name = kSourceNames[std::min(i, 2)];
     sources.push_back("./" + name);
-    sourceObjects.push_back({{"name", name},
-                             {"layer", kCreatureLayer},
-                             {"components", json::array({{{"type", "AudioSource"}, {"playOnAwake", false}, {"spatialBlend", 1}}})}});
+    sourceObjects.push_back(
+        {{"name", name},
+         {"layer", kCreatureLayer},
+         {"components", json::array({{{"type", "AudioSource"}, {"playOnAwake", false}, {"spatialBlend", 1}}})}});
   }
   controller["source"] = sources;
   controller["rend"] = json::array({"./" + std::string(t.prefix)});
@@ -431,12 +441,9 @@ json TemplateJson(const SpeciesTable& t) {
   // Fliers and swimmers get their gravity from their controllers only: a living flier hangs in
   // the air, a swimmer floats under water and is drawn down at the surface.
   const bool ownGravity = t.medium == Medium::Air || !t.swimming.axisBone.empty();
-  json rigidbody = {{"type", "Rigidbody"},
-                    {"mass", b.baseMass},
-                    {"drag", 4},
-                    {"angularDrag", 4},
-                    {"useGravity", !ownGravity},
-                    {"constraints", RigidbodyConstraints::FreezeRotation}};
+  json rigidbody = {
+      {"type", "Rigidbody"}, {"mass", b.baseMass},        {"drag", 4},
+      {"angularDrag", 4},    {"useGravity", !ownGravity}, {"constraints", RigidbodyConstraints::FreezeRotation}};
   json animator = {{"type", "Animator"}, {"controller", SpeciesAnimatorPath(t)}};
   // The body box sits above the legs, clear of the ground the surface hold keeps the feet on.
   const float boxHeight = 0.7f * b.height;
@@ -467,7 +474,8 @@ std::string SpeciesClipPath(std::string_view field) {
   size_t digits = field.size();
   while (digits > 0 && std::isdigit(static_cast<unsigned char>(field[digits - 1]))) --digits;
   if (digits > 0 && digits < field.size())
-    if (const SpeciesTable* owner = FindSpecies(field.substr(0, digits)); owner && owner->prefix == field.substr(0, digits))
+    if (const SpeciesTable* owner = FindSpecies(field.substr(0, digits));
+        owner && owner->prefix == field.substr(0, digits))
       return std::string(owner->prefix) + "/" + std::string(field);
   return "Common/" + std::string(field);
 }

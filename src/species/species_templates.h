@@ -41,7 +41,7 @@ std::shared_ptr<AnimatorController> MakeSpeciesAnimator(Resources& resources, co
                                                         std::string* error);
 
 // Store paths of a species' assets.
-std::string SpeciesAnimatorPath(const SpeciesTable& species);          // "Species/Rex"
-std::string SpeciesClipPath(std::string_view field);       // "Rex/Rex1", "Common/Bigstep"
+std::string SpeciesAnimatorPath(const SpeciesTable& species);  // "Species/Rex"
+std::string SpeciesClipPath(std::string_view field);           // "Rex/Rex1", "Common/Bigstep"
 
 }  // namespace vel

@@ -40,7 +40,11 @@ std::vector<StateRow> SprawlingPlan(bool sarco) {
       {{"Strafe1+", "Strafe2-"}, kAlways, Push::Left, f.side, 0, steps},
       {{"EatA"}, kAlways, Push::None, 0, F::OnReset | F::Constrained, {{"Food", 4}}},
       {{"Idle1B", "Idle2B"}, kAlways, Push::None, 0, 0, {{"Growl", 1}}},
-      {{"Idle1C"}, kAlways, Push::None, 0, 0,
+      {{"Idle1C"},
+       kAlways,
+       Push::None,
+       0,
+       0,
        sarco ? std::vector<Cue>{{"Growl", 1}} : std::vector<Cue>{{"Sniff", 4}, {"Sniff", 7}, {"Sniff", 10}}},
       {{"Idle2C"}, kAlways, Push::None, 0, F::OnReset, {{"Sniff", 1}}},
       {{"Die1-", "Die2-"}, kAlways, Push::None, 0, F::Constrained | F::Revive, {{"Growl", 3}}},
@@ -74,8 +78,7 @@ std::vector<SoundRow> SprawlingSounds(bool sarco) {
   const Range usual{1, 1.25f};
   const float voice = sarco ? 0.75f : 1.0f;
   std::vector<SoundRow> rows = {
-      {"Growl", false, usual, {voice, voice},
-       sarco ? OneOf({"Sarco3"}) : OneOf({"Dime1", "Dime3", "Dime4"}), 0},
+      {"Growl", false, usual, {voice, voice}, sarco ? OneOf({"Sarco3"}) : OneOf({"Dime1", "Dime3", "Dime4"}), 0},
       {"Atk", false, usual, {voice, voice}, sarco ? OneOf({"Sarco1", "Sarco2"}) : OneOf({"Dime2"}), 0},
       {"Bite", true, {0.75f, 1}, sarco ? Range{1, 1} : Range{0.5f, 0.5f}, OneOf({"Bite"}), 1},
       {"Sniff", false, usual, {0.5f, 0.5f}, OneOf({"Sniff2"}), 0},
@@ -101,7 +104,10 @@ void CompleteSprawlingWalker(SpeciesTable& t) {
   using Along = SpeciesTable::SwimPush::Along;
   if (sarco) {
     // Forward and back along the body, "turning" values up and down along the head.
-    t.swim.byMove = {{-1, Along::Root, -20}, {1, Along::Root, 40}, {10, Along::HeadUp, -20}, {-10, Along::HeadUp, 20},
+    t.swim.byMove = {{-1, Along::Root, -20},
+                     {1, Along::Root, 40},
+                     {10, Along::HeadUp, -20},
+                     {-10, Along::HeadUp, 20},
                      {0, Along::None, 0}};
     t.swim.otherwise = {0, Along::Root, 100};
     t.swim.keepsPitchIn = "SwimEat";

@@ -14,8 +14,8 @@ using swimmer::kSwimEveryFrame;
 struct SwimmerKind {
   std::string_view prefix;
   SwimConstants swim;
-  float crawl;                 // the push of the stranded state "OnGround"
-  std::string_view splash;     // splash clip on the water surface by the shore
+  float crawl;              // the push of the stranded state "OnGround"
+  std::string_view splash;  // splash clip on the water surface by the shore
 };
 
 // Axis bone; "Move" -1, 1, ±10 and other forces; air drag. Then the crawl force and the splash.
@@ -87,7 +87,8 @@ std::vector<SoundRow> Sounds(const SwimmerKind& k) {
 std::vector<BendStep> Bends(std::string_view p) {
   using namespace swimmer;
   if (Glider(p))
-    return {RootBend(p == "Ichthy" ? 3 : 0), FrontBend({"Neck0", "Neck1", "Neck2", "Head", "Spine0", "Spine1", "Spine2", "Spine3"}),
+    return {RootBend(p == "Ichthy" ? 3 : 0),
+            FrontBend({"Neck0", "Neck1", "Neck2", "Head", "Spine0", "Spine1", "Spine2", "Spine3"}),
             TailBend({"Tail0", "Tail1", "Tail2", "Tail3", "Tail4", "Tail5", "Tail6", "Tail7", "Tail8"})};
   if (Crawler(p))
     return {RootBend(6),

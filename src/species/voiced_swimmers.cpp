@@ -46,7 +46,11 @@ std::vector<StateRow> MosaPlan() {
       {{"Swim", "SwimGlide", "Swim-", "SwimFast"}, kAlways, Push::None, 0, 0, {kSwimEveryFrame}},
       {{"SwimGrowl", "SwimFastGrowl"}, kAlways, Push::None, 0, 0, {{"Growl", 2}, kSwimEveryFrame}},
       {{"SwimFastAtk"}, kAlways, Push::None, 0, F::Attack, {{"Growl", 2}, {"Bite", 10}, {"Atk", 11}, kSwimEveryFrame}},
-      {{"SwimAtk"}, kAlways, Push::None, 0, F::Attack,
+      {{"SwimAtk"},
+       kAlways,
+       Push::None,
+       0,
+       F::Attack,
        {{"Atk", 2}, {"Bite", 3}, {"Bite", 8}, {"Atk", 9}, kSwimEveryFrame}},
       {{"OnGround"}, kAlways, Push::Forward, 60, 0, {{"Swim", 5}, {"Swim", 10}}},
       {{"IdleB"}, kAlways, Push::None, 0, 0, {{"Growl", 2}}},
@@ -78,8 +82,8 @@ std::vector<StateRow> ArchePlan() {
 
 // PlesioLP and MosaLP: the voices, then the eating, biting and swimming sounds.
 std::vector<SoundRow> VoicedSounds(bool plesio) {
-  const std::vector<std::string_view> voices =
-      plesio ? std::vector<std::string_view>{"Plesio1", "Plesio2", "Plesio3"} : std::vector<std::string_view>{"Mosa3", "Mosa4"};
+  const std::vector<std::string_view> voices = plesio ? std::vector<std::string_view>{"Plesio1", "Plesio2", "Plesio3"}
+                                                      : std::vector<std::string_view>{"Mosa3", "Mosa4"};
   std::vector<SoundRow> rows = {
       {"Growl", false, plesio ? Range{0.5f, 0.75f} : Range{1, 1.5f}, {0.5f, 0.5f}, OneOf(voices), 0},
       {"Call", false, plesio ? Range{0.4f, 0.6f} : Range{0.8f, 1.2f}, plesio ? Range{0.7f, 0.7f} : Range{0.8f, 0.8f},
@@ -95,8 +99,12 @@ std::vector<SoundRow> VoicedSounds(bool plesio) {
 
 std::vector<SoundRow> ArcheSounds() {
   return {
-      {"Swim", true, {0.75f, 1}, {0.1f, 0.1f},
-       SwimByMedium("Medsplash", "Waterflush", "Slip", {{0.25f, 0.25f}, {0.1f, 0.1f}, {0.25f, 0.25f}}), 1},
+      {"Swim",
+       true,
+       {0.75f, 1},
+       {0.1f, 0.1f},
+       SwimByMedium("Medsplash", "Waterflush", "Slip", {{0.25f, 0.25f}, {0.1f, 0.1f}, {0.25f, 0.25f}}),
+       1},
       {"Bite", true, {0.25f, 0.5f}, {0.1f, 0.1f}, OneOf({"Bite"}), 1},
       {"Growl", false, {1, 1.5f}, {0.1f, 0.1f}, OneOf({"Arche1", "Arche2"}), 0},
       {"Food", false, {1, 1.5f}, {0.1f, 0.1f}, OneOf({"Swallow"}), 0},
@@ -110,7 +118,8 @@ void CompleteVoicedSwimmer(SpeciesTable& t) {
   using namespace swimmer;
   t.dispatchBuilt = true;
   t.jaw = JawDown;
-  const std::vector<std::string_view> tail9{"Tail0", "Tail1", "Tail2", "Tail3", "Tail4", "Tail5", "Tail6", "Tail7", "Tail8"};
+  const std::vector<std::string_view> tail9{"Tail0", "Tail1", "Tail2", "Tail3", "Tail4",
+                                            "Tail5", "Tail6", "Tail7", "Tail8"};
   if (t.prefix == "Plesio") {
     t.swimming = swimmer::Swim("Neck0", 40, 40, 20, 100, 1);
     t.dispatch = PlesioPlan();
@@ -131,8 +140,10 @@ void CompleteVoicedSwimmer(SpeciesTable& t) {
     t.swimming.holdStates = {"ToHide", "ToHide-"};
     t.dispatch = ArchePlan();
     t.sounds = ArcheSounds();
-    t.bends = {RootBend(3), FrontBend({"Neck0", "Neck1", "Neck2"}),
-               {{"Head"}, BendStep::Turn::Euler, [](const BendInput& b) { return Vector3(b.spineY, 0, 2 * b.spineX); }}};
+    t.bends = {
+        RootBend(3), FrontBend({"Neck0", "Neck1", "Neck2"}), {{"Head"}, BendStep::Turn::Euler, [](const BendInput& b) {
+                                                                return Vector3(b.spineY, 0, 2 * b.spineX);
+                                                              }}};
   }
 }
 

@@ -70,8 +70,9 @@ public:
   }
 
 private:
-  static constexpr const char* kOverflows[] = {"1e400", "-1e400", "1e39", "-1e39", "99999999999999999999",
-                                               "2147483648", "-2147483649", "1e9", "100000", "-1", "0", "1e-400"};
+  static constexpr const char* kOverflows[] = {"1e400",      "-1e400",      "1e39", "-1e39",  "99999999999999999999",
+                                               "2147483648", "-2147483649", "1e9",  "100000", "-1",
+                                               "0",          "1e-400"};
   static constexpr const char* kKinds[] = {"12", "null", "{}", "[]", "true", "-7.5", "\"\""};
 
   size_t Pick(size_t n) { return n ? std::uniform_int_distribution<size_t>(0, n - 1)(random_) : 0; }

@@ -311,7 +311,8 @@ TEST_F(AccountTest, SignInWithTheRightAndAWrongPassword) {
   EXPECT_EQ(w->db.GetOroValue(), 300);
   EXPECT_EQ(w->db.GetSilverValue(), 45);
   EXPECT_EQ(w->db.GetPurchasedPlayers(), (std::vector<std::string>{"RexLP", "QuetLP"}));
-  EXPECT_EQ(events.entries, (std::vector<std::string>{"loaded:2", "login:true", "user:" + nickname, "user:" + nickname}));
+  EXPECT_EQ(events.entries,
+            (std::vector<std::string>{"loaded:2", "login:true", "user:" + nickname, "user:" + nickname}));
   for (const char* key : {"TempUserNickname", "TempUserOro", "TempUserSilver", "PurchasedPlayers"})
     EXPECT_FALSE(w->prefs().HasKey(key)) << key;
   EXPECT_EQ(w->stores.secureStore()->Get("SavedEmail"), std::optional<std::string>(email));
@@ -338,7 +339,8 @@ TEST_F(AccountTest, AnEmptyUnlockedListIsWarnedAboutAtSignIn) {
   SignIn(*w, "a");
   ASSERT_TRUE(w->db.isLoggedIn());
   EXPECT_TRUE(w->db.GetPurchasedPlayers().empty());
-  EXPECT_TRUE(log.Contains(LogLevel::Warning, "[PURCHASE SYSTEM] No se encontró comilla de cierre para purchased_players"));
+  EXPECT_TRUE(
+      log.Contains(LogLevel::Warning, "[PURCHASE SYSTEM] No se encontró comilla de cierre para purchased_players"));
   EXPECT_FALSE(log.ContainsSubstring("Campo 'purchased_players' no encontrado"));
 }
 

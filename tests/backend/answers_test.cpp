@@ -17,12 +17,8 @@ TEST(TextList, SplitsTrimsAndDropsEmptyPieces) {
     std::vector<std::string> items;
   };
   const Case cases[] = {
-      {"", {}},
-      {"RexLP", {"RexLP"}},
-      {"RexLP,QuetLP", {"RexLP", "QuetLP"}},
-      {" a , ,b,, ", {"a", "b"}},
-      {",,,", {}},
-      {"\ta\n,b ", {"a", "b"}},
+      {"", {}},    {"RexLP", {"RexLP"}},     {"RexLP,QuetLP", {"RexLP", "QuetLP"}}, {" a , ,b,, ", {"a", "b"}},
+      {",,,", {}}, {"\ta\n,b ", {"a", "b"}},
   };
   for (const Case& c : cases) EXPECT_EQ(SplitTextList(c.text), c.items) << c.text;
   EXPECT_EQ(JoinTextList({"a", "b", "c"}), "a,b,c");
@@ -42,8 +38,9 @@ TEST(Query, FilterValuesCannotChangeTheQuery) {
 }
 
 TEST(Bodies, MembersInOrderAndTextEscaped) {
-  EXPECT_EQ(RegistrationBody("Rex", 120, 40, "a@b.co", "-12", "A,B"),
-            R"({"nickname":"Rex","oro":120,"silver":40,"email":"a@b.co","password_hash":"-12","purchased_players":"A,B"})");
+  EXPECT_EQ(
+      RegistrationBody("Rex", 120, 40, "a@b.co", "-12", "A,B"),
+      R"({"nickname":"Rex","oro":120,"silver":40,"email":"a@b.co","password_hash":"-12","purchased_players":"A,B"})");
   EXPECT_EQ(BalanceBody(5, 6, std::string("A")), R"({"oro":5,"silver":6,"purchased_players":"A"})");
   EXPECT_EQ(BalanceBody(5, 6, std::nullopt), R"({"oro":5,"silver":6})");
   const std::string body = RegistrationBody("q\"b\\s\x01", 0, 0, "e", "h", "");
@@ -98,12 +95,12 @@ TEST(ManualBalanceReading, TakesTheTextUpToTheNextCommaOrBrace) {
   };
   const Case cases[] = {
       {R"([{"oro":12,"silver":30}])", 12, 30, true},
-      {R"([{"silver":30,"oro":5}])", 5, 30, true},           // last member: up to the brace
-      {R"([{"oro":null,"silver":8}])", -1, 8, true},         // null does not parse: unchanged
+      {R"([{"silver":30,"oro":5}])", 5, 30, true},    // last member: up to the brace
+      {R"([{"oro":null,"silver":8}])", -1, 8, true},  // null does not parse: unchanged
       {R"([{"oro": -7 ,"silver":1}])", -7, 1, true},
-      {R"([{"oro":2147483648,"silver":1}])", -1, 1, true},   // beyond 32 bits: unchanged
-      {R"([{"nickname":"x"}])", -1, -1, true},               // absent: unchanged
-      {R"("oro":5)", -1, -1, false},                         // no "," or "}": nothing changes
+      {R"([{"oro":2147483648,"silver":1}])", -1, 1, true},  // beyond 32 bits: unchanged
+      {R"([{"nickname":"x"}])", -1, -1, true},              // absent: unchanged
+      {R"("oro":5)", -1, -1, false},                        // no "," or "}": nothing changes
   };
   for (const Case& c : cases) {
     int oro = -1, silver = -1;
@@ -125,7 +122,7 @@ TEST(PurchasedPlayersReading, JsonStringFirstTextScanAsFallback) {
   const Case cases[] = {
       {R"([{"id":1,"purchased_players":"RexLP, QuetLP"}])", O::Read, {"RexLP", "QuetLP"}},
       {R"([{"id":1,"purchased_players":""}])", O::NoClosingQuote, {}},  // the text scan's case for an empty value
-      {R"([{"id":1, "purchased_players": ""}])", O::Read, {}},         // spaced: the scan walks an empty value
+      {R"([{"id":1, "purchased_players": ""}])", O::Read, {}},          // spaced: the scan walks an empty value
       {R"([{"id":1,"purchased_players":null}])", O::Missing, {}},
       {R"([{"id":1}])", O::Missing, {}},
       {R"([{"id":1, "purchased_players": "A,B"}])", O::Read, {"A", "B"}},  // spaced JSON: the whole list

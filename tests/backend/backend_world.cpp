@@ -38,8 +38,10 @@ std::string RunCommand(const std::string& command, int* status) {
 std::string Quote(const std::string& s) {
   std::string out = "'";
   for (char c : s) {
-    if (c == '\'') out += "'\\''";
-    else out += c;
+    if (c == '\'')
+      out += "'\\''";
+    else
+      out += c;
   }
   return out + "'";
 }
@@ -75,10 +77,11 @@ std::optional<std::vector<AccountRow>> ReadRows(const StackAddress& stack, const
                                                 const std::string& value) {
   const std::string query =
       "SELECT coalesce(json_agg(r ORDER BY r.id), '[]') FROM (SELECT id, nickname, oro, silver, email, "
-      "password_hash, purchased_players FROM users WHERE " + column + " = :'value') r";
+      "password_hash, purchased_players FROM users WHERE " +
+      column + " = :'value') r";
   int status = 0;
-  const std::string out = RunCommand("echo " + Quote(query) + " | " + stack.environment + " " +
-                                         DatabaseScript("sql") + " -qAt -v value=" + Quote(value) + " 2>/dev/null",
+  const std::string out = RunCommand("echo " + Quote(query) + " | " + stack.environment + " " + DatabaseScript("sql") +
+                                         " -qAt -v value=" + Quote(value) + " 2>/dev/null",
                                      &status);
   std::vector<AccountRow> rows;
   if (status != 0 || !JsonHelper::FromJson(out, rows)) return std::nullopt;
@@ -270,8 +273,8 @@ int CreateAccount(const StackAddress& stack, const std::string& nickname, const 
 
 bool PatchRow(const StackAddress& stack, int id, const std::string& body) {
   HttpClient client;
-  WebRequest request = MakeDatabaseRequest({stack.url, stack.key},
-                                           {HttpMethod::Patch, "users", EqFilter("id", id), body, 10, false});
+  WebRequest request =
+      MakeDatabaseRequest({stack.url, stack.key}, {HttpMethod::Patch, "users", EqFilter("id", id), body, 10, false});
   client.Send(request);
   return WaitAll(client, 15) && request.result() == WebRequestResult::Success;
 }
@@ -291,14 +294,12 @@ EventLog::~EventLog() {
 void EventLog::Attach(DatabaseManager& db) {
   db_ = Ref<DatabaseManager>(&db);
   db.OnLoginStateChanged.Add(this, 1, [this](bool v) { entries.push_back(v ? "login:true" : "login:false"); });
-  db.OnUserDataUpdated.Add(this, 2, [this](const UserRef& u) {
-    entries.push_back(u ? "user:" + u->nickname : std::string("user:null"));
-  });
+  db.OnUserDataUpdated.Add(
+      this, 2, [this](const UserRef& u) { entries.push_back(u ? "user:" + u->nickname : std::string("user:null")); });
   db.OnError.Add(this, 3, [this](const std::string& e) { entries.push_back("error:" + e); });
   db.OnConnectionStateChanged.Add(this, 4, [this](bool v) { entries.push_back(v ? "online:true" : "online:false"); });
-  db.OnPlayerPurchaseChanged.Add(this, 5, [this](const std::string& n, bool v) {
-    entries.push_back("purchase:" + n + (v ? ":true" : ":false"));
-  });
+  db.OnPlayerPurchaseChanged.Add(
+      this, 5, [this](const std::string& n, bool v) { entries.push_back("purchase:" + n + (v ? ":true" : ":false")); });
   db.OnPurchasedPlayersLoaded.Add(this, 6, [this](const std::vector<std::string>& names) {
     entries.push_back("loaded:" + std::to_string(names.size()));
   });

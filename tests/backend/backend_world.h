@@ -19,7 +19,7 @@ namespace vel::test {
 struct StackAddress {
   std::string url;
   std::string key;
-  std::string error;  // why the stack could not be had
+  std::string error;        // why the stack could not be had
   std::string environment;  // shell assignments that name the stack to its scripts (sql)
   bool ok() const { return error.empty(); }
 };
@@ -30,12 +30,12 @@ const StackAddress& SharedStack();
 
 // Without a stack the integration tests fail: a missing stack must not pass as green. Set
 // VELDARRA_SKIP_DB_TESTS=1 to skip them on a machine that cannot run the stack.
-#define VELDARRA_REQUIRE_STACK(address)                                             \
-  do {                                                                              \
-    if (!(address).ok()) {                                                          \
-      if (::vel::test::SkipWithoutStack()) GTEST_SKIP() << (address).error;          \
-      FAIL() << "the database stack is not available: " << (address).error;         \
-    }                                                                               \
+#define VELDARRA_REQUIRE_STACK(address)                                     \
+  do {                                                                      \
+    if (!(address).ok()) {                                                  \
+      if (::vel::test::SkipWithoutStack()) GTEST_SKIP() << (address).error; \
+      FAIL() << "the database stack is not available: " << (address).error; \
+    }                                                                       \
   } while (false)
 bool SkipWithoutStack();
 

@@ -25,8 +25,8 @@ TEST(QueueSums, AddsAndSpendsPerCurrency) {
       {Ops({}), 0, 0, false, false},
       {Ops({{"oro_add", 10}, {"oro_spend", 10}}), 0, 0, false, false},  // cancels: nothing to send
       {Ops({{"oro_add", 10}, {"silver_spend", 3}, {"silver_add", 1}}), 10, -2, false, true},
-      {Ops({{"purchase_sync", 2}}), 0, 0, true, true},                  // a list sync alone is sent
-      {Ops({{"bogus", 50}, {"oro_add", 1}}), 1, 0, false, true},        // unknown types count nothing
+      {Ops({{"purchase_sync", 2}}), 0, 0, true, true},            // a list sync alone is sent
+      {Ops({{"bogus", 50}, {"oro_add", 1}}), 1, 0, false, true},  // unknown types count nothing
       // Sums beyond 32 bits neither wrap nor cancel by accident.
       {Ops({{"oro_add", kMax}, {"oro_add", kMax}, {"oro_add", 2}}), 2 * std::int64_t{kMax} + 2, 0, false, true},
   };
@@ -68,24 +68,21 @@ TEST(Reconcile, NothingCountedTwiceNothingLost) {
   const Case cases[] = {
       {"nothing arrived: the device's state", Changes(Row(100, 10), Row(130, 5)), Row(100, 10), Row(130, 5)},
       {"everything arrived: unchanged", Changes(Row(100, 10), Row(130, 5), {Row(130, 5)}), Row(130, 5), Row(130, 5)},
-      {"the same change made elsewhere: ours on top", Changes(Row(100, 10), Row(150, 10)), Row(150, 10),
-       Row(200, 10)},
+      {"the same change made elsewhere: ours on top", Changes(Row(100, 10), Row(150, 10)), Row(150, 10), Row(200, 10)},
       {"a later write failed, an earlier one arrived", Changes(Row(100, 10), Row(160, 10), {Row(130, 10)}),
        Row(130, 10), Row(160, 10)},
-      {"an earlier write arrived: the device's state",
-       Changes(Row(100, 10), Row(150, 5), {Row(130, 5), Row(140, 5)}), Row(130, 5), Row(150, 5)},
+      {"an earlier write arrived: the device's state", Changes(Row(100, 10), Row(150, 5), {Row(130, 5), Row(140, 5)}),
+       Row(130, 5), Row(150, 5)},
       {"changed elsewhere: the unsent difference on top", Changes(Row(100, 10), Row(130, 5)), Row(400, 20),
        Row(430, 15)},
-      {"changed elsewhere below the spend: not negative", Changes(Row(100, 10), Row(100, 0)), Row(100, 4),
-       Row(100, 0)},
+      {"changed elsewhere below the spend: not negative", Changes(Row(100, 10), Row(100, 0)), Row(100, 4), Row(100, 0)},
       {"lists: the device's when the row shows ours", Changes(Row(1, 1, "A"), Row(1, 1, "A,B")), Row(1, 1, "A"),
        Row(1, 1, "A,B")},
       {"lists: merged when changed elsewhere", Changes(Row(1, 1, "A,C"), Row(1, 1, "A,B")), Row(1, 1, "A,C,D"),
        Row(1, 1, "A,D,B")},
       {"lists: order does not matter", Changes(Row(1, 1, "A,B"), Row(1, 1, "A,B,C")), Row(1, 1, "B,A"),
        Row(1, 1, "A,B,C")},
-      {"list not known on the device: the row's", Changes(Row(1, 1, "A"), Row(2, 1)), Row(1, 1, "A"),
-       Row(2, 1, "A")},
+      {"list not known on the device: the row's", Changes(Row(1, 1, "A"), Row(2, 1)), Row(1, 1, "A"), Row(2, 1, "A")},
   };
   for (const Case& c : cases) {
     const RowState r = Reconcile(c.changes, c.row);

@@ -57,7 +57,7 @@ TEST_F(FaultRunTest, ChangesQueuedDuringAnOutageArriveOnceAfterAQuitAndARestart)
     db.AddOro(5);
     db.SetPlayerPurchased("RexLP", true);  // its immediate update fails: offline, list sync queued
     ASSERT_TRUE(w->StepUntil([&] { return !db.isOnline(); }));
-    db.AddSilver(7);  // the fifth queued change: skipped while offline
+    db.AddSilver(7);    // the fifth queued change: skipped while offline
     db.ForceSyncNow();  // asked for: nothing is sent while offline
     w->StepFor(35);     // a periodic turn: nothing sent either
     ASSERT_TRUE(w->Settle());
@@ -105,7 +105,7 @@ TEST_F(FaultRunTest, ChangesQueuedDuringAnOutageArriveOnceAfterAQuitAndARestart)
     }
     ASSERT_EQ(Row().oro, 1035);
     w->db.AddOro(1);  // and one more change that is not sent before the quit
-  }  // quit before the answer is seen
+  }                   // quit before the answer is seen
 
   // --- Third run: what arrived is not counted twice, what did not is sent once.
   const int patchesBefore = stack.CountAccessLogLines("\"PATCH /rest/v1/users\"");
@@ -120,7 +120,8 @@ TEST_F(FaultRunTest, ChangesQueuedDuringAnOutageArriveOnceAfterAQuitAndARestart)
   EXPECT_EQ(w->db.GetOroValue(), 1036);
   EXPECT_FALSE(w->db.HasUnsentChanges(id));
   EXPECT_TRUE(w->db.pendingUpdates().empty());
-  EXPECT_EQ(stack.CountAccessLogLines("\"PATCH /rest/v1/users\""), patchesBefore + 1) << "one write, for the one change";
+  EXPECT_EQ(stack.CountAccessLogLines("\"PATCH /rest/v1/users\""), patchesBefore + 1)
+      << "one write, for the one change";
 }
 
 TEST_F(FaultRunTest, AFailedUpdateIsRetriedAndASignOutKeepsWhatWasNotSent) {
@@ -134,7 +135,7 @@ TEST_F(FaultRunTest, AFailedUpdateIsRetriedAndASignOutKeepsWhatWasNotSent) {
   db.AddOro(10);
   db.ForceSyncNow();  // still counted online: the update is sent and fails
   ASSERT_TRUE(db.isBatchUpdateRunning());
-  db.AddSilver(4);    // queued while the update is in flight
+  db.AddSilver(4);  // queued while the update is in flight
   ASSERT_TRUE(w->StepUntil([&] { return !db.isBatchUpdateRunning(); }));
   ASSERT_EQ(db.pendingUpdates().size(), 2u);
   EXPECT_EQ(db.pendingUpdates()[0].type, "silver_add");  // the taken one goes back behind it

@@ -21,10 +21,10 @@ TEST(PasswordHash, MatchesStoredAccountTexts) {
       {"", "371857150"},
       {"a", "372029373"},
       {"secreto123jugador@example.com", "707993324"},
-      {"contraseñaÑandú@correo.es", "105360257"},                 // two-byte UTF-8, one unit each
-      {"\xF0\x9F\xA6\x96", "-1475265862"},                        // outside the BMP: a surrogate pair
-      {"Pa55wordraptor.rex@mail.com", "-1841892294"},             // negative keeps its sign
-      {std::string("a\0bc", 4), "372029373"},                     // the walk ends at the first 0 unit
+      {"contraseñaÑandú@correo.es", "105360257"},      // two-byte UTF-8, one unit each
+      {"\xF0\x9F\xA6\x96", "-1475265862"},             // outside the BMP: a surrogate pair
+      {"Pa55wordraptor.rex@mail.com", "-1841892294"},  // negative keeps its sign
+      {std::string("a\0bc", 4), "372029373"},          // the walk ends at the first 0 unit
   };
   for (const Case& c : cases) EXPECT_EQ(DatabaseManager::GetSimpleHash(c.input), c.hash) << c.input;
 }
@@ -44,7 +44,7 @@ TEST(EmailCheck, NeedsAtSignDotAndMoreThanFourCharacters) {
     const char* email;
     bool valid;
   };
-  const Case cases[] = {{"ana@mail.com", true}, {"a@b.c", true}, {"a@b.", false},
+  const Case cases[] = {{"ana@mail.com", true}, {"a@b.c", true},        {"a@b.", false},
                         {"anamail.com", false}, {"ana@mailcom", false}, {"", false}};
   for (const Case& c : cases) EXPECT_EQ(DatabaseManager::IsValidEmail(c.email), c.valid) << c.email;
 }

@@ -93,12 +93,27 @@ TEST(RequestForm, EachKindCarriesItsHeadersAndBody) {
   };
   const Case cases[] = {
       {"network check", true, {}, "HEAD /rest/v1/ HTTP/1.1", false, false, false},
-      {"reading", false, {HttpMethod::Get, "users", "id=eq.3&select=oro,silver", std::nullopt, 10, false},
-       "GET /rest/v1/users?id=eq.3&select=oro,silver HTTP/1.1", true, false, false},
-      {"row creation", false, {HttpMethod::Post, "users", "", std::string(R"({"a":1})"), 0, true},
-       "POST /rest/v1/users HTTP/1.1", true, true, true},
-      {"row update", false, {HttpMethod::Patch, "users", "id=eq.3", std::string(R"({"oro":1})"), 15, false},
-       "PATCH /rest/v1/users?id=eq.3 HTTP/1.1", true, true, false},
+      {"reading",
+       false,
+       {HttpMethod::Get, "users", "id=eq.3&select=oro,silver", std::nullopt, 10, false},
+       "GET /rest/v1/users?id=eq.3&select=oro,silver HTTP/1.1",
+       true,
+       false,
+       false},
+      {"row creation",
+       false,
+       {HttpMethod::Post, "users", "", std::string(R"({"a":1})"), 0, true},
+       "POST /rest/v1/users HTTP/1.1",
+       true,
+       true,
+       true},
+      {"row update",
+       false,
+       {HttpMethod::Patch, "users", "id=eq.3", std::string(R"({"oro":1})"), 15, false},
+       "PATCH /rest/v1/users?id=eq.3 HTTP/1.1",
+       true,
+       true,
+       false},
   };
   for (const Case& c : cases) {
     OneRequestListener listener;
@@ -125,7 +140,9 @@ TEST(RequestForm, EachKindCarriesItsHeadersAndBody) {
 TEST(RequestForm, TimeOutsAreWholeSecondsWithAFiniteDefault) {
   const DatabaseConnection connection{"http://127.0.0.1:9", "k"};
   EXPECT_EQ(MakeNetworkCheck(connection).timeout(), 5);
-  EXPECT_EQ(MakeDatabaseRequest(connection, {HttpMethod::Patch, "users", "id=eq.1", std::string("{}"), 15, false}).timeout(), 15);
+  EXPECT_EQ(
+      MakeDatabaseRequest(connection, {HttpMethod::Patch, "users", "id=eq.1", std::string("{}"), 15, false}).timeout(),
+      15);
   // "No time-out" still ends: the client's default.
   EXPECT_EQ(MakeDatabaseRequest(connection, {HttpMethod::Post, "users", "", std::string("{}"), 0, true}).timeout(),
             WebRequest::kDefaultTimeoutSeconds);

@@ -170,7 +170,8 @@ TEST_F(SyncTest, WithTheListSwitchedOffEverythingCountsAsUnlockedAndTheStoredLis
 TEST_F(SyncTest, ARowWithNoBalancesIsReadAgain) {
   auto w = SignedIn(0, 0);
   EXPECT_TRUE(log.Contains("Valores de monedas son 0, intentando parseado alternativo..."));
-  EXPECT_TRUE(log.Contains(LogLevel::Error, "PROBLEMA CRÍTICO: Tanto oro como silver son 0 después de la deserialización"));
+  EXPECT_TRUE(
+      log.Contains(LogLevel::Error, "PROBLEMA CRÍTICO: Tanto oro como silver son 0 después de la deserialización"));
   EXPECT_TRUE(log.Contains("Refrescando datos para usuario ID: " + std::to_string(id)));
   EXPECT_TRUE(log.Contains("Datos refrescados - oro: 0, silver: 0"));
   EXPECT_EQ(w->db.GetOroValue(), 0);

@@ -19,8 +19,7 @@ TEST(SupportedLanguageTest, DeviceLanguagesMapToTheFourOrToEnglish) {
       {SystemLanguage::Ukrainian, SupportedLanguage::English},
       {SystemLanguage::Unknown, SupportedLanguage::English},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(SupportedLanguageFor(c.device), c.expected) << ToString(c.device);
+  for (const auto& c : cases) EXPECT_EQ(SupportedLanguageFor(c.device), c.expected) << ToString(c.device);
 }
 
 TEST(SupportedLanguageTest, NamesAndSceneNumbers) {
@@ -41,17 +40,12 @@ TEST(LocalizedTextTest, PicksTheLanguageAndFallsBackToEnglish) {
     SupportedLanguage language;
     std::string expected;
   } cases[] = {
-      {full, SupportedLanguage::English, "Name:"},
-      {full, SupportedLanguage::Spanish, "Nombre:"},
-      {full, SupportedLanguage::Russian, "Имя:"},
-      {full, SupportedLanguage::Portuguese, "Nome:"},
-      {partial, SupportedLanguage::Spanish, "Name:"},
-      {partial, SupportedLanguage::Russian, "Имя:"},
-      {partial, SupportedLanguage::Portuguese, "Name:"},
-      {full, static_cast<SupportedLanguage>(9), "Name:"},
+      {full, SupportedLanguage::English, "Name:"},       {full, SupportedLanguage::Spanish, "Nombre:"},
+      {full, SupportedLanguage::Russian, "Имя:"},        {full, SupportedLanguage::Portuguese, "Nome:"},
+      {partial, SupportedLanguage::Spanish, "Name:"},    {partial, SupportedLanguage::Russian, "Имя:"},
+      {partial, SupportedLanguage::Portuguese, "Name:"}, {full, static_cast<SupportedLanguage>(9), "Name:"},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(c.text.GetText(c.language), c.expected) << static_cast<int>(c.language);
+  for (const auto& c : cases) EXPECT_EQ(c.text.GetText(c.language), c.expected) << static_cast<int>(c.language);
   EXPECT_EQ(LocalizedText{}.GetText(SupportedLanguage::Russian), "");
 }
 

@@ -276,9 +276,14 @@ TEST(CreatureConfiguration, SceneWiredOperations) {
     const char* method;
     CallArgument argument;
   };
-  const Wired calls[] = {{"SetHealth", 150.0f},  {"SetFood", -4.0f},       {"SetWater", 30.0f},
-                         {"SetStamina", 12.0f},  {"SetAnimSpeed", 0.0f},   {"SetArmorMultiplier", 2.0f},
-                         {"SetDamageMultiplier", 3.0f}, {"ChangeCreatureName", std::string("Renamed")},
+  const Wired calls[] = {{"SetHealth", 150.0f},
+                         {"SetFood", -4.0f},
+                         {"SetWater", 30.0f},
+                         {"SetStamina", 12.0f},
+                         {"SetAnimSpeed", 0.0f},
+                         {"SetArmorMultiplier", 2.0f},
+                         {"SetDamageMultiplier", 3.0f},
+                         {"ChangeCreatureName", std::string("Renamed")},
                          {"ChangeAI", true}};
   for (const Wired& call : calls) {
     const ComponentRegistry::Method* m = reg.FindMethod(c, call.method);

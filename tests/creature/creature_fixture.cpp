@@ -9,7 +9,8 @@ std::shared_ptr<AnimatorController> MakeTestController() {
   return MakeCreatureController("TestRex", {"Rex|Idle", "Rex|Walk", "Rex|Run", "Rex|Sleep", "Rex|SitIdle"});
 }
 
-CreatureWorld::CreatureWorld(unsigned seed) : engine(EngineSettings{.assetRoot = {}, .clock = nullptr, .randomSeed = seed}) {
+CreatureWorld::CreatureWorld(unsigned seed)
+    : engine(EngineSettings{.assetRoot = {}, .clock = nullptr, .randomSeed = seed}) {
   physics = &RegisterPhysics(engine);
   RegisterRender(engine);
   render = engine.GetModule<RenderModule>();

@@ -98,16 +98,16 @@ struct CreatureParts {
   std::string specie = "Rex";
   Vector3 position{};
   float scale = 1;
-  Vector3 bonePosition{0, 2, 0};   // the first bone, below the species node
+  Vector3 bonePosition{0, 2, 0};  // the first bone, below the species node
   bool withBody = true;
   bool withAnimator = true;
   bool withRenderer = true;
   int materials = 2;
   bool withBone = true;
-  bool withHead = true;             // a node "UpperHEAD_jnt" under the first bone
+  bool withHead = true;  // a node "UpperHEAD_jnt" under the first bone
   int audioSources = 2;
   int skins = 3, eyes = 16;
-  Vector3 boundsSize{2, 2, 4};      // the renderer's local bounds
+  Vector3 boundsSize{2, 2, 4};  // the renderer's local bounds
 };
 
 class CreatureWorld {

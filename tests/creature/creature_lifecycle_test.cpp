@@ -218,8 +218,12 @@ TEST(CreatureStart, SpeciesLoopPhaseAndMissingPartsReported) {
   EXPECT_TRUE(log.ContainsSubstring(LogLevel::Warning, "no head bone"));
 
   // A stripped template starts without crashing and keeps what it cannot derive.
-  TestLP& bare = w.Make({.name = "Bare", .withBody = false, .withAnimator = false, .withRenderer = false,
-                         .withBone = false, .audioSources = 0});
+  TestLP& bare = w.Make({.name = "Bare",
+                         .withBody = false,
+                         .withAnimator = false,
+                         .withRenderer = false,
+                         .withBone = false,
+                         .audioSources = 0});
   w.Steps(3);
   EXPECT_FLOAT_EQ(bare.size, 1.0f);
   EXPECT_FLOAT_EQ(bare.withersSize, 0.0f);

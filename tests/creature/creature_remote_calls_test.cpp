@@ -24,8 +24,8 @@ nlohmann::json NetworkedTemplate() {
   root["components"] = nlohmann::json::array({{{"type", "Creature"}}, {{"type", "NetworkView"}}});
   root["children"] = nlohmann::json::array(
       {{{"name", "Body"},
-        {"components", nlohmann::json::array({{{"type", "MeshFilter"}, {"mesh", "Primitives/Cube"}},
-                                               {{"type", "MeshRenderer"}}})}}});
+        {"components",
+         nlohmann::json::array({{{"type", "MeshFilter"}, {"mesh", "Primitives/Cube"}}, {{"type", "MeshRenderer"}}})}}});
   return {{"object", root}};
 }
 
@@ -63,8 +63,8 @@ protected:
 
 TEST_F(CreatureRemoteCalls, EveryCopyConfiguresItselfWithItsOwnRandomValues) {
   LogCapture log(false);
-  ASSERT_TRUE(view->RPC("ConfigureNewCreature", RpcTarget::All, true, true, true, true, 3,
-                        std::string("NetRex_1_4321")));
+  ASSERT_TRUE(
+      view->RPC("ConfigureNewCreature", RpcTarget::All, true, true, true, true, 3, std::string("NetRex_1_4321")));
   room.Pump();
   std::set<std::tuple<float, float, float, float>> draws;
   for (size_t d = 0; d < 3; ++d) {
@@ -108,9 +108,15 @@ TEST_F(CreatureRemoteCalls, OtherMethodsAndWrongArgumentsChangeNoCopy) {
     const char* warning;
   };
   const Case cases[] = {
-      {"wired only", {0.0f}, "SetHealth", "RPC \"SetHealth\" from player 1 on NetRex(Clone) dropped: no remote-callable"},
+      {"wired only",
+       {0.0f},
+       "SetHealth",
+       "RPC \"SetHealth\" from player 1 on NetRex(Clone) dropped: no remote-callable"},
       {"an int size", {2}, "SetScale", "Creature.SetScale argument 1 must be float, got int"},
-      {"five of six", {true, true, true, true, 3}, "ConfigureNewCreature", "Creature.ConfigureNewCreature takes 6 arguments, got 5"},
+      {"five of six",
+       {true, true, true, true, 3},
+       "ConfigureNewCreature",
+       "Creature.ConfigureNewCreature takes 6 arguments, got 5"},
       {"a text for the flag",
        {std::string("yes"), true, true, true, 3, std::string("X")},
        "ConfigureNewCreature",

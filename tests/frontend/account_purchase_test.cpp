@@ -58,7 +58,7 @@ TEST_F(AccountScreenTest, AnAccountSeesItsDinosaursAndTakesTheDevicesPurchases) 
   ASSERT_GT(CreateAccount(SharedStack(), nickname, email, password, 100, 400, "Dinosaurs/SpinoLP"), 0);
   auto w = Start([](PlayerPrefs& p) { p.SetInt("LocalPurchase_Dinosaurs/RexLP", 1); });
   ASSERT_TRUE(screen->isConnectedToDatabase());
-  EXPECT_TRUE(Entry(kRex).IsPurchased());    // the guest's, from the flag
+  EXPECT_TRUE(Entry(kRex).IsPurchased());  // the guest's, from the flag
   EXPECT_FALSE(Entry(kSpino).IsPurchased());
 
   SignIn(*w);

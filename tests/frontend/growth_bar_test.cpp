@@ -27,7 +27,7 @@ TEST_F(GrowthBarTest, ProgressFromTheSaveWithItsColourBand) {
     Color color;
     std::string text;
   } cases[] = {
-      {std::nullopt, 2.0f, false, 0, Color::white, ""},  // no save
+      {std::nullopt, 2.0f, false, 0, Color::white, ""},                 // no save
       {30.0f, std::nullopt, true, 0.5f, Color::cyan, "Growth: 50.0%"},  // a missing total is 1 minute
       {54.0f, 1.0f, true, 0.9f, Color::yellow, "Growth: 90.0%"},
       {45.0f, 1.0f, true, 0.75f, Color::yellow, "Growth: 75.0%"},

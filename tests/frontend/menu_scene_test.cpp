@@ -8,6 +8,7 @@
 #include "../backend/backend_world.h"
 #include "backend/backend_registration.h"
 #include "creature/creature_registry.h"
+#include "fixtures/game_modules.h"
 #include "frontend/frontend_registration.h"
 #include "frontend/player_selection_manager.h"
 #include "platform/animation/animation_module.h"
@@ -25,7 +26,6 @@
 #include "rooms/player_spawner.h"
 #include "rooms/rooms_registration.h"
 #include "species/species_registration.h"
-#include "fixtures/game_modules.h"
 
 namespace vel::test {
 namespace {
@@ -85,11 +85,16 @@ TEST_F(MenuSceneTest, LoadsWithARosterOfFreeAndPricedDinosaurs) {
     EXPECT_EQ(label->text, e.playerName);
     ASSERT_TRUE(e.dinoObj);
     EXPECT_FALSE(e.dinoObj->activeSelf());
-    if (e.aquaticIcon) EXPECT_EQ(e.aquaticIcon->activeSelf(), e.isAquatic);
-    else EXPECT_FALSE(e.isAquatic) << "an aquatic entry needs its badge";
-    if (!e.IsLocked()) ++free;
-    else if (e.currencyType == CurrencyType::Gold) ++gold;
-    else ++silver;
+    if (e.aquaticIcon)
+      EXPECT_EQ(e.aquaticIcon->activeSelf(), e.isAquatic);
+    else
+      EXPECT_FALSE(e.isAquatic) << "an aquatic entry needs its badge";
+    if (!e.IsLocked())
+      ++free;
+    else if (e.currencyType == CurrencyType::Gold)
+      ++gold;
+    else
+      ++silver;
     aquatic += e.isAquatic ? 1 : 0;
     EXPECT_EQ(e.IsPurchased(), !e.IsLocked());
   }

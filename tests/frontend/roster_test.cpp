@@ -11,7 +11,7 @@ TEST(PlayerInfoTest, EntryStatesFromTheirFlags) {
   } cases[] = {
       {false, false, false, false, false, true, false},  // free whatever unlockedByDefault says
       {false, true, false, false, false, true, false},
-      {true, true, false, false, false, true, false},    // unlockedByDefault overrides the price
+      {true, true, false, false, false, true, false},  // unlockedByDefault overrides the price
       {true, false, false, false, true, false, true},
       {true, false, true, false, true, true, false},
       {true, false, false, true, true, true, false},
@@ -239,8 +239,10 @@ TEST_F(ScreenTest, AStoredChoiceThatIsNotPlayableFallsBackToTheDefault) {
     Open();
     EXPECT_EQ(prefs().GetString("SelectedPlayerPrefab"), c.expected);
     EXPECT_EQ(prefs().GetInt("SelectedPlayerIsAquatic", -1), c.warning.empty() ? 1 : 0);
-    if (c.warning.empty()) EXPECT_EQ(log.Count(LogLevel::Warning), 0u);
-    else EXPECT_TRUE(log.Contains(LogLevel::Warning, c.warning));
+    if (c.warning.empty())
+      EXPECT_EQ(log.Count(LogLevel::Warning), 0u);
+    else
+      EXPECT_TRUE(log.Contains(LogLevel::Warning, c.warning));
   }
 }
 

@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "backend/local_stores.h"
 #include "fixtures/game_modules.h"
 #include "growth_fixture.h"
-#include "backend/local_stores.h"
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
 #include "platform/ui/button.h"
@@ -146,7 +146,8 @@ TEST_F(DeathPanelTest, ProgressTextsFollowTheLanguageAndTheFixedPreviewThreshold
   const Case cases[] = {
       {1.0f, SupportedLanguage::English, "Current Progress: 100.0% (Adult)", "Will be saved: 50.0% (Juvenile)"},
       {0.7f, SupportedLanguage::Spanish, "Progreso Actual: 70.0% (Juvenil)", "Se guardará: 35.0% (Bebé)"},
-      {0.9f, SupportedLanguage::Russian, "Текущий Прогресс: 90.0% (Полувзрослый)", "Будет сохранено: 45.0% (Подросток)"},
+      {0.9f, SupportedLanguage::Russian, "Текущий Прогресс: 90.0% (Полувзрослый)",
+       "Будет сохранено: 45.0% (Подросток)"},
       {0.5f, SupportedLanguage::Portuguese, "Progresso Atual: 50.0% (Juvenil)", "Será salvo: 25.0% (Bebê)"},
   };
   for (const Case& c : cases) {

@@ -43,7 +43,8 @@ void GrowthWorld::Boot() {
   RegisterCreature(*engine_);
   RegisterLocalStores(*engine_, dir_.path());
   RegisterProgression(*engine_);
-  DeviceOf(*engine_).SetClock(DeviceClock{[this] { return now_; }, [](SystemTime) { return std::chrono::minutes{120}; }});
+  DeviceOf(*engine_).SetClock(
+      DeviceClock{[this] { return now_; }, [](SystemTime) { return std::chrono::minutes{120}; }});
 }
 
 void GrowthWorld::Restart() {

@@ -14,8 +14,8 @@
 #include "platform/core/asset.h"
 #include "platform/core/engine.h"
 #include "platform/storage/player_prefs.h"
-#include "rooms/camera_distance_guard.h"
 #include "progression/creature_growth_system.h"
+#include "rooms/camera_distance_guard.h"
 
 namespace vel::test {
 

@@ -20,10 +20,14 @@ using std::chrono::seconds;
 std::string Key(const std::string& field) { return "CreatureGrowth_rex-test_" + field; }
 
 constexpr const char* kAllFields[] = {
-    "TimeSeconds",         "Stage",          "HealthPercentage",       "LastSaveTime",
-    "LastSaveDate",        "TotalGrowthTime", "JuvenileThreshold",     "SubAdultThreshold",
-    "AdultThreshold",      "ClosestDistance", "OriginalDistance",      "InitialClosestDistance",
-    "FinalClosestDistance", "InitialOriginalDistance", "FinalOriginalDistance",
+    "TimeSeconds",           "Stage",
+    "HealthPercentage",      "LastSaveTime",
+    "LastSaveDate",          "TotalGrowthTime",
+    "JuvenileThreshold",     "SubAdultThreshold",
+    "AdultThreshold",        "ClosestDistance",
+    "OriginalDistance",      "InitialClosestDistance",
+    "FinalClosestDistance",  "InitialOriginalDistance",
+    "FinalOriginalDistance",
 };
 
 // A creature saved at 30 growth seconds (Juvenile with the defaults), then the game ended.

@@ -8,10 +8,10 @@ namespace vel::test {
 namespace {
 
 struct Clips {
-  std::shared_ptr<const AudioClip> templateStep = MakeClip("template-step"), templateSplash = MakeClip("template-splash"),
-                                   roar = MakeClip("roar"), babyStep = MakeClip("baby-step"),
-                                   babySplash = MakeClip("baby-splash"), juvenileStep = MakeClip("juvenile-step"),
-                                   adultSplash = MakeClip("adult-splash");
+  std::shared_ptr<const AudioClip> templateStep = MakeClip("template-step"),
+                                   templateSplash = MakeClip("template-splash"), roar = MakeClip("roar"),
+                                   babyStep = MakeClip("baby-step"), babySplash = MakeClip("baby-splash"),
+                                   juvenileStep = MakeClip("juvenile-step"), adultSplash = MakeClip("adult-splash");
 };
 
 // The controller as a template gives it: Smallstep, Largestep and Smallsplash hold clips,
@@ -45,9 +45,9 @@ TEST(GrowthSounds, StageClipsReplaceFilledSlotsByName) {
     EXPECT_EQ(c->Smallstep.ptr, e.smallStep);
     EXPECT_EQ(c->Largestep.ptr, e.largeStep);
     EXPECT_EQ(c->Smallsplash.ptr, e.smallSplash);
-    EXPECT_FALSE(c->Bigstep.loaded());     // empty slots stay empty
+    EXPECT_FALSE(c->Bigstep.loaded());  // empty slots stay empty
     EXPECT_FALSE(c->Largesplash.loaded());
-    EXPECT_EQ(c->Roar.ptr, k.roar);        // not a step or splash slot
+    EXPECT_EQ(c->Roar.ptr, k.roar);  // not a step or splash slot
   };
   check({"baby, at start", k.babyStep, k.babyStep, k.babySplash});
   EXPECT_EQ(c->Smallstep.path, "Sounds/baby-step");

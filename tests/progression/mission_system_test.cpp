@@ -124,8 +124,10 @@ TEST(MissionCollection, OnlyThePlayersCreatureCollectsAndOnlyOnce) {
   w.made.creature->transform().SetPosition(first->transform().position());
   w.Steps(3);
   EXPECT_EQ(missions.GetMissionProgress("bones").currentAmount, 1);
-  second->GetComponent<MissionCollectable>()->OnTriggerEnter(*w.made.creature->gameObject().GetComponent<SphereCollider>());
-  second->GetComponent<MissionCollectable>()->OnTriggerEnter(*w.made.creature->gameObject().GetComponent<SphereCollider>());
+  second->GetComponent<MissionCollectable>()->OnTriggerEnter(
+      *w.made.creature->gameObject().GetComponent<SphereCollider>());
+  second->GetComponent<MissionCollectable>()->OnTriggerEnter(
+      *w.made.creature->gameObject().GetComponent<SphereCollider>());
   EXPECT_EQ(missions.GetMissionProgress("bones").currentAmount, 2);
   EXPECT_TRUE(missions.IsMissionCompleted("bones"));
 }

@@ -6,31 +6,31 @@
 
 #include "backend/local_stores.h"
 #include "creature/creature_registry.h"
-#include "platform/multiplayer/rooms_module.h"
 #include "creature/joystick.h"
+#include "fixtures/test_world.h"
 #include "growth_fixture.h"
 #include "platform/animation/animation_module.h"
 #include "platform/audio/audio_module.h"
 #include "platform/input/input_module.h"
 #include "platform/log/log.h"
+#include "platform/multiplayer/rooms_module.h"
 #include "platform/physics/physics_world.h"
+#include "platform/render/line_renderer.h"
 #include "platform/render/render_module.h"
 #include "platform/ui/button.h"
+#include "platform/ui/hold_button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 #include "platform/ui/ui_module.h"
 #include "progression/creature_growth_ui.h"
 #include "progression/mission_system.h"
-#include "platform/ui/text.h"
 #include "progression/player_templates.h"
-#include "platform/render/line_renderer.h"
 #include "progression/progression_registration.h"
-#include "platform/ui/hold_button.h"
 #include "rooms/rooms_registration.h"
 #include "species/species_controller.h"
 #include "species/species_registration.h"
 #include "species/species_table.h"
-#include "fixtures/test_world.h"
 
 namespace vel::test {
 namespace {
@@ -92,11 +92,21 @@ TEST(PlayerTemplate, EverySpeciesHasOneWithGrowthControlsAndBars) {
     EXPECT_FALSE(t->activeSelf());
 
     // Every control and bar the creature reads is set and belongs to this copy.
-    const Object* parts[] = {c->movementJoystick.get(), c->attackButton.get(), c->jumpButton.get(),
-                             c->roarButton.get(),       c->sleepButton.get(),  c->runButton.get(),
-                             c->crouchButton.get(),     c->eatButton.get(),    c->drinkButton.get(),
-                             c->dashButton.get(),       c->preciseMovementButton.get(), c->healthBar.get(),
-                             c->foodBar.get(),          c->waterBar.get(),     c->staminaBar.get()};
+    const Object* parts[] = {c->movementJoystick.get(),
+                             c->attackButton.get(),
+                             c->jumpButton.get(),
+                             c->roarButton.get(),
+                             c->sleepButton.get(),
+                             c->runButton.get(),
+                             c->crouchButton.get(),
+                             c->eatButton.get(),
+                             c->drinkButton.get(),
+                             c->dashButton.get(),
+                             c->preciseMovementButton.get(),
+                             c->healthBar.get(),
+                             c->foodBar.get(),
+                             c->waterBar.get(),
+                             c->staminaBar.get()};
     for (size_t i = 0; i < std::size(parts); ++i) EXPECT_TRUE(Inside(parts[i], *t)) << "control " << i;
     // Held actions call the creature's own press and release.
     const auto* hold = c->attackButton->gameObject().GetComponent<HoldButton>();
@@ -163,12 +173,12 @@ TEST(PlayerTemplate, TheBoneMissionIsPlayedOnTheTestWorld) {
   LogCapture log(false);
   PlayerWorld w;
   BuildTestWorld(w.engine);
-  const std::vector<Vector3> places = {{200, 60, 160}, {210, 60, 150}, {190, 60, 140}, {205, 60, 170},
-                                       {215, 60, 160}, {195, 60, 175}};
+  const std::vector<Vector3> places = {{200, 60, 160}, {210, 60, 150}, {190, 60, 140},
+                                       {205, 60, 170}, {215, 60, 160}, {195, 60, 175}};
   for (size_t i = 0; i < places.size(); ++i)
     w.engine.CreateGameObject("collect_bonesSpawn_" + std::to_string(i + 1)).transform().SetPosition(places[i]);
-  GameObject& player = w.engine.Instantiate(*w.engine.resources().Load("CarnLP"), Vector3(200, 60, 120),
-                                            Quaternion::identity);
+  GameObject& player =
+      w.engine.Instantiate(*w.engine.resources().Load("CarnLP"), Vector3(200, 60, 120), Quaternion::identity);
   player.GetComponent<SpeciesController>()->isLocalPlayer = true;
   player.SetActive(true);
   w.Steps(5);
@@ -203,8 +213,8 @@ TEST(PlayerTemplate, TheGrowthButtonShowsTheStageAndTheBar) {
   LogCapture log(false);
   PlayerWorld w;
   BuildTestWorld(w.engine);
-  GameObject& player = w.engine.Instantiate(*w.engine.resources().Load("CarnLP"), Vector3(200, 60, 150),
-                                            Quaternion::identity);
+  GameObject& player =
+      w.engine.Instantiate(*w.engine.resources().Load("CarnLP"), Vector3(200, 60, 150), Quaternion::identity);
   player.GetComponent<SpeciesController>()->isLocalPlayer = true;
   player.SetActive(true);
   w.Steps(5);

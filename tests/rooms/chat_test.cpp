@@ -13,8 +13,8 @@
 #include "platform/log/log.h"
 #include "platform/multiplayer/network_view.h"
 #include "platform/ui/input_field.h"
-#include "platform/ui/ui_module.h"
 #include "platform/ui/rich_text.h"
+#include "platform/ui/ui_module.h"
 #include "rooms/chat_manager.h"
 #include "rooms/rooms_registration.h"
 
@@ -42,19 +42,18 @@ void LoadChat(Engine& engine) {
   nlohmann::json chat = {
       {"name", "Chat"},
       {"components",
-       nlohmann::json::array(
-           {{{"type", "NetworkView"}, {"viewID", kChatView}},
-            {{"type", "ChatManager"},
-             {"chatPanel", ref("Chat/Panel")},
-             {"messageInputField", {{"ref", "Chat/Panel/Input"}, {"component", "InputField"}}},
-             {"messagesContainer", ref("Chat/Panel/Lines")},
-             {"messageTextPrefab", ref("Chat/LineTemplate")},
-             {"showTimestamps", false}}})},
+       nlohmann::json::array({{{"type", "NetworkView"}, {"viewID", kChatView}},
+                              {{"type", "ChatManager"},
+                               {"chatPanel", ref("Chat/Panel")},
+                               {"messageInputField", {{"ref", "Chat/Panel/Input"}, {"component", "InputField"}}},
+                               {"messagesContainer", ref("Chat/Panel/Lines")},
+                               {"messageTextPrefab", ref("Chat/LineTemplate")},
+                               {"showTimestamps", false}}})},
       {"children",
        nlohmann::json::array(
            {{{"name", "Panel"},
-             {"children", nlohmann::json::array({{{"name", "Input"}, {"components", {{{"type", "InputField"}}}}},
-                                                 {{"name", "Lines"}}})}},
+             {"children", nlohmann::json::array(
+                              {{{"name", "Input"}, {"components", {{{"type", "InputField"}}}}}, {{"name", "Lines"}}})}},
             {{"name", "LineTemplate"}, {"active", false}, {"components", {{{"type", "Text"}}}}}})}};
   nlohmann::json file = {{"objects", nlohmann::json::array({chat})}};
   SceneBuild build = BuildObjects(engine, file, "ChatScene.json");
@@ -84,8 +83,10 @@ protected:
     devices.Pump();
     // Each device its own account name (guests on one machine share the stored guest).
     const UserRef& user = DatabaseManager::Find(*d.engine)->currentUser();
-    if (!user) ADD_FAILURE() << "no account on " << serviceName;
-    else user->nickname = serviceName;
+    if (!user)
+      ADD_FAILURE() << "no account on " << serviceName;
+    else
+      user->nickname = serviceName;
     d.client().JoinOrCreateRoom("valley", RoomOptions{});
     devices.Pump(40);  // past the half-second delay of the arrival notices
     return Member{&d};
@@ -113,7 +114,8 @@ TEST_F(ChatTest, ThreeMembersPublishTheirNamesAndExchangeLinesThroughTheServer) 
   for (const Member* m : {&a, &b, &c}) m->chat().ClearChat();
   b.Type("  hola a todos  ");
   devices.Pump();
-  EXPECT_THAT(b.Lines(), ElementsAre(Line("33CC33", b.name(), "hola a todos"))) << "its own line comes back, local colour";
+  EXPECT_THAT(b.Lines(), ElementsAre(Line("33CC33", b.name(), "hola a todos")))
+      << "its own line comes back, local colour";
   EXPECT_THAT(a.Lines(), ElementsAre(Line("FFFFFF", b.name(), "hola a todos")));
   EXPECT_THAT(c.Lines(), ElementsAre(Line("FFFFFF", b.name(), "hola a todos")));
   EXPECT_EQ(b.chat().messageInputField->text(), "");
@@ -168,14 +170,14 @@ TEST(ChatFilterTest, BannedEntriesAreReplacedAsWholeWordsInFourLanguages) {
     const char* in;
     const char* out;
   } cases[] = {
-      {"eres un PENDEJO", "eres un ****"},               // Spanish, upper case
-      {"what the Fuck man", "what the **** man"},        // English, mixed case
-      {"ты СУКА", "ты ****"},                             // Cyrillic, case folded
-      {"idi nahuy bro", "**** bro"},                      // Russian in Latin letters, a phrase
-      {"que porra é essa", "que **** é essa"},            // Portuguese
+      {"eres un PENDEJO", "eres un ****"},                     // Spanish, upper case
+      {"what the Fuck man", "what the **** man"},              // English, mixed case
+      {"ты СУКА", "ты ****"},                                  // Cyrillic, case folded
+      {"idi nahuy bro", "**** bro"},                           // Russian in Latin letters, a phrase
+      {"que porra é essa", "que **** é essa"},                 // Portuguese
       {"scunthorpe and pendejos", "scunthorpe and pendejos"},  // inside a longer word: kept
-      {"you @ss", "you ****"},                            // a symbol at the entry's edge
-      {"mierda mierda", "**** ****"},                     // two entries, two marks
+      {"you @ss", "you ****"},                                 // a symbol at the entry's edge
+      {"mierda mierda", "**** ****"},                          // two entries, two marks
       {"hola amigo", "hola amigo"},
   };
   for (const Case& c : cases) {

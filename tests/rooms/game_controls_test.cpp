@@ -7,11 +7,11 @@
 #include "platform/input/input_module.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/hold_button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_module.h"
 #include "rooms/follow_camera.h"
-#include "platform/ui/hold_button.h"
 #include "rooms/rooms_registration.h"
 
 namespace vel::test {

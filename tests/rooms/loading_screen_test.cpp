@@ -29,8 +29,7 @@ void WriteScene(const std::filesystem::path& root, const std::string& name, cons
 struct LoadingWorld : ScreensWorld {
   LoadingWorld() {
     const std::filesystem::path root = engine->resources().root();
-    for (const char* name : {"Target", "GameScene"})
-      WriteScene(root, name, R"({"objects": [{"name": "Marker"}]})");
+    for (const char* name : {"Target", "GameScene"}) WriteScene(root, name, R"({"objects": [{"name": "Marker"}]})");
     WriteScene(root, "Broken", R"({"objects": [{"name": )");
     WriteScene(root, "MenuScene", R"({"objects": [
       {"name": "Notice", "components": [{"type": "Text"}]},

@@ -76,7 +76,8 @@ TEST(PauseMenu, TheExitCountsDownInRealTimeWithTheGameStopped) {
     w.engine->time().timeScale = 0;
     w.ConfirmExit();
     EXPECT_TRUE(w.pause->IsCountingDown());
-    EXPECT_EQ(w.pause->exitButtonText->text, "Saliendo... (" + std::to_string(static_cast<int>(std::ceil(c.countdown))) + "s)");
+    EXPECT_EQ(w.pause->exitButtonText->text,
+              "Saliendo... (" + std::to_string(static_cast<int>(std::ceil(c.countdown))) + "s)");
     EXPECT_FALSE(w.pause->exitToMenuButton->interactable());
     w.Watch(20);
     EXPECT_EQ(w.labels, c.labels);

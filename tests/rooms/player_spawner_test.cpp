@@ -35,9 +35,8 @@ nlohmann::json CreatureTemplate(const std::string& name) {
   if (name != "Rock") root["components"] = nlohmann::json::array({{{"type", "Creature"}}});
   root["children"] = nlohmann::json::array(
       {{{"name", "Body"},
-        {"components",
-         nlohmann::json::array({{{"type", "MeshFilter"}, {"mesh", "Primitives/Cube"}},
-                                {{"type", "MeshRenderer"}, {"enabled", false}}})}}});
+        {"components", nlohmann::json::array({{{"type", "MeshFilter"}, {"mesh", "Primitives/Cube"}},
+                                              {{"type", "MeshRenderer"}, {"enabled", false}}})}}});
   return {{"object", root}};
 }
 
@@ -72,9 +71,8 @@ struct SpawnWorld {
     RegisterGameRooms(engine);
     engine.resources().AddTemplateSource([](std::string_view path) -> std::optional<nlohmann::json> {
       // Also templates in folders, which the spawner must not reach.
-      static const std::set<std::string, std::less<>> names = {"Raptor",         "Mosasaurus", "greatWhiteShark",
-                                                                "Rock",           "Rex",        "Dinosaurs/Raptor",
-                                                                "Players/Raptor", "/Raptor"};
+      static const std::set<std::string, std::less<>> names = {
+          "Raptor", "Mosasaurus", "greatWhiteShark", "Rock", "Rex", "Dinosaurs/Raptor", "Players/Raptor", "/Raptor"};
       if (!names.count(path)) return std::nullopt;
       return CreatureTemplate(std::string(path));
     });
@@ -136,10 +134,18 @@ TEST(PlayerSpawner, TheStoredFlagWinsOverTheNameAndMissingFallsBackToIt) {
     bool aquatic;
   };
   const Case cases[] = {
-      {0, "Mosasaurus", false},          {1, "Mosasaurus", true},      {std::nullopt, "Mosasaurus", true},
-      {7, "Mosasaurus", false},          {0, "GREATWHITESHARK", false}, {std::nullopt, "GREATWHITESHARK", true},
-      {std::nullopt, "greatWhiteShark", true}, {1, "Rex", true},         {std::nullopt, "Rex", false},
-      {7, "Rex", false},                 {std::nullopt, "SeaDragon", true}, {std::nullopt, "", false},
+      {0, "Mosasaurus", false},
+      {1, "Mosasaurus", true},
+      {std::nullopt, "Mosasaurus", true},
+      {7, "Mosasaurus", false},
+      {0, "GREATWHITESHARK", false},
+      {std::nullopt, "GREATWHITESHARK", true},
+      {std::nullopt, "greatWhiteShark", true},
+      {1, "Rex", true},
+      {std::nullopt, "Rex", false},
+      {7, "Rex", false},
+      {std::nullopt, "SeaDragon", true},
+      {std::nullopt, "", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " stored " + (c.stored ? std::to_string(*c.stored) : "missing"));
@@ -270,8 +276,9 @@ TEST(PlayerSpawner, ConfiguresTheLocalPlayerStepByStepThenSwapsPanelsAndPlacesTh
   w.Frames(1);  // start: the loading panel shows, the HUD hides
   EXPECT_TRUE(w.loading->activeSelf());
   EXPECT_FALSE(w.hud->activeSelf());
-  EXPECT_TRUE(log.Contains("[SPAWN] Prefabs acuáticos: Megalodon, Leedsichthys, Mosasaurus, Plesiosaur, "
-                           "Ichthyosaurus, Basilosaurus, Dunkleosteus"));
+  EXPECT_TRUE(
+      log.Contains("[SPAWN] Prefabs acuáticos: Megalodon, Leedsichthys, Mosasaurus, Plesiosaur, "
+                   "Ichthyosaurus, Basilosaurus, Dunkleosteus"));
   int frames = 1;
   while (!w.player() && frames < 40) w.Frames(1), ++frames;
   ASSERT_NE(w.player(), nullptr);

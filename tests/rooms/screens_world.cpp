@@ -7,16 +7,16 @@
 #include "frontend/frontend_registration.h"
 #include "platform/animation/animation_module.h"
 #include "platform/audio/audio_module.h"
+#include "platform/device/device_module.h"
 #include "platform/input/input_module.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/render_module.h"
-#include "progression/progression_registration.h"
-#include "species/species_registration.h"
-#include "platform/device/device_module.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_module.h"
+#include "progression/progression_registration.h"
 #include "rooms/rooms_registration.h"
+#include "species/species_registration.h"
 
 namespace vel::test {
 

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "backend/database_manager.h"
 #include "creature/creature.h"
 #include "creature/creature_registry.h"
 #include "creature/joystick.h"
@@ -19,7 +20,6 @@
 #include "platform/physics/physics_world.h"
 #include "platform/render/render_module.h"
 #include "platform/storage/player_prefs.h"
-#include "backend/database_manager.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/hold_button.h"
 #include "platform/ui/input_field.h"
@@ -46,8 +46,9 @@ struct Device : GameDevice {
   }
   // What the older selector leaves behind: the record, kept across scenes.
   void Choose(const std::string& player) {
-    engine->CreateGameObject("GameData").AddComponent<GameDataManager>().SaveDinosaurSelection("CarnLP", 0, 0, player,
-                                                                                              0.5f);
+    engine->CreateGameObject("GameData")
+        .AddComponent<GameDataManager>()
+        .SaveDinosaurSelection("CarnLP", 0, 0, player, 0.5f);
   }
   std::string Text(const std::string& path) {
     GameObject* g = engine->Find(path);
@@ -176,9 +177,9 @@ TEST(RegionSelector, TheTimeZoneChoosesTheFirstRegion) {
     double hours;
     const char* region;
   };
-  const Case cases[] = {{-12, "us"}, {-9, "us"}, {-8, "usw"}, {-5, "usw"}, {-4, "us"}, {-3, "us"}, {-1, "eu"},
-                        {0, "eu"},   {1, "eu"},  {3, "eu"},   {3.5, "us"}, {4, "asia"}, {5.5, "asia"},
-                        {8, "asia"}, {9, "jp"},  {12, "jp"},  {13, "us"}};
+  const Case cases[] = {{-12, "us"},   {-9, "us"},  {-8, "usw"}, {-5, "usw"}, {-4, "us"},  {-3, "us"},
+                        {-1, "eu"},    {0, "eu"},   {1, "eu"},   {3, "eu"},   {3.5, "us"}, {4, "asia"},
+                        {5.5, "asia"}, {8, "asia"}, {9, "jp"},   {12, "jp"},  {13, "us"}};
   for (const Case& c : cases) EXPECT_EQ(RegionSelector::RegionForOffset(c.hours), c.region) << c.hours;
 }
 

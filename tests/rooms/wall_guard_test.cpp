@@ -8,8 +8,8 @@
 #include "platform/core/engine.h"
 #include "platform/math/quaternion.h"
 #include "platform/physics/box_collider.h"
-#include "platform/physics/physics_world.h"
 #include "platform/physics/capsule_collider.h"
+#include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
 #include "rooms/follow_camera.h"
@@ -53,7 +53,8 @@ struct GuardWorld {
   void Run(int frames) {
     for (int i = 0; i < frames; ++i) {
       engine.Step(1.0f / 60);
-      worstGroundClearance = std::min(worstGroundClearance, camera().y - TestWorld::GroundHeight(camera().x, camera().z));
+      worstGroundClearance =
+          std::min(worstGroundClearance, camera().y - TestWorld::GroundHeight(camera().x, camera().z));
     }
   }
   void Turn(float yaw) { player->transform().SetRotation(Quaternion::Euler(0, yaw, 0)); }

@@ -3,10 +3,10 @@
 // nor the resident memory keeps growing.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <fstream>
 #include <map>
 #include <set>
-#include <unistd.h>
 
 #include "creature/creature.h"
 #include "creature/creature_registry.h"
@@ -36,9 +36,8 @@ constexpr int kMinutes = 10;
 #endif
 
 // What GameScene is meant to hold: live AI creatures per name stem.
-const std::map<std::string, int> kTargets = {
-    {"TricLP_AI_", 2}, {"ParaLP_AI_", 2}, {"RapLP_Local_", 2}, {"DiloLP_Local_", 1}, {"IchthyLP_Lago_", 2},
-    {"PteraLP_Cielo_", 2}};
+const std::map<std::string, int> kTargets = {{"TricLP_AI_", 2},    {"ParaLP_AI_", 2},     {"RapLP_Local_", 2},
+                                             {"DiloLP_Local_", 1}, {"IchthyLP_Lago_", 2}, {"PteraLP_Cielo_", 2}};
 
 size_t ResidentBytes() {
   std::ifstream statm("/proc/self/statm");
@@ -51,8 +50,8 @@ struct Census {
   std::map<std::string, int> alive;  // by name stem
   std::set<std::string> names;       // every live AI creature
   int players = 0;
-  int bodies = 0;               // dead AI creatures not yet removed
-  size_t creatureObjects = 0;   // objects making up the AI creatures, live or dead
+  int bodies = 0;              // dead AI creatures not yet removed
+  size_t creatureObjects = 0;  // objects making up the AI creatures, live or dead
 };
 
 int Alive(const Census& c, const std::string& stem) { return c.alive.count(stem) ? c.alive.at(stem) : 0; }

@@ -55,7 +55,12 @@ TEST(FlierRun, TakesOffFliesACircuitAndLandsWhenItsStaminaRunsOut) {
     c.isCrouchPressed = true;
     w.stick().inputVector = {0, 1};
     int step = 0;
-    ASSERT_TRUE(w.StepUntil([&] { watch(); return ++step > 50 && !c.isOnGround && c.isOnLevitation; }, 600))
+    ASSERT_TRUE(w.StepUntil(
+        [&] {
+          watch();
+          return ++step > 50 && !c.isOnGround && c.isOnLevitation;
+        },
+        600))
         << "takes off; in " << StateOf(c) << " at " << c.transform().position();
     w.Steps(100);
     watch();
@@ -75,11 +80,23 @@ TEST(FlierRun, TakesOffFliesACircuitAndLandsWhenItsStaminaRunsOut) {
     }
     EXPECT_GT(std::fabs(turned), 270) << "turned round; in " << StateOf(c);
     EXPECT_GT(highest, 5) << "flew";
-    ASSERT_TRUE(w.StepUntil([&] { circle(); watch(); return c.stamina <= 5; }, 3000)) << "stamina " << c.stamina;
+    ASSERT_TRUE(w.StepUntil(
+        [&] {
+          circle();
+          watch();
+          return c.stamina <= 5;
+        },
+        3000))
+        << "stamina " << c.stamina;
     // Exhausted, the gated flier comes down by itself; the others hang in the air until the
     // player steers them down.
     if (!c.table().flight.gated) c.isJumpPressed = true;
-    ASSERT_TRUE(w.StepUntil([&] { watch(); return c.isOnGround; }, 1000))
+    ASSERT_TRUE(w.StepUntil(
+        [&] {
+          watch();
+          return c.isOnGround;
+        },
+        1000))
         << "lands; in " << StateOf(c) << " at " << c.transform().position();
     w.stick().inputVector = {0, 0};
     w.Steps(50);  // the descent held on through the touch-down

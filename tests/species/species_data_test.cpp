@@ -54,8 +54,9 @@ TEST(SpeciesData, ProblemsAreFound) {
   t.clips.push_back("Bite");
   t.roll = {};
   const std::string p = Join(t.Problems());
-  for (const char* fragment : {"unknown sound 'Roar'", "frame 16", "'Rex9', not a clip field", "upside down",
-                               "'Tail9' is not a bone field", "no angles", "'Bite' is declared twice", "no roll easing"})
+  for (const char* fragment :
+       {"unknown sound 'Roar'", "frame 16", "'Rex9', not a clip field", "upside down", "'Tail9' is not a bone field",
+        "no angles", "'Bite' is declared twice", "no roll easing"})
     EXPECT_NE(p.find(fragment), std::string::npos) << fragment << " in\n" << p;
 }
 
@@ -122,7 +123,8 @@ TEST(SpeciesData, EveryFamilyMakesAControllerForItsSpecies) {
     }
     // Every state the species dispatches on is there, and every state can be reached.
     for (const StateRow& row : t->dispatch)
-      for (std::string_view s : row.states) EXPECT_TRUE(states.count(prefix + std::string(s))) << t->className << " " << s;
+      for (std::string_view s : row.states)
+        EXPECT_TRUE(states.count(prefix + std::string(s))) << t->className << " " << s;
     const std::set<std::string> reached = Reachable(*c);
     for (const std::string& s : states) EXPECT_TRUE(reached.count(s)) << t->className << ": " << s << " is unreachable";
     // The large bipeds' animators hold exactly the states their dispatch names.

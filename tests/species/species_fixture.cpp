@@ -19,9 +19,8 @@ void ParameterDriver::Update() {
 }
 
 SpeciesWorld::SpeciesWorld(bool withTestWorld, unsigned seed)
-    : engine(EngineSettings{.assetRoot = std::filesystem::path(VELDARRA_SOURCE_DIR) / "assets",
-                            .clock = nullptr,
-                            .randomSeed = seed}) {
+    : engine(EngineSettings{
+          .assetRoot = std::filesystem::path(VELDARRA_SOURCE_DIR) / "assets", .clock = nullptr, .randomSeed = seed}) {
   RegisterPhysics(engine);
   RegisterRender(engine);
   RegisterAnimation(engine);
@@ -39,7 +38,8 @@ SpeciesWorld::SpeciesWorld(bool withTestWorld, unsigned seed)
 
 SpeciesController& SpeciesWorld::Spawn(std::string_view className, Vector3 position, float yaw) {
   const GameObject* original = engine.resources().Load("Dinosaurs/" + std::string(className));
-  if (!original) throw std::runtime_error("no template " + std::string(className) + ": " + engine.resources().lastError());
+  if (!original)
+    throw std::runtime_error("no template " + std::string(className) + ": " + engine.resources().lastError());
   GameObject& copy = engine.Instantiate(*original, position, Quaternion::Euler(0, yaw, 0));
   SpeciesController* c = copy.GetComponent<SpeciesController>();
   if (!c) throw std::runtime_error("template " + std::string(className) + " has no species controller");

@@ -151,7 +151,7 @@ struct MediumCase {
   const char* label;
   const char* species;
   bool ground, inWater, onWater;
-  float drag;  // set by the medium (or the drag it had, in the air)
+  float drag;    // set by the medium (or the drag it had, in the air)
   int onGround;  // "OnGround" afterwards: 1, 0, or -1 for left as it was
 };
 
@@ -271,16 +271,14 @@ TEST_P(SourceCount, BodySoundsNeedTheSecondSource) {
   EXPECT_EQ(s.c.lastframe, k.advances ? 9.0f : -1.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Frame, SourceCount,
-                         testing::Values(SourceCase{2, "Step", true, false, true}, SourceCase{2, "Bite", true, false, true},
-                                         SourceCase{2, "Die", true, true, true}, SourceCase{2, "Growl", true, false, true},
-                                         SourceCase{1, "Step", false, false, true}, SourceCase{1, "Bite", false, false, true},
-                                         SourceCase{1, "Die", false, true, true}, SourceCase{1, "Growl", true, false, true},
-                                         SourceCase{0, "Die", false, false, false},
-                                         SourceCase{0, "Growl", false, false, false}),
-                         [](const auto& info) {
-                           return std::string(info.param.name) + "_with_" + std::to_string(info.param.sources);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Frame, SourceCount,
+    testing::Values(SourceCase{2, "Step", true, false, true}, SourceCase{2, "Bite", true, false, true},
+                    SourceCase{2, "Die", true, true, true}, SourceCase{2, "Growl", true, false, true},
+                    SourceCase{1, "Step", false, false, true}, SourceCase{1, "Bite", false, false, true},
+                    SourceCase{1, "Die", false, true, true}, SourceCase{1, "Growl", true, false, true},
+                    SourceCase{0, "Die", false, false, false}, SourceCase{0, "Growl", false, false, false}),
+    [](const auto& info) { return std::string(info.param.name) + "_with_" + std::to_string(info.param.sources); });
 
 struct ClipCase {
   const char* label;
@@ -318,7 +316,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ClipCase{"submerged_no_flush_afloat", "Step", true, false, false, "Waterflush", ""},
                     ClipCase{"surface", "Step", false, true, false, "", "Common/Largesplash"},
                     ClipCase{"surface_over_ground", "Step", false, true, true, "", "Common/Largesplash"},
-                    ClipCase{"surface_no_splash_over_ground", "Step", false, true, true, "Largesplash", "Common/Bigstep"},
+                    ClipCase{"surface_no_splash_over_ground", "Step", false, true, true, "Largesplash",
+                             "Common/Bigstep"},
                     ClipCase{"ground", "Step", false, false, true, "", "Common/Bigstep"},
                     ClipCase{"air", "Step", false, false, false, "", ""},
                     ClipCase{"thud_in_water", "Die", true, false, true, "", "Common/Largesplash"},
@@ -327,7 +326,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The growth component replaces the step and splash clips by field name.
 TEST(SpeciesSounds, GrowthClipFieldsAreTheOnesPlayed) {
-  const char* kGrowthClips[] = {"Smallstep", "Medstep", "Bigstep", "Largestep", "Smallsplash", "Medsplash", "Largesplash"};
+  const char* kGrowthClips[] = {"Smallstep",   "Medstep",   "Bigstep",    "Largestep",
+                                "Smallsplash", "Medsplash", "Largesplash"};
   for (const char* species : {"RexLP", "PachyLP"}) {
     Standing s(species);
     for (const char* name : kGrowthClips) {
@@ -426,13 +426,14 @@ void ExpectBent(SpeciesController& c, const std::map<std::string, Quaternion>& r
 TEST(SpeciesBones, LongPlanBendsOnTopOfTheAnimatedPoseEachFrame) {
   SpeciesWorld w;
   SpeciesController& c = w.Spawn("RexLP");
-  const auto rest = RestPose(c, {"Spine0", "Spine1", "Spine2", "Neck0", "Neck1", "Neck2", "Head", "Tail2", "Tail3", "Tail4",
-                                 "Tail5", "Tail6", "Right_Hips", "Left_Hips"});
+  const auto rest = RestPose(c, {"Spine0", "Spine1", "Spine2", "Neck0", "Neck1", "Neck2", "Head", "Tail2", "Tail3",
+                                 "Tail4", "Tail5", "Tail6", "Right_Hips", "Left_Hips"});
   const Quaternion jawRest = c.Head->GetChild(0)->localRotation();
   w.Steps(10);
   Poser& p = c.gameObject().AddComponent<Poser>();
   p.c = &c;
-  const Quaternion head = Quaternion::AngleAxis(p.headX, Vector3::forward) * Quaternion::AngleAxis(-p.headY, Vector3::right);
+  const Quaternion head =
+      Quaternion::AngleAxis(p.headX, Vector3::forward) * Quaternion::AngleAxis(-p.headY, Vector3::right);
   const Quaternion tail = Quaternion::Euler(0, 0, -p.spineX);
   const Quaternion hip = Quaternion::Euler(-p.roll, 0, 0);
   for (int frame = 0; frame < 3; ++frame) {
@@ -461,8 +462,10 @@ TEST(SpeciesBones, PachyNeckTwistsByTheHeadLimit) {
     p.c = &c;
     w.Steps(3);
     const float twist = yawMax != 0 ? -(p.headX * p.headY) / yawMax : 0;
-    for (const char* b : {"Spine0", "Spine1", "Spine2"}) ExpectBent(c, rest, b, Quaternion::Euler(-p.headY, 0, p.headX));
-    for (const char* b : {"Neck0", "Neck1", "Neck2", "Head"}) ExpectBent(c, rest, b, Quaternion::Euler(-p.headY, twist, p.headX));
+    for (const char* b : {"Spine0", "Spine1", "Spine2"})
+      ExpectBent(c, rest, b, Quaternion::Euler(-p.headY, 0, p.headX));
+    for (const char* b : {"Neck0", "Neck1", "Neck2", "Head"})
+      ExpectBent(c, rest, b, Quaternion::Euler(-p.headY, twist, p.headX));
     EXPECT_EQ(log.Count(LogLevel::Warning), yawMax == 0 ? 1u : 0u);
   }
 }
@@ -481,7 +484,10 @@ TEST(SpeciesBones, HeadWithoutJawIsTolerated) {
 // ------------------------------------------------------------------ roll and idles
 
 TEST(SpeciesFrame, RunningEasesRollWithinTheSpeciesLimit) {
-  struct { const char* species; float first, limit; } cases[] = {{"RexLP", 2.5f, 20}, {"PachyLP", 5, 30}};
+  struct {
+    const char* species;
+    float first, limit;
+  } cases[] = {{"RexLP", 2.5f, 20}, {"PachyLP", 5, 30}};
   for (const auto& k : cases) {
     Standing s(k.species);
     SpeciesController& c = s.c;
@@ -559,16 +565,18 @@ TEST_P(DispatchWindow, FirstRowThatHoldsActs) {
 
 INSTANTIATE_TEST_SUITE_P(
     Frame, DispatchWindow,
-    testing::Values(WindowCase{"CarnLP", "StepAtk1", 0.45f, Push::Forward, 128, true, false, {{"Atk", 2}, {"Bite", 5}}},
-                    WindowCase{"CarnLP", "StepAtk1", 0.5f, Push::Forward, 128, true, false, {{"Atk", 2}, {"Bite", 5}}},
-                    WindowCase{"CarnLP", "StepAtk1", 0.55f, Push::None, 0, false, false, {{"Step", 9}}},
-                    WindowCase{"CarnLP", "StepAtk1", 1.2f, Push::None, 0, false, false, {{"Step", 9}}},
-                    WindowCase{"SpinoLP", "ToSleep2", 0.5f, Push::Backward, 50, false, false, {{"Step", 12}}},
-                    WindowCase{"SpinoLP", "ToSleep2", 0.9f, Push::None, 0, false, true, {}},
-                    WindowCase{"RexLP", "Step1-", 1.5f, Push::None, 0, false, false, {}},
-                    WindowCase{"RexLP", "ToEatA", 0.3f, Push::Forward, 50, false, false, {}},
-                    WindowCase{"PachyLP", "RunAtk", 0.7f, Push::None, 0, false, false, {}},
-                    WindowCase{"PachyLP", "RunAtk", 0.3f, Push::Forward, 128, true, false, {{"Step", 4}, {"Step", 12}, {"Atk", 3}}}),
+    testing::Values(
+        WindowCase{"CarnLP", "StepAtk1", 0.45f, Push::Forward, 128, true, false, {{"Atk", 2}, {"Bite", 5}}},
+        WindowCase{"CarnLP", "StepAtk1", 0.5f, Push::Forward, 128, true, false, {{"Atk", 2}, {"Bite", 5}}},
+        WindowCase{"CarnLP", "StepAtk1", 0.55f, Push::None, 0, false, false, {{"Step", 9}}},
+        WindowCase{"CarnLP", "StepAtk1", 1.2f, Push::None, 0, false, false, {{"Step", 9}}},
+        WindowCase{"SpinoLP", "ToSleep2", 0.5f, Push::Backward, 50, false, false, {{"Step", 12}}},
+        WindowCase{"SpinoLP", "ToSleep2", 0.9f, Push::None, 0, false, true, {}},
+        WindowCase{"RexLP", "Step1-", 1.5f, Push::None, 0, false, false, {}},
+        WindowCase{"RexLP", "ToEatA", 0.3f, Push::Forward, 50, false, false, {}},
+        WindowCase{"PachyLP", "RunAtk", 0.7f, Push::None, 0, false, false, {}},
+        WindowCase{
+            "PachyLP", "RunAtk", 0.3f, Push::Forward, 128, true, false, {{"Step", 4}, {"Step", 12}, {"Atk", 3}}}),
     [](const auto& info) {
       std::string n = std::string(info.param.species) + "_" + info.param.state + "_" +
                       std::to_string(static_cast<int>(std::lround(info.param.time * 100)));

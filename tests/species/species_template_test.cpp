@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "fixtures/creature_rigs.h"
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_source.h"
 #include "platform/log/log.h"
@@ -12,7 +13,6 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/render/skinned_mesh_renderer.h"
 #include "species/species_templates.h"
-#include "fixtures/creature_rigs.h"
 #include "species_fixture.h"
 
 namespace vel::test {
@@ -130,7 +130,8 @@ TEST_P(SpeciesTemplate, WalksInViewWithItsLegsRigged) {
   for (const std::string& b : table->bones) {
     const Vector3 p = c.bone(b)->position();
     EXPECT_TRUE(Finite(p)) << b;
-    EXPECT_LT(Vector3::Distance(p, c.transform().position()), table->body.length + table->body.width) << b << " flew off";
+    EXPECT_LT(Vector3::Distance(p, c.transform().position()), table->body.length + table->body.width)
+        << b << " flew off";
   }
   for (const LogLine& l : log.lines()) {
     EXPECT_EQ(l.level, LogLevel::Info) << l.text;

@@ -49,10 +49,11 @@ void CheckState(SpeciesWorld& w, SpeciesController& c, const StateCheck& k) {
   // The sounds of the state's first cycle, each at its frame.
   w.StepUntil([&] { return StateOf(c) != k.state || c.OnAnm.normalizedTime >= 1; }, 600);
   for (const Sound& s : k.sounds) {
-    const bool heard = std::any_of(w.heard.begin() + static_cast<std::ptrdiff_t>(entered), w.heard.end(), [&](const Heard& h) {
-      return h.source == s.source && h.frame == static_cast<float>(s.frame) &&
-             std::find(s.clips.begin(), s.clips.end(), h.clip) != s.clips.end();
-    });
+    const bool heard =
+        std::any_of(w.heard.begin() + static_cast<std::ptrdiff_t>(entered), w.heard.end(), [&](const Heard& h) {
+          return h.source == s.source && h.frame == static_cast<float>(s.frame) &&
+                 std::find(s.clips.begin(), s.clips.end(), h.clip) != s.clips.end();
+        });
     EXPECT_TRUE(heard) << k.state << ": no " << s.clips.front() << " on " << s.source << " at frame " << s.frame;
   }
 }

@@ -27,7 +27,7 @@ struct StateCheck {
   std::string state;
   Window measure;  // normalised times at which the push is measured
   Dir push;
-  float force;     // the acceleration the push gives a size-1 creature facing its heading
+  float force;  // the acceleration the push gives a size-1 creature facing its heading
   unsigned flags;
   std::vector<Sound> sounds;
   float tolerance = 0.02f;  // of the force

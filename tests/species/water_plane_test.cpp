@@ -9,8 +9,8 @@
 #include "platform/physics/box_collider.h"
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
-#include "platform/render/mesh_renderer.h"
 #include "platform/render/mesh.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/render/render_module.h"
 #include "species/water/water_plane.h"
 #include "species_fixture.h"
@@ -51,7 +51,8 @@ TEST(WaterPlane, UnderwaterLookAndReflectionFollowTheCameraAcrossTheSurface) {
     float y;
     bool under;
   };
-  for (const Case& k : {Case{60, false}, Case{50, true}, Case{54.9f, true}, Case{55.1f, false}, Case{70, false}, Case{45, true}}) {
+  for (const Case& k :
+       {Case{60, false}, Case{50, true}, Case{54.9f, true}, Case{55.1f, false}, Case{70, false}, Case{45, true}}) {
     SCOPED_TRACE(k.y);
     main.transform().SetPosition({128, k.y, 370});
     w.Steps(1);
@@ -71,7 +72,8 @@ TEST(WaterPlane, UnderwaterLookAndReflectionFollowTheCameraAcrossTheSurface) {
     EXPECT_EQ(mirror.transform().position(), main.transform().position());
     EXPECT_EQ(mirror.targetTexture, water.reflectionRt);
     const Vector3 above{130, TestWorld::kWaterHeight + 3, 390}, below{130, TestWorld::kWaterHeight - 3, 390};
-    const Vector3 a = mirror.worldToCameraMatrix().MultiplyPoint(above), b = main.worldToCameraMatrix().MultiplyPoint(below);
+    const Vector3 a = mirror.worldToCameraMatrix().MultiplyPoint(above),
+                  b = main.worldToCameraMatrix().MultiplyPoint(below);
     EXPECT_NEAR(Vector3::Distance(a, b), 0, 1e-3f);
   }
 
@@ -93,7 +95,8 @@ TEST(WaterPlane, TheReflectionIsRenderedBeforeACameraDrawsTheSurface) {
   ZelmorWater_Professional& water = MakeWater(w);
   // The surface's renderer: the plane the main camera looks down on.
   GameObject& surface = water.gameObject();
-  surface.AddComponent<MeshFilter>().SetSharedMesh(std::make_shared<const Mesh>(CreatePrimitiveMesh(PrimitiveType::Plane)));
+  surface.AddComponent<MeshFilter>().SetSharedMesh(
+      std::make_shared<const Mesh>(CreatePrimitiveMesh(PrimitiveType::Plane)));
   surface.AddComponent<MeshRenderer>().SetSharedMaterial(water.waterMat);
   surface.transform().SetLocalScale({12, 1, 12});
   Camera& main = MakeWatchCamera(w.engine, {128, 62, 360}, {128, TestWorld::kWaterHeight, 390});
@@ -102,7 +105,8 @@ TEST(WaterPlane, TheReflectionIsRenderedBeforeACameraDrawsTheSurface) {
   auto mirrorViews = [&] {
     int n = 0;
     for (const RenderedView& v : render.lastFrame())
-      if (v.camera.get() == water.reflectionCamera.get() && v.manual && v.camera->targetTexture == water.reflectionRt) ++n;
+      if (v.camera.get() == water.reflectionCamera.get() && v.manual && v.camera->targetTexture == water.reflectionRt)
+        ++n;
     return n;
   };
 

@@ -12,7 +12,7 @@ namespace vel {
 // removed while the event is being raised is not called any more.
 template <class... Args>
 class AdEvent {
- public:
+public:
   using Listener = std::function<void(Args...)>;
   using ListenerId = int;
 
@@ -37,7 +37,7 @@ class AdEvent {
     }
   }
 
- private:
+private:
   struct Entry {
     ListenerId id;
     std::shared_ptr<Listener> listener;  // shared so a listener survives removing itself mid-call

@@ -28,7 +28,7 @@ struct AdValue {
 // show it once, and release it with Destroy(). Every event and the reward
 // callback run inside the service's Service(), never inside a call.
 class RewardedAd {
- public:
+public:
   virtual ~RewardedAd() = default;
 
   virtual const std::string& adUnitId() const = 0;
@@ -50,7 +50,7 @@ class RewardedAd {
   AdEvent<> onAdFullScreenContentClosed;
   AdEvent<AdError> onAdFullScreenContentFailed;
 
- protected:
+protected:
   void ClearListeners() {
     onAdPaid.Clear();
     onAdImpressionRecorded.Clear();

@@ -24,7 +24,7 @@ struct InitializationStatus {
 // Raised synchronously by Initialize or Load when the service cannot take the
 // request at all; callers catch it and treat it as a failure.
 class AdServiceError : public std::runtime_error {
- public:
+public:
   using std::runtime_error::runtime_error;
 };
 
@@ -36,7 +36,7 @@ enum class AppNotice { FocusLost, FocusGained, Paused, Resumed };
 // Answers are asynchronous: they arrive in a later Service() call (the frame
 // loop calls it once per frame), never inside the request.
 class RewardedAdService {
- public:
+public:
   using InitializeCallback = std::function<void(const InitializationStatus&)>;
   // Exactly one of `ad` and `error` is set.
   using LoadCallback = std::function<void(std::shared_ptr<RewardedAd> ad, std::optional<AdError> error)>;

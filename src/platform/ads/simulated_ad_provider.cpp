@@ -35,7 +35,8 @@ ShowScript ShowScript::RewardAfterClose(double playSeconds, double rewardDelaySe
 }
 
 ShowScript ShowScript::CloseWithoutReward(double playSeconds) {
-  return ShowScript{{{0, AdStep::Opened}, {0, AdStep::ImpressionRecorded}, {playSeconds, AdStep::Closed}}, {}, playSeconds};
+  return ShowScript{
+      {{0, AdStep::Opened}, {0, AdStep::ImpressionRecorded}, {playSeconds, AdStep::Closed}}, {}, playSeconds};
 }
 
 ShowScript ShowScript::StoreVisit(double awaySeconds) {
@@ -120,7 +121,7 @@ struct SimulatedAdProvider::State : std::enable_shared_from_this<State> {
 namespace {
 
 class SimulatedRewardedAd final : public RewardedAd, public std::enable_shared_from_this<SimulatedRewardedAd> {
- public:
+public:
   SimulatedRewardedAd(std::weak_ptr<SimulatedAdProvider::State> state, std::string adUnitId, bool showable)
       : state_(std::move(state)), adUnitId_(std::move(adUnitId)), showable_(showable) {}
 
@@ -156,7 +157,7 @@ class SimulatedRewardedAd final : public RewardedAd, public std::enable_shared_f
   std::optional<double> countdownSeconds_;
   std::function<void(const Reward&)> onReward_;
 
- private:
+private:
   std::weak_ptr<SimulatedAdProvider::State> state_;
   std::string adUnitId_;
   bool showable_;
@@ -262,7 +263,8 @@ void SimulatedAdProvider::SetRequestConfiguration(RequestConfiguration configura
 void SimulatedAdProvider::Initialize(InitializeCallback onComplete) {
   State& s = *state_;
   ++s.initializeCalls;
-  const ScriptedAnswer answer = PopFront(s.initializeScript).value_or(ScriptedAnswer::Success(s.options.initializeSeconds));
+  const ScriptedAnswer answer =
+      PopFront(s.initializeScript).value_or(ScriptedAnswer::Success(s.options.initializeSeconds));
   switch (answer.kind) {
     case ScriptedAnswer::Kind::Throw: throw AdServiceError(answer.error.message);
     case ScriptedAnswer::Kind::NoAnswer: return;
@@ -310,7 +312,9 @@ void SimulatedAdProvider::Service() {
   keepAlive->Service();
 }
 
-void SimulatedAdProvider::ScriptInitialize(ScriptedAnswer answer) { state_->initializeScript.push_back(std::move(answer)); }
+void SimulatedAdProvider::ScriptInitialize(ScriptedAnswer answer) {
+  state_->initializeScript.push_back(std::move(answer));
+}
 
 void SimulatedAdProvider::ScriptLoad(ScriptedAnswer answer) { state_->loadScript.push_back(std::move(answer)); }
 

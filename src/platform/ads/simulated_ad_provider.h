@@ -41,7 +41,7 @@ enum class AdStep {
   Reward,
   Closed,
   FailedToOpen,
-  AppPaused,   // the application is paused (the player went to the store)
+  AppPaused,  // the application is paused (the player went to the store)
   AppResumed,
 };
 
@@ -53,8 +53,8 @@ struct ShowStep {
 // What one Show() does. The factories cover the sequences games must handle.
 struct ShowScript {
   std::vector<ShowStep> steps;
-  AdError failure;                          // for FailedToOpen
-  std::optional<double> countdownSeconds;   // where the on-screen countdown reaches 0
+  AdError failure;                         // for FailedToOpen
+  std::optional<double> countdownSeconds;  // where the on-screen countdown reaches 0
 
   // Opened, impression, paid; after `playSeconds` the reward, and the close
   // `closeDelaySeconds` later (0: together).
@@ -76,7 +76,7 @@ struct ShowScript {
 struct SimulatedAdOptions {
   double initializeSeconds = 0;  // default answers
   double loadSeconds = 1.0;
-  double showSeconds = 5.0;      // the countdown of a default show
+  double showSeconds = 5.0;  // the countdown of a default show
   Reward reward{"Reward", 1};
   AdValue paid{10000, "USD"};
   bool focusNoticesAroundAds = true;  // focus lost when an ad opens, regained when it closes
@@ -88,7 +88,7 @@ struct SimulatedAdOptions {
 // show a countdown of a few seconds, then pay and close. Delays count real
 // time on the injected clock; answers and events run only in Service().
 class SimulatedAdProvider final : public RewardedAdService {
- public:
+public:
   explicit SimulatedAdProvider(SimulatedAdOptions options = {});
   ~SimulatedAdProvider() override;
   SimulatedAdProvider(const SimulatedAdProvider&) = delete;
@@ -101,8 +101,8 @@ class SimulatedAdProvider final : public RewardedAdService {
 
   // --- scripting (consumed in call order) ---
   void ScriptInitialize(ScriptedAnswer answer);
-  void ScriptLoad(ScriptedAnswer answer);                          // any unit
-  void ScriptLoad(std::string adUnitId, ScriptedAnswer answer);    // this unit first
+  void ScriptLoad(ScriptedAnswer answer);                        // any unit
+  void ScriptLoad(std::string adUnitId, ScriptedAnswer answer);  // this unit first
   void ScriptShow(ShowScript script);
   void SetApplicationListener(std::function<void(AppNotice)> listener) override;
 
@@ -122,7 +122,7 @@ class SimulatedAdProvider final : public RewardedAdService {
 
   struct State;
 
- private:
+private:
   std::shared_ptr<State> state_;
 };
 

@@ -23,7 +23,9 @@ const char* TypeName(AnimatorControllerParameterType t) {
 bool IsMinusInfinity(float v) { return std::isinf(v) && v < 0; }
 }  // namespace
 
-bool AnimatorStateInfo::IsTag(std::string_view tag) const { return !name.empty() && tagHash == Animator::StringToHash(tag); }
+bool AnimatorStateInfo::IsTag(std::string_view tag) const {
+  return !name.empty() && tagHash == Animator::StringToHash(tag);
+}
 
 int Animator::StringToHash(std::string_view text) {
   std::uint32_t h = 2166136261u;
@@ -176,8 +178,8 @@ int Animator::ParameterIndex(std::string_view name, AnimatorControllerParameterT
   };
   if (type != wanted && !(boolish(type) && boolish(wanted))) {
     Debug::LogWarningOnce(this, "type:" + std::string(name),
-                          Format("Animator on '{0}': {1} used on parameter '{2}', which is of type {3}", gameObject().name(),
-                                 call, name, TypeName(type)));
+                          Format("Animator on '{0}': {1} used on parameter '{2}', which is of type {3}",
+                                 gameObject().name(), call, name, TypeName(type)));
     return -1;
   }
   return i;
@@ -226,9 +228,9 @@ bool Animator::CheckLayer(int layer, const char* call) const {
     return false;
   }
   if (layer < 0 || layer >= layerCount()) {
-    Debug::LogWarningOnce(this, "layer:" + std::to_string(layer),
-                          Format("Animator on '{0}': {1} asked for layer {2}, which does not exist", gameObject().name(),
-                                 call, layer));
+    Debug::LogWarningOnce(
+        this, "layer:" + std::to_string(layer),
+        Format("Animator on '{0}': {1} asked for layer {2}, which does not exist", gameObject().name(), call, layer));
     return false;
   }
   return true;
@@ -330,9 +332,9 @@ int Animator::ResolveLayer(std::string_view stateName, int layer, int* stateInde
   const int l = layer < 0 ? ctrl_->FindLayerOfState(stateName) : layer;
   *stateIndex = ctrl_->FindState(l, stateName);
   if (*stateIndex < 0) {
-    Debug::LogWarningOnce(this, "state:" + std::string(stateName),
-                          Format("Animator on '{0}': {1}: state '{2}' could not be found", gameObject().name(), call,
-                                 stateName));
+    Debug::LogWarningOnce(
+        this, "state:" + std::string(stateName),
+        Format("Animator on '{0}': {1}: state '{2}' could not be found", gameObject().name(), call, stateName));
     return -1;
   }
   return l;
@@ -346,8 +348,10 @@ void Animator::Play(std::string_view stateName, int layer, float normalizedTime)
   const bool same = r.current == s && r.next < 0;
   r.next = -1;
   r.transitionElapsed = r.transitionDuration = 0;
-  if (!IsMinusInfinity(normalizedTime)) r.currentTime = normalizedTime * State(l, s)->length();
-  else if (!same) r.currentTime = 0;
+  if (!IsMinusInfinity(normalizedTime))
+    r.currentTime = normalizedTime * State(l, s)->length();
+  else if (!same)
+    r.currentTime = 0;
   r.current = s;
 }
 
@@ -395,8 +399,12 @@ bool Animator::ConditionsHold(const AnimatorStateTransition& t) const {
       case AnimatorConditionMode::IfNot: ok = !v.b; break;
       case AnimatorConditionMode::Greater: ok = x > c.threshold; break;
       case AnimatorConditionMode::Less: ok = x < c.threshold; break;
-      case AnimatorConditionMode::Equals: ok = isInt ? v.i == static_cast<int>(std::lround(c.threshold)) : x == c.threshold; break;
-      case AnimatorConditionMode::NotEqual: ok = isInt ? v.i != static_cast<int>(std::lround(c.threshold)) : x != c.threshold; break;
+      case AnimatorConditionMode::Equals:
+        ok = isInt ? v.i == static_cast<int>(std::lround(c.threshold)) : x == c.threshold;
+        break;
+      case AnimatorConditionMode::NotEqual:
+        ok = isInt ? v.i != static_cast<int>(std::lround(c.threshold)) : x != c.threshold;
+        break;
     }
     if (!ok) return false;
   }
@@ -542,10 +550,15 @@ void Animator::Visit(FieldVisitor& v) {
 }
 
 void Animator::OnEnable() {
-  if (auto* m = engine().GetModule<AnimationModule>()) m->Add(*this);
-  else Debug::LogWarningOnce(&engine(), "animation:no-module", "Animators need the animation module; call RegisterAnimation");
-  if (controller.ptr != ctrl_) SetController(controller.ptr);
-  else if (ctrl_ && !bound_) Bind();
+  if (auto* m = engine().GetModule<AnimationModule>())
+    m->Add(*this);
+  else
+    Debug::LogWarningOnce(&engine(), "animation:no-module",
+                          "Animators need the animation module; call RegisterAnimation");
+  if (controller.ptr != ctrl_)
+    SetController(controller.ptr);
+  else if (ctrl_ && !bound_)
+    Bind();
 }
 
 void Animator::OnDisable() {

@@ -137,7 +137,8 @@ bool PrepareTransition(AnimatorController& c, int layer, AnimatorStateTransition
     if (cond.parameterIndex < 0) return fail("condition parameter '" + cond.parameter + "' does not exist");
     const auto type = c.parameters[cond.parameterIndex].type;
     const bool boolMode = cond.mode == AnimatorConditionMode::If || cond.mode == AnimatorConditionMode::IfNot;
-    const bool isBool = type == AnimatorControllerParameterType::Bool || type == AnimatorControllerParameterType::Trigger;
+    const bool isBool =
+        type == AnimatorControllerParameterType::Bool || type == AnimatorControllerParameterType::Trigger;
     if (boolMode != isBool || (!boolMode && !IsNumeric(type)))
       return fail("condition on '" + cond.parameter + "' uses a mode that does not fit its type");
   }
@@ -174,21 +175,22 @@ bool AnimatorController::Prepare(std::string* error) {
         s.speedParameterIndex = FindParameter(s.speedParameter);
         if (s.speedParameterIndex < 0 ||
             parameters[s.speedParameterIndex].type != AnimatorControllerParameterType::Float)
-          return fail(lw + ": state '" + s.name + "': speed parameter '" + s.speedParameter + "' is not a float parameter");
+          return fail(lw + ": state '" + s.name + "': speed parameter '" + s.speedParameter +
+                      "' is not a float parameter");
       }
     }
     layer.defaultStateIndex = layer.defaultState.empty() ? 0 : FindState(static_cast<int>(l), layer.defaultState);
     if (layer.defaultStateIndex < 0) return fail(lw + ": default state '" + layer.defaultState + "' does not exist");
     for (AnimatorState& s : layer.states)
       for (AnimatorStateTransition& t : s.transitions)
-        if (!PrepareTransition(*this, static_cast<int>(l), t,
-                               "controller '" + name + "' " + lw + ": transition '" + s.name + "' -> '" + t.destination + "'",
-                               error))
+        if (!PrepareTransition(
+                *this, static_cast<int>(l), t,
+                "controller '" + name + "' " + lw + ": transition '" + s.name + "' -> '" + t.destination + "'", error))
           return false;
     for (AnimatorStateTransition& t : layer.anyStateTransitions)
-      if (!PrepareTransition(*this, static_cast<int>(l), t,
-                             "controller '" + name + "' " + lw + ": transition from any state -> '" + t.destination + "'",
-                             error))
+      if (!PrepareTransition(
+              *this, static_cast<int>(l), t,
+              "controller '" + name + "' " + lw + ": transition from any state -> '" + t.destination + "'", error))
         return false;
   }
   // Clips are shared and const: sorting their keys is the loader's (or builder's) job, checked here.
@@ -276,7 +278,7 @@ std::shared_ptr<AnimationClip> ReadClip(const json& j, const std::string& where)
 
 AnimatorConditionMode ReadMode(const std::string& text, const std::string& where) {
   static const std::pair<const char*, AnimatorConditionMode> modes[] = {
-      {"If", AnimatorConditionMode::If},          {"IfNot", AnimatorConditionMode::IfNot},
+      {"If", AnimatorConditionMode::If},           {"IfNot", AnimatorConditionMode::IfNot},
       {"Greater", AnimatorConditionMode::Greater}, {"Less", AnimatorConditionMode::Less},
       {"Equals", AnimatorConditionMode::Equals},   {"NotEqual", AnimatorConditionMode::NotEqual}};
   for (auto& [name, mode] : modes)
@@ -285,8 +287,9 @@ AnimatorConditionMode ReadMode(const std::string& text, const std::string& where
 }
 
 AnimatorStateTransition ReadTransition(const json& j, const std::string& where) {
-  CheckKeys(j, {"to", "conditions", "hasExitTime", "exitTime", "duration", "fixedDuration", "offset", "canTransitionToSelf"},
-            where);
+  CheckKeys(
+      j, {"to", "conditions", "hasExitTime", "exitTime", "duration", "fixedDuration", "offset", "canTransitionToSelf"},
+      where);
   AnimatorStateTransition t;
   t.destination = Get<std::string>(j, "to", "", where);
   if (t.destination.empty()) throw ParseError{where + ": a transition needs 'to'"};
@@ -300,7 +303,8 @@ AnimatorStateTransition ReadTransition(const json& j, const std::string& where) 
   for (const json& c : j.value("conditions", json::array())) {
     AnimatorCondition cond;
     if (c.is_array()) {
-      if (c.size() < 2 || c.size() > 3 || !c[0].is_string() || !c[1].is_string() || (c.size() == 3 && !c[2].is_number()))
+      if (c.size() < 2 || c.size() > 3 || !c[0].is_string() || !c[1].is_string() ||
+          (c.size() == 3 && !c[2].is_number()))
         throw ParseError{tw + ": a condition list is [parameter, mode, threshold]"};
       cond.parameter = c[0].get<std::string>();
       cond.mode = ReadMode(c[1].get<std::string>(), tw);
@@ -316,8 +320,8 @@ AnimatorStateTransition ReadTransition(const json& j, const std::string& where) 
   return t;
 }
 
-void ReadLayer(const json& j, AnimatorControllerLayer& layer,
-               const std::vector<std::shared_ptr<AnimationClip>>& clips, const std::string& where) {
+void ReadLayer(const json& j, AnimatorControllerLayer& layer, const std::vector<std::shared_ptr<AnimationClip>>& clips,
+               const std::string& where) {
   const std::string lw = where + " layer '" + layer.name + "'";
   layer.defaultState = Get<std::string>(j, "defaultState", "", lw);
   for (const json& s : j.value("states", json::array())) {
@@ -385,10 +389,12 @@ std::shared_ptr<AnimatorController> FromJson(const json& j, const std::string& f
     for (const json& k : j.value("clips", json::array())) {
       clips.push_back(ReadClip(k, fileName));
       for (size_t i = 0; i + 1 < clips.size(); ++i)
-        if (clips[i]->name == clips.back()->name) throw ParseError{fileName + ": clip '" + clips.back()->name + "' is declared twice"};
+        if (clips[i]->name == clips.back()->name)
+          throw ParseError{fileName + ": clip '" + clips.back()->name + "' is declared twice"};
     }
     const bool topLevel = j.contains("states") || j.contains("anyState") || j.contains("defaultState");
-    if (topLevel && j.contains("layers")) throw ParseError{fileName + ": give 'layers' or top-level 'states', not both"};
+    if (topLevel && j.contains("layers"))
+      throw ParseError{fileName + ": give 'layers' or top-level 'states', not both"};
     if (topLevel) {
       c->layers.emplace_back();
       ReadLayer(j, c->layers.back(), clips, fileName);
@@ -396,7 +402,9 @@ std::shared_ptr<AnimatorController> FromJson(const json& j, const std::string& f
       for (const json& l : j.value("layers", json::array())) {
         CheckKeys(l, {"name", "weight", "defaultState", "states", "anyState"}, fileName);
         AnimatorControllerLayer& layer = c->layers.emplace_back();
-        layer.name = Get<std::string>(l, "name", c->layers.size() == 1 ? "Base Layer" : "Layer " + std::to_string(c->layers.size() - 1), fileName);
+        layer.name = Get<std::string>(
+            l, "name", c->layers.size() == 1 ? "Base Layer" : "Layer " + std::to_string(c->layers.size() - 1),
+            fileName);
         layer.defaultWeight = Get<float>(l, "weight", 1.0f, fileName);
         ReadLayer(l, layer, clips, fileName);
       }

@@ -69,7 +69,7 @@ struct AnimatorStateTransition {
 };
 
 struct AnimatorState {
-  std::string name;  // as the game names it: "Rex|Walk"
+  std::string name;                           // as the game names it: "Rex|Walk"
   std::shared_ptr<const AnimationClip> clip;  // none: a state that only holds time (length 1 s)
   float speed = 1;
   std::string speedParameter;  // a float parameter multiplying `speed`, when named
@@ -86,9 +86,9 @@ struct AnimatorControllerLayer {
   std::string name = "Base Layer";
   std::vector<AnimatorState> states;
   std::vector<AnimatorStateTransition> anyStateTransitions;  // checked before the state's own
-  std::string defaultState;  // empty: the first state
-  float defaultWeight = 1;   // layers above the first override the bones they animate
-  int defaultStateIndex = -1;  // set by Prepare
+  std::string defaultState;                                  // empty: the first state
+  float defaultWeight = 1;                                   // layers above the first override the bones they animate
+  int defaultStateIndex = -1;                                // set by Prepare
 };
 
 // The state machine an Animator runs: parameters, and per layer its states and transitions.

@@ -22,7 +22,8 @@ void AudioModule::OnObjectDestroyed(Engine&, Object& object) {
 }
 
 void AudioModule::Record(const AudioSource& source, const AudioClip& clip, float volume, bool oneShot) {
-  played_.push_back({source.gameObject().name(), clip.name, volume, source.pitch, oneShot, source.loop && !oneShot, now});
+  played_.push_back(
+      {source.gameObject().name(), clip.name, volume, source.pitch, oneShot, source.loop && !oneShot, now});
 }
 
 void AudioModule::EndFrame(Engine& engine) {
@@ -58,35 +59,36 @@ void RegisterAudio(Engine& engine) {
   // Clips are described in Audio/clips.json: { "Rex/Step1": { "length": 0.42 }, ... }. A table
   // that cannot be read is an error (every clip is then missing), said once.
   auto table = std::make_shared<std::optional<nlohmann::json>>();
-  engine.resources().RegisterLoader<AudioClip>([table](Resources& r, std::string_view path) -> std::shared_ptr<const AudioClip> {
-    const std::filesystem::path rel = "Audio/clips.json";
-    const std::string file = (r.root() / rel).string();
-    if (!table->has_value()) {
-      std::string error;
-      *table = r.ReadJson(rel, &error);
-      if (table->has_value() && !(*table)->is_object()) error = file + ": expected an object of clips";
-      if (!error.empty()) {
-        Debug::LogError("Audio clips cannot be loaded: " + error);
-        *table = nlohmann::json::object();
-      }
-    }
-    const nlohmann::json& t = **table;
-    auto it = t.find(std::string(path));
-    if (it == t.end()) return nullptr;
-    const nlohmann::json* length = it->is_object() && it->contains("length") ? &(*it)["length"] : nullptr;
-    if (!it->is_object() || (length && (!length->is_number() || !(std::fabs(length->get<double>()) <= 3600.0)))) {
-      Debug::LogErrorOnce(&r, "clip:" + std::string(path),
-                          file + ": clip '" + std::string(path) + "' must be {\"length\": seconds up to 3600}");
-      return nullptr;
-    }
-    auto clip = std::make_shared<AudioClip>();
-    clip->name = std::string(path);
-    clip->length = length ? length->get<float>() : 0.0f;
-    if (clip->length <= 0) {
-      Debug::LogWarning("Audio clip '" + clip->name + "' has no length");
-    }
-    return clip;
-  });
+  engine.resources().RegisterLoader<AudioClip>(
+      [table](Resources& r, std::string_view path) -> std::shared_ptr<const AudioClip> {
+        const std::filesystem::path rel = "Audio/clips.json";
+        const std::string file = (r.root() / rel).string();
+        if (!table->has_value()) {
+          std::string error;
+          *table = r.ReadJson(rel, &error);
+          if (table->has_value() && !(*table)->is_object()) error = file + ": expected an object of clips";
+          if (!error.empty()) {
+            Debug::LogError("Audio clips cannot be loaded: " + error);
+            *table = nlohmann::json::object();
+          }
+        }
+        const nlohmann::json& t = **table;
+        auto it = t.find(std::string(path));
+        if (it == t.end()) return nullptr;
+        const nlohmann::json* length = it->is_object() && it->contains("length") ? &(*it)["length"] : nullptr;
+        if (!it->is_object() || (length && (!length->is_number() || !(std::fabs(length->get<double>()) <= 3600.0)))) {
+          Debug::LogErrorOnce(&r, "clip:" + std::string(path),
+                              file + ": clip '" + std::string(path) + "' must be {\"length\": seconds up to 3600}");
+          return nullptr;
+        }
+        auto clip = std::make_shared<AudioClip>();
+        clip->name = std::string(path);
+        clip->length = length ? length->get<float>() : 0.0f;
+        if (clip->length <= 0) {
+          Debug::LogWarning("Audio clip '" + clip->name + "' has no length");
+        }
+        return clip;
+      });
 }
 
 }  // namespace vel

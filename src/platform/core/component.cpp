@@ -16,9 +16,7 @@ void Component::SetEnabled(bool value) {
   engine().OnEnabledChanged(*this);
 }
 
-bool Component::isActiveAndEnabled() const {
-  return enabled_ && gameObject_ && gameObject_->activeInHierarchy();
-}
+bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_ && gameObject_->activeInHierarchy(); }
 
 std::string_view Component::typeName() const { return engine().components().NameOf(typeid(*this)); }
 

@@ -119,7 +119,7 @@ void RegisteredMethod::operator()(Component& target, const CallArgument& argumen
 }
 
 const ComponentRegistry::Method* ComponentRegistry::Lookup(const Component& target, std::string_view method,
-                                                          bool remoteOnly) const {
+                                                           bool remoteOnly) const {
   auto wanted = [&](const TypeEntry& entry) -> const Method* {
     auto m = entry.methods.find(method);
     if (m == entry.methods.end() || (remoteOnly && !m->second.remoteCallable())) return nullptr;
@@ -136,13 +136,12 @@ const ComponentRegistry::Method* ComponentRegistry::Lookup(const Component& targ
   return nullptr;
 }
 
-const ComponentRegistry::Method* ComponentRegistry::FindMethod(const Component& target,
-                                                              std::string_view method) const {
+const ComponentRegistry::Method* ComponentRegistry::FindMethod(const Component& target, std::string_view method) const {
   return Lookup(target, method, false);
 }
 
 const ComponentRegistry::Method* ComponentRegistry::FindRemoteMethod(const Component& target,
-                                                                    std::string_view method) const {
+                                                                     std::string_view method) const {
   return Lookup(target, method, true);
 }
 

@@ -34,14 +34,22 @@ namespace detail {
 template <class P>
 constexpr CallArgKind CallArgKindOf() {
   using Plain = std::remove_cvref_t<P>;
-  if constexpr (std::is_same_v<Plain, int>) return CallArgKind::Int;
-  else if constexpr (std::is_same_v<Plain, float>) return CallArgKind::Float;
-  else if constexpr (std::is_same_v<Plain, bool>) return CallArgKind::Bool;
-  else if constexpr (std::is_same_v<Plain, std::string>) return CallArgKind::Text;
-  else if constexpr (std::is_same_v<Plain, Vector3>) return CallArgKind::Vector3;
-  else if constexpr (std::is_same_v<Plain, Quaternion>) return CallArgKind::Quaternion;
-  else if constexpr (std::is_same_v<Plain, std::vector<int>>) return CallArgKind::IntList;
-  else static_assert(sizeof(P) == 0, "a registered method takes int, float, bool, text, Vector3, Quaternion or int lists");
+  if constexpr (std::is_same_v<Plain, int>)
+    return CallArgKind::Int;
+  else if constexpr (std::is_same_v<Plain, float>)
+    return CallArgKind::Float;
+  else if constexpr (std::is_same_v<Plain, bool>)
+    return CallArgKind::Bool;
+  else if constexpr (std::is_same_v<Plain, std::string>)
+    return CallArgKind::Text;
+  else if constexpr (std::is_same_v<Plain, Vector3>)
+    return CallArgKind::Vector3;
+  else if constexpr (std::is_same_v<Plain, Quaternion>)
+    return CallArgKind::Quaternion;
+  else if constexpr (std::is_same_v<Plain, std::vector<int>>)
+    return CallArgKind::IntList;
+  else
+    static_assert(sizeof(P) == 0, "a registered method takes int, float, bool, text, Vector3, Quaternion or int lists");
 }
 }  // namespace detail
 
@@ -80,7 +88,8 @@ public:
 
   template <class T>
   void Register(std::string name) {
-    Add(typeid(T), std::move(name), [] { return std::unique_ptr<Component>(std::make_unique<T>()); },
+    Add(
+        typeid(T), std::move(name), [] { return std::unique_ptr<Component>(std::make_unique<T>()); },
         [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; });
   }
   // Remembers a type added from code so that clones of it can be made; keeps a registered name.

@@ -91,7 +91,8 @@ void Engine::Frame(float unscaledDt) {
     time_.time = frameTime;
     time_.inFixedTimeStep = false;
   }
-  if (steps == settings_.maxFixedStepsPerFrame) fixedAccumulator_ = std::min<double>(fixedAccumulator_, time_.fixedDeltaTime);
+  if (steps == settings_.maxFixedStepsPerFrame)
+    fixedAccumulator_ = std::min<double>(fixedAccumulator_, time_.fixedDeltaTime);
 
   // Update.
   time_.deltaTime = simDt;
@@ -132,8 +133,7 @@ void Engine::Run(std::optional<double> maxSeconds, int targetFps) {
     last = now;
     if (manual) continue;
     const double spent = clock_->Now() - now;
-    if (frameLength > spent)
-      std::this_thread::sleep_for(std::chrono::duration<double>(frameLength - spent));
+    if (frameLength > spent) std::this_thread::sleep_for(std::chrono::duration<double>(frameLength - spent));
   }
   for (Component* c : behaviours_)
     if (c && c->awoken_) c->OnApplicationQuit();

@@ -27,8 +27,8 @@
 namespace vel {
 
 struct EngineSettings {
-  std::filesystem::path assetRoot;      // holds Scenes/ and Resources/
-  std::shared_ptr<Clock> clock;          // null: a ManualClock (tests)
+  std::filesystem::path assetRoot;  // holds Scenes/ and Resources/
+  std::shared_ptr<Clock> clock;     // null: a ManualClock (tests)
   unsigned randomSeed = 0x5eed;
   int maxFixedStepsPerFrame = 8;
 };
@@ -194,9 +194,9 @@ private:
   std::unique_ptr<Scene> activeScene_;
   std::unique_ptr<Scene> persistentScene_;
   std::unique_ptr<Scene> templateScene_;
-  std::vector<Component*> behaviours_;   // live components (not Transforms) of simulated scenes
+  std::vector<Component*> behaviours_;  // live components (not Transforms) of simulated scenes
   std::vector<Component*> pendingStart_;
-  std::vector<Component*> startBatch_;   // the part of the queue being started now
+  std::vector<Component*> startBatch_;  // the part of the queue being started now
   std::vector<PendingDestroy> pendingDestroy_;
   bool quitRequested_ = false;
   int exitCode_ = 0;

@@ -21,9 +21,9 @@ class GameObject;
 
 // What a reference field may point at: a GameObject, or a component matching a type.
 struct RefTarget {
-  const std::type_info* type;       // declared type of the field (GameObject or a component type)
+  const std::type_info* type;  // declared type of the field (GameObject or a component type)
   bool isGameObject;
-  bool (*matches)(const Object*);   // does an object satisfy the declared type
+  bool (*matches)(const Object*);  // does an object satisfy the declared type
 };
 
 template <class T>
@@ -72,7 +72,9 @@ struct IsRef<Ref<T>> : std::true_type {
   using Target = T;
 };
 template <class T>
-concept HasVisit = requires(T& t, FieldVisitor& v) { t.Visit(v); };
+concept HasVisit = requires(T& t, FieldVisitor& v) {
+  t.Visit(v);
+};
 }  // namespace detail
 
 template <class T>

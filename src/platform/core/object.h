@@ -50,7 +50,9 @@ public:
   Ref(std::nullptr_t) {}
   Ref(T* target) { SetObject(target); }
   template <class U, class = std::enable_if_t<std::is_base_of_v<T, U>>>
-  Ref(const Ref<U>& other) { SetObject(other.get()); }
+  Ref(const Ref<U>& other) {
+    SetObject(other.get());
+  }
 
   T* get() const {
     static_assert(std::is_base_of_v<Object, T>, "Ref targets are Objects");

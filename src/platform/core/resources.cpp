@@ -37,7 +37,8 @@ std::optional<nlohmann::json> Resources::ReadJson(const std::filesystem::path& r
   }
 }
 
-std::optional<nlohmann::json> Resources::FindTemplate(std::string_view path, std::string* file, std::string* error) const {
+std::optional<nlohmann::json> Resources::FindTemplate(std::string_view path, std::string* file,
+                                                      std::string* error) const {
   for (auto& source : sources_) {
     if (auto j = source.make(path)) {
       *file = (source.dataFile.empty() ? "" : source.dataFile + ": ") + "template '" + std::string(path) + "'";

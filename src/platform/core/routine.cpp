@@ -89,23 +89,20 @@ void RoutineScheduler::StopAll(const Component* owner) {
 }
 
 size_t RoutineScheduler::running() const {
-  return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(),
-                                           [](auto& e) { return !e->stopped && !e->root.done(); }));
+  return static_cast<size_t>(
+      std::count_if(entries_.begin(), entries_.end(), [](auto& e) { return !e->stopped && !e->root.done(); }));
 }
 
 size_t RoutineScheduler::runningFor(const Component* owner) const {
-  return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [&](auto& e) {
-    return e->owner == owner && !e->stopped && !e->root.done();
-  }));
+  return static_cast<size_t>(std::count_if(
+      entries_.begin(), entries_.end(), [&](auto& e) { return e->owner == owner && !e->stopped && !e->root.done(); }));
 }
 
 bool RoutineScheduler::Ready(const Entry& e, Phase phase) const {
   const WaitState& w = e.task.wait;
   switch (phase) {
-    case Phase::FixedUpdate:
-      return w.kind == WaitKind::FixedUpdate;
-    case Phase::EndOfFrame:
-      return w.kind == WaitKind::EndOfFrame;
+    case Phase::FixedUpdate: return w.kind == WaitKind::FixedUpdate;
+    case Phase::EndOfFrame: return w.kind == WaitKind::EndOfFrame;
     case Phase::Update:
       switch (w.kind) {
         case WaitKind::NextFrame: return true;

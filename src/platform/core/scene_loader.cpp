@@ -253,14 +253,16 @@ GameObject& Loader::BuildObject(const json& j, Transform* parent, const std::str
   if (j.contains("template")) {
     const std::string path = j["template"].get<std::string>();
     const GameObject* t = engine_.resources().Load(path);
-    if (!t) throw LoadFailure{file_ + ": template '" + path + "' could not be loaded: " + engine_.resources().lastError()};
+    if (!t)
+      throw LoadFailure{file_ + ": template '" + path + "' could not be loaded: " + engine_.resources().lastError()};
     go = &engine_.CloneIntoTemplates(*t);
   } else {
     go = &engine_.NewTemplateObject(j.value("name", std::string("GameObject")));
   }
   if (!parent) built.push_back(go);
   if (parent) go->transform().SetParent(parent, false);
-  const std::string path = parentPath.empty() ? j.value("name", go->name()) : parentPath + "/" + j.value("name", go->name());
+  const std::string path =
+      parentPath.empty() ? j.value("name", go->name()) : parentPath + "/" + j.value("name", go->name());
   try {
     if (j.contains("name")) go->SetName(j["name"].get<std::string>());
     if (j.contains("tag")) go->SetTag(j["tag"].get<std::string>());

@@ -18,9 +18,9 @@ constexpr std::uint64_t kTicksMask = 0x3FFFFFFFFFFFFFFFull;
 
 constexpr std::array<const char*, 7> kDayNames{"Sunday",   "Monday", "Tuesday", "Wednesday",
                                                "Thursday", "Friday", "Saturday"};
-constexpr std::array<const char*, 12> kMonthNames{"January", "February", "March",     "April",
-                                                  "May",     "June",     "July",      "August",
-                                                  "September", "October", "November", "December"};
+constexpr std::array<const char*, 12> kMonthNames{"January",   "February", "March",    "April",
+                                                  "May",       "June",     "July",     "August",
+                                                  "September", "October",  "November", "December"};
 
 void AppendPadded(std::string& out, long value, int width) {
   std::string d = std::to_string(value < 0 ? -value : value);
@@ -80,18 +80,10 @@ void FormatPattern(std::string& out, const LocalDateTime& t, std::string_view f)
         else
           AppendPadded(out, t.year, n);
         break;
-      case 'H':
-        AppendPadded(out, t.hour, std::min(n, 2));
-        break;
-      case 'h':
-        AppendPadded(out, t.hour % 12 == 0 ? 12 : t.hour % 12, std::min(n, 2));
-        break;
-      case 'm':
-        AppendPadded(out, t.minute, std::min(n, 2));
-        break;
-      case 's':
-        AppendPadded(out, t.second, std::min(n, 2));
-        break;
+      case 'H': AppendPadded(out, t.hour, std::min(n, 2)); break;
+      case 'h': AppendPadded(out, t.hour % 12 == 0 ? 12 : t.hour % 12, std::min(n, 2)); break;
+      case 'm': AppendPadded(out, t.minute, std::min(n, 2)); break;
+      case 's': AppendPadded(out, t.second, std::min(n, 2)); break;
       case 'f':
       case 'F': {
         int digits = std::min(n, 7);
@@ -106,18 +98,12 @@ void FormatPattern(std::string& out, const LocalDateTime& t, std::string_view f)
         out += text;
         break;
       }
-      case 't':
-        out += t.hour < 12 ? (n == 1 ? "A" : "AM") : (n == 1 ? "P" : "PM");
-        break;
-      case 'z':
-        AppendOffset(out, t.utcOffset, n);
-        break;
+      case 't': out += t.hour < 12 ? (n == 1 ? "A" : "AM") : (n == 1 ? "P" : "PM"); break;
+      case 'z': AppendOffset(out, t.utcOffset, n); break;
       case 'K':
         for (int k = 0; k < n; ++k) AppendOffset(out, t.utcOffset, 3);
         break;
-      case 'g':
-        out += "A.D.";
-        break;
+      case 'g': out += "A.D."; break;
       case '\'':
       case '"': {
         std::size_t j = i + 1;
@@ -135,9 +121,7 @@ void FormatPattern(std::string& out, const LocalDateTime& t, std::string_view f)
       case '%':
         i += 1;  // "%d": the next letter on its own
         continue;
-      default:
-        out.append(run, ch);
-        break;
+      default: out.append(run, ch); break;
     }
     i += run;
   }

@@ -54,12 +54,9 @@ std::string ShortForLog(std::string_view url) {
 
 std::string ToString(Reachability reachability) {
   switch (reachability) {
-    case Reachability::NotReachable:
-      return "NotReachable";
-    case Reachability::ReachableViaCarrierDataNetwork:
-      return "ReachableViaCarrierDataNetwork";
-    case Reachability::ReachableViaLocalAreaNetwork:
-      return "ReachableViaLocalAreaNetwork";
+    case Reachability::NotReachable: return "NotReachable";
+    case Reachability::ReachableViaCarrierDataNetwork: return "ReachableViaCarrierDataNetwork";
+    case Reachability::ReachableViaLocalAreaNetwork: return "ReachableViaLocalAreaNetwork";
   }
   return "NotReachable";
 }
@@ -70,8 +67,7 @@ Reachability ClassifyReachability(const std::vector<NetworkInterface>& interface
     if (!i.up || !i.running || i.loopback || !i.hasAddress) continue;
     std::string_view name = i.name;
     if (StartsWith(name, "docker") || StartsWith(name, "veth") || StartsWith(name, "virbr")) continue;
-    if (StartsWith(name, "wwan") || StartsWith(name, "rmnet") || StartsWith(name, "ppp") ||
-        StartsWith(name, "ccmni"))
+    if (StartsWith(name, "wwan") || StartsWith(name, "rmnet") || StartsWith(name, "ppp") || StartsWith(name, "ccmni"))
       carrier = true;
     else
       lan = true;
@@ -107,7 +103,8 @@ DeviceHost DeviceHost::System() {
     if (::getifaddrs(&addrs) != 0) return list;
     for (ifaddrs* a = addrs; a != nullptr; a = a->ifa_next) {
       if (a->ifa_name == nullptr) continue;
-      auto it = std::find_if(list.begin(), list.end(), [&](const NetworkInterface& i) { return i.name == a->ifa_name; });
+      auto it =
+          std::find_if(list.begin(), list.end(), [&](const NetworkInterface& i) { return i.name == a->ifa_name; });
       if (it == list.end()) {
         list.push_back(NetworkInterface{a->ifa_name});
         it = list.end() - 1;
@@ -226,8 +223,8 @@ bool Device::IsOpenableURL(std::string_view url) {
   if (colon == std::string_view::npos || colon == 0) return false;
   std::string scheme;
   for (char c : url.substr(0, colon)) {
-    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' ||
-              c == '-' || c == '.';
+    bool ok =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
     if (!ok) return false;
     scheme.push_back(char(c >= 'A' && c <= 'Z' ? c + 32 : c));
   }

@@ -61,7 +61,7 @@ struct DeviceClock {
 using UrlLauncher = std::function<bool(const std::vector<std::string>& argv)>;
 
 class Device {
- public:
+public:
   explicit Device(DeviceHost host = DeviceHost::System(), DeviceClock clock = DeviceClock::System());
   ~Device();
   Device(const Device&) = delete;
@@ -109,7 +109,7 @@ class Device {
   bool quitRequested() const { return quitRequested_; }
   int quitCode() const { return quitCode_; }
 
- private:
+private:
   std::optional<std::string> Env(std::string_view name) const;
   bool Spawn(const std::vector<std::string>& argv);
   void ReapChildren();

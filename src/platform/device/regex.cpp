@@ -92,8 +92,8 @@ std::optional<Regex> Regex::Compile(std::string_view pattern, RegexOptions optio
   if (HasOption(options, RegexOptions::Singleline)) flags |= PCRE2_DOTALL;
   int error = 0;
   PCRE2_SIZE errorOffset = 0;
-  pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), flags, &error,
-                                   &errorOffset, nullptr);
+  pcre2_code* code =
+      pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), flags, &error, &errorOffset, nullptr);
   if (code == nullptr) {
     Debug::LogError("[Regex] Invalid pattern \"" + std::string(pattern) + "\" at offset " +
                     std::to_string(errorOffset) + ": " + ErrorText(error));
@@ -220,21 +220,11 @@ std::string Regex::Escape(std::string_view text) {
         out.push_back('\\');
         out.push_back(c);
         break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      default:
-        out.push_back(c);
-        break;
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\f': out += "\\f"; break;
+      default: out.push_back(c); break;
     }
   }
   return out;

@@ -15,15 +15,11 @@ enum class RegexOptions : unsigned {
   Singleline = 1 << 2,  // . matches a line break too
 };
 
-constexpr RegexOptions operator|(RegexOptions a, RegexOptions b) {
-  return RegexOptions(unsigned(a) | unsigned(b));
-}
-constexpr bool HasOption(RegexOptions set, RegexOptions option) {
-  return (unsigned(set) & unsigned(option)) != 0;
-}
+constexpr RegexOptions operator|(RegexOptions a, RegexOptions b) { return RegexOptions(unsigned(a) | unsigned(b)); }
+constexpr bool HasOption(RegexOptions set, RegexOptions option) { return (unsigned(set) & unsigned(option)) != 0; }
 
 class Regex {
- public:
+public:
   // nullopt, with an error line naming the pattern and the fault, when `pattern` is invalid.
   static std::optional<Regex> Compile(std::string_view pattern, RegexOptions options = RegexOptions::None);
 
@@ -47,7 +43,7 @@ class Regex {
   const std::string& pattern() const { return pattern_; }
   RegexOptions options() const { return options_; }
 
- private:
+private:
   struct Code;
   Regex(std::unique_ptr<Code> code, std::string pattern, RegexOptions options);
 

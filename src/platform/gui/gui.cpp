@@ -33,9 +33,7 @@ struct GuiAccess {
   // ---------------------------------------------------------------- coordinates
 
   static M::Space& Sp(M& m) { return m.spaces_.back(); }
-  static Rect Screen(M& m, const Rect& r) {
-    return {r.x + Sp(m).offset.x, r.y + Sp(m).offset.y, r.width, r.height};
-  }
+  static Rect Screen(M& m, const Rect& r) { return {r.x + Sp(m).offset.x, r.y + Sp(m).offset.y, r.width, r.height}; }
   static bool Visible(M& m, const Rect& s) {
     const Rect& c = Sp(m).clip;
     return s.xMax() >= c.xMin() && s.xMin() <= c.xMax() && s.yMax() >= c.yMin() && s.yMin() <= c.yMax();
@@ -236,8 +234,8 @@ struct GuiAccess {
     }
     result = Mathf::Clamp(result, std::min(a, b), std::max(a, b));
     if (result != value) m->changed_ = true;
-    GuiControl& c = Record(*m, vertical ? GuiControlKind::VerticalSlider : GuiControlKind::HorizontalSlider, r, "",
-                           &style);
+    GuiControl& c =
+        Record(*m, vertical ? GuiControlKind::VerticalSlider : GuiControlKind::HorizontalSlider, r, "", &style);
     c.id = id;
     c.value = result;
     c.minValue = a;
@@ -245,8 +243,7 @@ struct GuiAccess {
     return result;
   }
 
-  static Vector2 BeginScrollView(const Rect& position, Vector2 scroll, const Rect& view, bool alwaysH,
-                                 bool alwaysV) {
+  static Vector2 BeginScrollView(const Rect& position, Vector2 scroll, const Rect& view, bool alwaysH, bool alwaysV) {
     M* m = g_current;
     if (!m || m->pass_ == M::Pass::None) return scroll;
     if (m->pass_ == M::Pass::Layout) {
@@ -294,8 +291,8 @@ struct GuiAccess {
         run = (cp == U' ' || cp == U'\n') ? 0 : run + 1;
         longest = std::max(longest, run);
       }
-      e.minW = std::min(e.minW, longest * e.fontSize * TextMetrics::kCharWidth +
-                                    static_cast<float>(style.padding.horizontal()));
+      e.minW = std::min(
+          e.minW, longest * e.fontSize * TextMetrics::kCharWidth + static_cast<float>(style.padding.horizontal()));
     }
     ApplyOptions(e, options);
     return e;
@@ -472,7 +469,6 @@ struct GuiAccess {
     m.stack_.resize(m.rootDepth_.back());
     m.rootDepth_.pop_back();
   }
-
 
   // Pass state for the Gui and GuiLayout functions.
   static Color& S_color(M& m) { return m.color_; }

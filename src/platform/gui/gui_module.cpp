@@ -181,21 +181,35 @@ float Trailing(const RectOffset& m, bool vertical) { return static_cast<float>(v
 // Both margins of the axis in hand: a child's width across a vertical group takes its left and
 // right margins, its height across a horizontal group its top and bottom ones.
 float CrossMargins(const RectOffset& m, bool vertical) { return Leading(m, vertical) + Trailing(m, vertical); }
-float Padding(const RectOffset& p, bool vertical) { return static_cast<float>(vertical ? p.vertical() : p.horizontal()); }
+float Padding(const RectOffset& p, bool vertical) {
+  return static_cast<float>(vertical ? p.vertical() : p.horizontal());
+}
 
 // The width pass and the height pass are one code; these pick the fields of the axis in hand.
 template <class T>
-auto& MinSize(T& t, bool vertical) { return vertical ? t.minH : t.minW; }
+auto& MinSize(T& t, bool vertical) {
+  return vertical ? t.minH : t.minW;
+}
 template <class T>
-auto& Stretch(T& t, bool vertical) { return vertical ? t.stretchH : t.stretchW; }
+auto& Stretch(T& t, bool vertical) {
+  return vertical ? t.stretchH : t.stretchW;
+}
 template <class E>
-float MinOption(const E& e, bool vertical) { return vertical ? e.minOptH : e.minOptW; }
+float MinOption(const E& e, bool vertical) {
+  return vertical ? e.minOptH : e.minOptW;
+}
 template <class E>
-float FixedSize(const E& e, bool vertical) { return vertical ? e.fixedH : e.fixedW; }
+float FixedSize(const E& e, bool vertical) {
+  return vertical ? e.fixedH : e.fixedW;
+}
 template <class E>
-float MaxSize(const E& e, bool vertical) { return vertical ? e.maxH : e.maxW; }
+float MaxSize(const E& e, bool vertical) {
+  return vertical ? e.maxH : e.maxW;
+}
 template <class E>
-int Expand(const E& e, bool vertical) { return vertical ? e.expandH : e.expandW; }
+int Expand(const E& e, bool vertical) {
+  return vertical ? e.expandH : e.expandW;
+}
 float& Start(Rect& r, bool vertical) { return vertical ? r.y : r.x; }
 float& Extent(Rect& r, bool vertical) { return vertical ? r.height : r.width; }
 

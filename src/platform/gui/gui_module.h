@@ -16,8 +16,21 @@ namespace vel {
 class Engine;
 
 enum class GuiControlKind {
-  Label, Box, Button, RepeatButton, Toggle, ToolbarButton, TextField, PasswordField, TextArea,
-  HorizontalSlider, VerticalSlider, Texture, Window, ScrollView, Group
+  Label,
+  Box,
+  Button,
+  RepeatButton,
+  Toggle,
+  ToolbarButton,
+  TextField,
+  PasswordField,
+  TextArea,
+  HorizontalSlider,
+  VerticalSlider,
+  Texture,
+  Window,
+  ScrollView,
+  Group
 };
 
 // One control drawn in a pass, as recorded headless.
@@ -29,17 +42,17 @@ struct GuiControl {
   std::string texture;  // Texture
   int id = 0;           // interactive controls: the control id of the pass
   bool enabled = true;
-  bool visible = true;  // inside the enclosing groups and scroll views
-  bool focused = false; // fields holding the keyboard
-  float value = 0;      // sliders; toggles 0 or 1; toolbar buttons 1 when selected
+  bool visible = true;         // inside the enclosing groups and scroll views
+  bool focused = false;        // fields holding the keyboard
+  float value = 0;             // sliders; toggles 0 or 1; toolbar buttons 1 when selected
   Color color = Color::white;  // text colour with the GUI colour applied
   int fontSize = 0;
   bool bold = false;
   // What a windowed backend needs to draw it.
-  GuiStyle style;                   // the style it was drawn with
+  GuiStyle style;                       // the style it was drawn with
   Color backgroundTint = Color::white;  // the GUI background colour times the GUI colour
-  Rect clip;                        // screen pixels; nothing outside shows
-  float minValue = 0, maxValue = 0;  // sliders: the ends of the range (left/top, right/bottom)
+  Rect clip;                            // screen pixels; nothing outside shows
+  float minValue = 0, maxValue = 0;     // sliders: the ends of the range (left/top, right/bottom)
 };
 
 // Holds the immediate-mode GUI's state: the skin, the pointer and keyboard focus, the layout

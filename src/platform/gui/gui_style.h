@@ -34,7 +34,7 @@ struct GuiStyle {
   bool clipping = true;
   RectOffset padding;
   RectOffset margin;
-  float fixedWidth = 0;   // 0: sized by content or layout
+  float fixedWidth = 0;  // 0: sized by content or layout
   float fixedHeight = 0;
   bool stretchWidth = true;
   bool stretchHeight = false;

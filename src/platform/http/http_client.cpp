@@ -58,8 +58,7 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
     std::size_t reason = code == std::string_view::npos ? code : line.find(' ', code + 1);
     if (reason != std::string_view::npos) state->reasonPhrase = Trim(line.substr(reason + 1));
   } else if (std::size_t colon = line.find(':'); colon != std::string_view::npos && colon > 0) {
-    state->responseHeaders.emplace_back(std::string(line.substr(0, colon)),
-                                        std::string(Trim(line.substr(colon + 1))));
+    state->responseHeaders.emplace_back(std::string(line.substr(0, colon)), std::string(Trim(line.substr(colon + 1))));
   }
   return bytes;
 }

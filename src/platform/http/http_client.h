@@ -11,7 +11,7 @@ namespace vel {
 // blocks. Several requests may be in flight at once; each completes, and runs its OnDone
 // callback, inside a Poll.
 class HttpClient {
- public:
+public:
   HttpClient();
   ~HttpClient();  // requests still in flight end with ConnectionError, without callbacks
   HttpClient(const HttpClient&) = delete;
@@ -33,7 +33,7 @@ class HttpClient {
 
   struct Core;
 
- private:
+private:
   std::shared_ptr<Core> core_;
 };
 

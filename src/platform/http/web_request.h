@@ -24,7 +24,7 @@ enum class WebRequestResult {
 // HttpClient. It owns its transfer: destroying it (or assigning over it) while in flight removes
 // the transfer, and its completion callback is then never called.
 class WebRequest {
- public:
+public:
   // Used when no time-out is set: a request never waits without limit.
   static constexpr int kDefaultTimeoutSeconds = 30;
   // Larger answers fail with DataProcessingError.
@@ -63,7 +63,7 @@ class WebRequest {
   // --- After completion.
   bool isDone() const;
   WebRequestResult result() const;
-  long responseCode() const;  // 0 when no answer came
+  long responseCode() const;         // 0 when no answer came
   const std::string& text() const;   // the answer's body, for every result
   const std::string& error() const;  // empty on Success
   // The first answer header of that name (any case).
@@ -76,7 +76,7 @@ class WebRequest {
 
   struct State;
 
- private:
+private:
   friend class HttpClient;
   void Release();
   std::shared_ptr<State> state_;

@@ -19,8 +19,8 @@ std::string_view ToString(TouchPhase phase) {
 }
 
 std::optional<TouchPhase> TouchPhaseFromName(std::string_view name) {
-  for (TouchPhase p : {TouchPhase::Began, TouchPhase::Moved, TouchPhase::Stationary, TouchPhase::Ended,
-                       TouchPhase::Canceled})
+  for (TouchPhase p :
+       {TouchPhase::Began, TouchPhase::Moved, TouchPhase::Stationary, TouchPhase::Ended, TouchPhase::Canceled})
     if (ToString(p) == name) return p;
   return std::nullopt;
 }

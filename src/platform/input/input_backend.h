@@ -14,14 +14,14 @@ namespace vel {
 struct InputEvent {
   enum class Kind { Key, MouseButton, MouseMove, MouseDelta, Scroll, Touch, Text };
   Kind kind = Kind::Key;
-  KeyCode key = KeyCode::None;   // Key
-  bool down = false;             // Key, MouseButton
-  int button = 0;                // MouseButton
-  Vector2 position;              // MouseMove, Touch: screen pixels from the bottom-left, y up
-  Vector2 delta;                 // MouseDelta (pixels), Scroll (wheel notches)
-  int fingerId = 0;              // Touch
+  KeyCode key = KeyCode::None;           // Key
+  bool down = false;                     // Key, MouseButton
+  int button = 0;                        // MouseButton
+  Vector2 position;                      // MouseMove, Touch: screen pixels from the bottom-left, y up
+  Vector2 delta;                         // MouseDelta (pixels), Scroll (wheel notches)
+  int fingerId = 0;                      // Touch
   TouchPhase phase = TouchPhase::Began;  // Touch (Stationary is implied and never queued)
-  std::string text;              // Text: typed characters, UTF-8
+  std::string text;                      // Text: typed characters, UTF-8
 };
 
 // Events waiting for the input module's next early update, applied in order.

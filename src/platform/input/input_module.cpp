@@ -230,9 +230,7 @@ bool InputModule::Apply(const InputEvent& e, double now) {
       input_.mousePresent_ = true;
       input_.mouseDelta_ += e.delta;
       return true;
-    case InputEvent::Kind::Scroll:
-      input_.scroll_ += e.delta;
-      return true;
+    case InputEvent::Kind::Scroll: input_.scroll_ += e.delta; return true;
     case InputEvent::Kind::Touch:
       if (waiting([&](const InputEvent& c) { return c.fingerId == e.fingerId; })) return false;
       if (!input_.multiTouchEnabled && e.phase == TouchPhase::Began && !input_.touches_.empty() &&
@@ -266,7 +264,8 @@ void InputModule::SimulateMouse(double now) {
     }
     return;
   }
-  auto it = std::find_if(touches.begin(), touches.end(), [&](const Touch& t) { return t.fingerId == *simulatedFinger_; });
+  auto it =
+      std::find_if(touches.begin(), touches.end(), [&](const Touch& t) { return t.fingerId == *simulatedFinger_; });
   if (it == touches.end()) {
     simulatedFinger_.reset();
     return;

@@ -72,20 +72,15 @@ bool Position(const json& step, size_t index, Vector2* out) {
   return true;
 }
 
-const std::set<std::string> kActions = {"key",   "press", "mouse", "mouseClick", "mouseMove", "mouseDelta",
-                                        "scroll", "touch", "tap",   "text",       "click",     "guiButton",
-                                        "guiField", "wait", "quit"};
+const std::set<std::string> kActions = {"key",        "press",     "mouse",    "mouseClick", "mouseMove",
+                                        "mouseDelta", "scroll",    "touch",    "tap",        "text",
+                                        "click",      "guiButton", "guiField", "wait",       "quit"};
 
 // Members each action may carry besides its own and the time.
 const std::set<std::string>& Extras(const std::string& action) {
   static const std::map<std::string, std::set<std::string>> extras = {
-      {"key", {"down"}},
-      {"mouse", {"down", "x", "y"}},
-      {"mouseClick", {"x", "y"}},
-      {"touch", {"phase", "x", "y"}},
-      {"tap", {"finger"}},
-      {"click", {"hold"}},
-      {"guiField", {"text"}},
+      {"key", {"down"}},   {"mouse", {"down", "x", "y"}}, {"mouseClick", {"x", "y"}}, {"touch", {"phase", "x", "y"}},
+      {"tap", {"finger"}}, {"click", {"hold"}},           {"guiField", {"text"}},
   };
   static const std::set<std::string> none;
   auto it = extras.find(action);

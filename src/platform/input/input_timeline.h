@@ -44,8 +44,21 @@ namespace vel {
 
 struct InputStep {
   enum class Action {
-    Key, Press, MouseButton, MouseClick, MouseMove, MouseDelta, Scroll, Touch, Tap, Text,
-    UiClick, GuiButton, GuiField, Quit, Wait
+    Key,
+    Press,
+    MouseButton,
+    MouseClick,
+    MouseMove,
+    MouseDelta,
+    Scroll,
+    Touch,
+    Tap,
+    Text,
+    UiClick,
+    GuiButton,
+    GuiField,
+    Quit,
+    Wait
   };
   double time = 0;
   Action action = Action::Wait;
@@ -57,10 +70,10 @@ struct InputStep {
   Vector2 delta;
   int fingerId = 0;
   TouchPhase phase = TouchPhase::Began;
-  std::string text;    // Text, GuiField: the text; UiClick, GuiButton, GuiField: the target
+  std::string text;  // Text, GuiField: the text; UiClick, GuiButton, GuiField: the target
   std::string target;
-  float hold = 0;      // UiClick: seconds held (0: released on the next frame)
-  int exitCode = 0;    // Quit
+  float hold = 0;    // UiClick: seconds held (0: released on the next frame)
+  int exitCode = 0;  // Quit
 };
 
 class InputTimeline {

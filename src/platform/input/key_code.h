@@ -29,7 +29,7 @@ enum class KeyCode : int {
 #define VEL_KEY_ENUMERATOR(name) name,
   VEL_KEY_CODES(VEL_KEY_ENUMERATOR)
 #undef VEL_KEY_ENUMERATOR
-  Count  // not a key: the size of per-key tables
+      Count  // not a key: the size of per-key tables
 };
 
 inline constexpr int kKeyCodeCount = static_cast<int>(KeyCode::Count);

@@ -11,7 +11,7 @@ namespace vel {
 // Ended / Canceled: the last frame; the touch is gone the frame after.
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
-std::string_view ToString(TouchPhase phase);  // "Began", "Moved", ...
+std::string_view ToString(TouchPhase phase);                          // "Began", "Moved", ...
 std::optional<TouchPhase> TouchPhaseFromName(std::string_view name);  // exact names
 
 // One finger on the screen. Positions are screen pixels from the bottom-left corner, y up.

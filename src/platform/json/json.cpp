@@ -35,7 +35,7 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
   if (b0 >= 0xF0 && b0 <= 0xF4) {
     if (left < 4 || !continuation(i + 1) || !continuation(i + 2) || !continuation(i + 3)) return 0;
     unsigned char b1 = byte(i + 1);
-    if (b0 == 0xF0 && b1 < 0x90) return 0;  // overlong
+    if (b0 == 0xF0 && b1 < 0x90) return 0;   // overlong
     if (b0 == 0xF4 && b1 >= 0x90) return 0;  // above U+10FFFF
     return 4;
   }

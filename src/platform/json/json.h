@@ -50,7 +50,7 @@ enum class Kind { Null, Bool, Integer, Unsigned, Float, String, Array, Object };
 
 // A read-only view of one value of a parsed Document; valid while the Document lives.
 class Node {
- public:
+public:
   Node() = default;
   bool exists() const { return value_ != nullptr; }
   Kind kind() const;
@@ -60,17 +60,17 @@ class Node {
   double AsDouble() const;  // any number kind
   const std::string& AsString() const;
   Node Member(std::string_view name) const;  // !exists() when absent
-  std::size_t size() const;                 // array length
+  std::size_t size() const;                  // array length
   Node Element(std::size_t index) const;
 
- private:
+private:
   friend class Document;
   explicit Node(const void* value) : value_(value) {}
   const void* value_ = nullptr;
 };
 
 class Document {
- public:
+public:
   Document();
   ~Document();
   Document(const Document&) = delete;
@@ -79,7 +79,7 @@ class Document {
   bool Parse(std::string_view text, std::string* error);
   Node root() const;
 
- private:
+private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
@@ -94,27 +94,35 @@ struct ReadContext {
   bool Finish(std::string* error) const;  // joins the errors into *error
 };
 
-template <class T> struct IsVector : std::false_type {};
-template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type {};
-template <class T> struct IsOptional : std::false_type {};
-template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
-template <class> inline constexpr bool kUnsupported = false;
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+template <class>
+inline constexpr bool kUnsupported = false;
 
 struct ProbeVisitor {
-  template <class F> void operator()(std::string_view, F&) {}
+  template <class F>
+  void operator()(std::string_view, F&) {}
 };
 
 template <class T>
-concept Record = std::is_class_v<T> && requires(T& record, ProbeVisitor& visitor) { record.Visit(visitor); };
+concept Record = std::is_class_v<T> && requires(T& record, ProbeVisitor& visitor) {
+  record.Visit(visitor);
+};
 
 template <class T>
-inline constexpr bool kIsInteger = std::is_integral_v<T> && !std::is_same_v<T, bool> &&
-                                   !std::is_same_v<T, char> && !std::is_same_v<T, char8_t> &&
-                                   !std::is_same_v<T, char16_t> && !std::is_same_v<T, char32_t> &&
-                                   !std::is_same_v<T, wchar_t>;
+inline constexpr bool kIsInteger =
+    std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char> && !std::is_same_v<T, char8_t> &&
+    !std::is_same_v<T, char16_t> && !std::is_same_v<T, char32_t> && !std::is_same_v<T, wchar_t>;
 
 // The integer in node when it holds one that fits T.
-template <class T> std::optional<T> IntegerIn(const Node& node) {
+template <class T>
+std::optional<T> IntegerIn(const Node& node) {
   switch (node.kind()) {
     case Kind::Integer: {
       std::int64_t v = node.AsInteger();
@@ -137,17 +145,18 @@ template <class T> std::optional<T> IntegerIn(const Node& node) {
       if (std::in_range<T>(v)) return static_cast<T>(v);
       return std::nullopt;
     }
-    default:
-      return std::nullopt;
+    default: return std::nullopt;
   }
 }
 
-template <class T> void WriteValue(std::string& out, const T& value);
+template <class T>
+void WriteValue(std::string& out, const T& value);
 
 struct RecordWriter {
   std::string& out;
   bool first = true;
-  template <class F> void operator()(std::string_view name, F& field) {
+  template <class F>
+  void operator()(std::string_view name, F& field) {
     if (!first) out += ',';
     first = false;
     AppendString(out, name);
@@ -156,7 +165,8 @@ struct RecordWriter {
   }
 };
 
-template <class T> void WriteValue(std::string& out, const T& value) {
+template <class T>
+void WriteValue(std::string& out, const T& value) {
   if constexpr (std::is_same_v<T, bool>) {
     out += value ? "true" : "false";
   } else if constexpr (kIsInteger<T>) {
@@ -197,12 +207,14 @@ template <class T> void WriteValue(std::string& out, const T& value) {
 
 // Reads node into out. Returns false (out untouched, the reason in ctx) when node holds a value
 // of another kind. Member-level problems inside a record are recorded but do not fail the record.
-template <class T> bool ReadValue(const Node& node, T& out, ReadContext& ctx);
+template <class T>
+bool ReadValue(const Node& node, T& out, ReadContext& ctx);
 
 struct RecordReader {
   const Node& object;
   ReadContext& ctx;
-  template <class F> void operator()(std::string_view name, F& field) {
+  template <class F>
+  void operator()(std::string_view name, F& field) {
     Node member = object.Member(name);
     if (!member.exists()) return;
     std::size_t mark = ctx.path.size();
@@ -213,7 +225,8 @@ struct RecordReader {
   }
 };
 
-template <class T> bool ReadValue(const Node& node, T& out, ReadContext& ctx) {
+template <class T>
+bool ReadValue(const Node& node, T& out, ReadContext& ctx) {
   if (node.kind() == Kind::Null) {
     if constexpr (IsOptional<T>::value) out.reset();
     return true;
@@ -302,22 +315,28 @@ template <class T> bool ReadValue(const Node& node, T& out, ReadContext& ctx) {
   }
 }
 
-template <class T> struct ArrayWrapper {
+template <class T>
+struct ArrayWrapper {
   std::vector<T> Items;
-  template <class V> void Visit(V& v) { v("Items", Items); }
+  template <class V>
+  void Visit(V& v) {
+    v("Items", Items);
+  }
 };
 
 }  // namespace json_detail
 
 // The record as one compact JSON object.
-template <json_detail::Record T> std::string ToJson(const T& record) {
+template <json_detail::Record T>
+std::string ToJson(const T& record) {
   std::string out;
   json_detail::WriteValue(out, record);
   return out;
 }
 
 // The records as one compact JSON array.
-template <class T> std::string ToJsonArray(const std::vector<T>& records) {
+template <class T>
+std::string ToJsonArray(const std::vector<T>& records) {
   std::string out;
   json_detail::WriteValue(out, records);
   return out;

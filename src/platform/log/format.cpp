@@ -95,8 +95,8 @@ Number Shortest(double v, bool isFloat) {
 // The exact binary value rounded to `count` significant digits, ties to even.
 Number ExactSignificant(double v, int count) {
   std::string buf(kMaxPrecision + 16, '\0');
-  auto r = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(v),
-                         std::chars_format::scientific, std::max(count, 1) - 1);
+  auto r = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(v), std::chars_format::scientific,
+                         std::max(count, 1) - 1);
   Number n = FromChars(buf.data(), r.ptr);
   n.negative = std::signbit(v);
   n.floating = true;
@@ -253,8 +253,7 @@ void SkipLiteral(std::string_view f, char ch, std::size_t& src) {
     if (src < f.size()) ++src;
     return;
   }
-  while (src < f.size() && f[src++] != ch) {
-  }
+  while (src < f.size() && f[src++] != ch) {}
 }
 
 // Start of section `section` (0 positive, 1 negative, 2 zero); 0 when it is absent or empty.
@@ -266,15 +265,12 @@ std::size_t FindSection(std::string_view f, int section) {
     switch (ch) {
       case '\'':
       case '"':
-      case '\\':
-        SkipLiteral(f, ch, src);
-        break;
+      case '\\': SkipLiteral(f, ch, src); break;
       case ';':
         if (--section != 0) break;
         if (src < f.size() && f[src] != ';') return src;
         return 0;
-      default:
-        break;
+      default: break;
     }
   }
   return 0;
@@ -304,9 +300,7 @@ std::string FormatCustom(Number number, std::string_view f) {
       }
       char ch = f[src++];
       switch (ch) {
-        case '#':
-          ++digitCount;
-          break;
+        case '#': ++digitCount; break;
         case '0':
           if (firstDigit == 0x7FFFFFFF) firstDigit = digitCount;
           ++digitCount;
@@ -328,25 +322,19 @@ std::string FormatCustom(Number number, std::string_view f) {
             thousandCount = 1;
           }
           break;
-        case '%':
-          scaleAdjust += 2;
-          break;
+        case '%': scaleAdjust += 2; break;
         case '\'':
         case '"':
-        case '\\':
-          SkipLiteral(f, ch, src);
-          break;
+        case '\\': SkipLiteral(f, ch, src); break;
         case 'E':
         case 'e':
           if ((src < f.size() && f[src] == '0') ||
               (src + 1 < f.size() && (f[src] == '+' || f[src] == '-') && f[src + 1] == '0')) {
-            while (++src < f.size() && f[src] == '0') {
-            }
+            while (++src < f.size() && f[src] == '0') {}
             scientific = true;
           }
           break;
-        default:
-          break;
+        default: break;
       }
     }
     if (decimalPos < 0) decimalPos = digitCount;
@@ -444,11 +432,8 @@ std::string FormatCustom(Number number, std::string_view f) {
           decimalWritten = true;
         }
         break;
-      case '%':
-        out.push_back('%');
-        break;
-      case ',':
-        break;
+      case '%': out.push_back('%'); break;
+      case ',': break;
       case '\'':
       case '"':
         while (src < f.size() && f[src] != ch) out.push_back(f[src++]);
@@ -485,9 +470,7 @@ std::string FormatCustom(Number number, std::string_view f) {
         }
         break;
       }
-      default:
-        out.push_back(ch);
-        break;
+      default: out.push_back(ch); break;
     }
   }
   return out;
@@ -535,8 +518,7 @@ bool AppendStandard(std::string& out, Number n, const StandardSpec& s, int short
       AppendGeneral(out, n, maxDigits, s.letter == 'g' || s.letter == 'r' ? 'e' : 'E');
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -544,8 +526,7 @@ bool AppendFloating(std::string& out, double v, bool isFloat, std::string_view s
   StandardSpec s = ParseStandard(specifier);
   if (!s.valid) return false;
   char upper = char(s.letter & ~0x20);
-  if (s.letter != 0 && upper != 'F' && upper != 'N' && upper != 'P' && upper != 'E' && upper != 'G' &&
-      upper != 'R')
+  if (s.letter != 0 && upper != 'F' && upper != 'N' && upper != 'P' && upper != 'E' && upper != 'G' && upper != 'R')
     return false;
   if (std::isnan(v)) {
     out += "NaN";
@@ -568,8 +549,7 @@ bool AppendFloating(std::string& out, double v, bool isFloat, std::string_view s
   return AppendStandard(out, std::move(n), s, shortestDigits);
 }
 
-bool AppendInteger(std::string& out, std::uint64_t magnitude, bool negative, int bits,
-                   std::string_view specifier) {
+bool AppendInteger(std::string& out, std::uint64_t magnitude, bool negative, int bits, std::string_view specifier) {
   StandardSpec s = ParseStandard(specifier);
   if (!s.valid) return false;
   Number n = FromInteger(magnitude, negative);
@@ -591,9 +571,8 @@ bool AppendInteger(std::string& out, std::uint64_t magnitude, bool negative, int
     char buf[20];
     auto r = std::to_chars(buf, buf + sizeof buf, bitsValue, 16);
     std::string d(buf, r.ptr);
-    if (s.letter == 'X') std::transform(d.begin(), d.end(), d.begin(), [](char c) {
-        return c >= 'a' && c <= 'f' ? char(c - 32) : c;
-      });
+    if (s.letter == 'X')
+      std::transform(d.begin(), d.end(), d.begin(), [](char c) { return c >= 'a' && c <= 'f' ? char(c - 32) : c; });
     if (s.precision > int(d.size())) out.append(std::size_t(s.precision) - d.size(), '0');
     out += d;
     return true;
@@ -633,9 +612,9 @@ std::size_t CodePoints(std::string_view s) {
 
 void WarnSpec(std::string_view kind, std::string_view specifier) {
   std::string key = std::string(kind) + ":" + std::string(specifier);
-  Debug::LogWarningOnce(&kFormatWarnings, key,
-                        "[Format] Unusable " + std::string(kind) + " format \"" + std::string(specifier) +
-                            "\"; writing the plain value");
+  Debug::LogWarningOnce(
+      &kFormatWarnings, key,
+      "[Format] Unusable " + std::string(kind) + " format \"" + std::string(specifier) + "\"; writing the plain value");
 }
 
 // A float or double by its specifier; an unusable specifier is warned about and the plain value written.
@@ -671,12 +650,9 @@ std::string ToString(double value, std::string_view specifier) { return Floating
 
 std::string ToString(LogLevel level) {
   switch (level) {
-    case LogLevel::Info:
-      return "Info";
-    case LogLevel::Warning:
-      return "Warning";
-    case LogLevel::Error:
-      return "Error";
+    case LogLevel::Info: return "Info";
+    case LogLevel::Warning: return "Warning";
+    case LogLevel::Error: return "Error";
   }
   return std::to_string(int(level));
 }
@@ -706,29 +682,18 @@ std::string FormatUnsigned(std::uint64_t value, int bits, std::string_view speci
 
 bool FormatArg::AppendTo(std::string& out, std::string_view specifier) const {
   switch (kind_) {
-    case Kind::Bool:
-      out += v_.b ? "True" : "False";
-      return true;
-    case Kind::Char:
-      AppendUtf8(out, v_.c);
-      return true;
-    case Kind::Text:
-      out.append(v_.s.data, v_.s.size);
-      return true;
-    case Kind::Custom:
-      out += v_.custom.fn(v_.custom.object, specifier);
-      return true;
+    case Kind::Bool: out += v_.b ? "True" : "False"; return true;
+    case Kind::Char: AppendUtf8(out, v_.c); return true;
+    case Kind::Text: out.append(v_.s.data, v_.s.size); return true;
+    case Kind::Custom: out += v_.custom.fn(v_.custom.object, specifier); return true;
     case Kind::Signed: {
       std::int64_t value = v_.i;
       std::uint64_t magnitude = value < 0 ? ~std::uint64_t(value) + 1 : std::uint64_t(value);
       return AppendInteger(out, magnitude, value < 0, bits_, specifier);
     }
-    case Kind::Unsigned:
-      return AppendInteger(out, v_.u, false, bits_, specifier);
-    case Kind::Float:
-      return AppendFloating(out, v_.f, true, specifier);
-    case Kind::Double:
-      return AppendFloating(out, v_.d, false, specifier);
+    case Kind::Unsigned: return AppendInteger(out, v_.u, false, bits_, specifier);
+    case Kind::Float: return AppendFloating(out, v_.f, true, specifier);
+    case Kind::Double: return AppendFloating(out, v_.d, false, specifier);
   }
   return false;
 }
@@ -823,8 +788,8 @@ std::string Format(std::string_view format, std::span<const FormatArg> args) {
       continue;
     }
     if (std::size_t(index) >= args.size()) {
-      leaveAsWritten("index " + std::to_string(index) + " out of range (" +
-                     std::to_string(args.size()) + " arguments)");
+      leaveAsWritten("index " + std::to_string(index) + " out of range (" + std::to_string(args.size()) +
+                     " arguments)");
       continue;
     }
     std::string text;

@@ -58,10 +58,9 @@ std::string FormatSigned(std::int64_t value, int bits, std::string_view specifie
 std::string FormatUnsigned(std::uint64_t value, int bits, std::string_view specifier);
 
 template <class T>
-concept PlainInteger = std::is_integral_v<T> && !std::is_same_v<T, bool> &&
-                       !std::is_same_v<T, char> && !std::is_same_v<T, wchar_t> &&
-                       !std::is_same_v<T, char8_t> && !std::is_same_v<T, char16_t> &&
-                       !std::is_same_v<T, char32_t>;
+concept PlainInteger =
+    std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char> && !std::is_same_v<T, wchar_t> &&
+    !std::is_same_v<T, char8_t> && !std::is_same_v<T, char16_t> && !std::is_same_v<T, char32_t>;
 }  // namespace format_detail
 
 template <format_detail::PlainInteger T>
@@ -92,25 +91,24 @@ concept HasToString = requires(const T& v) {
 };
 template <class T>
 concept TextLike = std::is_convertible_v<const T&, std::string_view> ||
-                   (std::is_array_v<T> && std::is_same_v<std::remove_cv_t<std::remove_extent_t<T>>, char>);
+    (std::is_array_v<T>&& std::is_same_v<std::remove_cv_t<std::remove_extent_t<T>>, char>);
 template <class T>
-concept CharLike = std::is_same_v<T, char> || std::is_same_v<T, wchar_t> ||
-                   std::is_same_v<T, char8_t> || std::is_same_v<T, char16_t> ||
-                   std::is_same_v<T, char32_t>;
+concept CharLike = std::is_same_v<T, char> || std::is_same_v<T, wchar_t> || std::is_same_v<T, char8_t> ||
+    std::is_same_v<T, char16_t> || std::is_same_v<T, char32_t>;
 }  // namespace format_detail
 
 // A type the formatter can print.
 template <class T>
 concept Formattable = std::is_arithmetic_v<T> || std::is_enum_v<T> || format_detail::TextLike<T> ||
-                      format_detail::HasToStringSpec<T> || format_detail::HasToString<T>;
+    format_detail::HasToStringSpec<T> || format_detail::HasToString<T>;
 
 // One argument of a Format call. It refers to (does not copy) text and objects, so it lives
 // only for the duration of the call that it is built for.
 class FormatArg {
- public:
+public:
   template <class T>
-    requires(!std::is_same_v<std::remove_cvref_t<T>, FormatArg> && Formattable<std::remove_cvref_t<T>>)
-  FormatArg(const T& value) {  // NOLINT: implicit on purpose
+  requires(!std::is_same_v<std::remove_cvref_t<T>, FormatArg> && Formattable<std::remove_cvref_t<T>>)
+      FormatArg(const T& value) {  // NOLINT: implicit on purpose
     Init(value);
   }
 
@@ -118,7 +116,7 @@ class FormatArg {
   // apply to this kind of value.
   bool AppendTo(std::string& out, std::string_view specifier) const;
 
- private:
+private:
   using CustomFn = std::string (*)(const void* object, std::string_view specifier);
   enum class Kind : std::uint8_t { Bool, Signed, Unsigned, Char, Float, Double, Text, Custom };
 
@@ -187,7 +185,8 @@ class FormatArg {
     v_.custom.fn = [](const void* object, std::string_view specifier) -> std::string {
       const T& v = *static_cast<const T*>(object);
       if constexpr (std::is_enum_v<T>) {  // a named enum still writes its number for D and X
-        if (!specifier.empty() && (specifier[0] == 'D' || specifier[0] == 'd' || specifier[0] == 'X' || specifier[0] == 'x')) {
+        if (!specifier.empty() &&
+            (specifier[0] == 'D' || specifier[0] == 'd' || specifier[0] == 'X' || specifier[0] == 'x')) {
           using U = std::underlying_type_t<T>;
           if constexpr (std::is_signed_v<U>)
             return format_detail::FormatSigned(std::int64_t(U(v)), int(sizeof(U) * 8), specifier);
@@ -230,8 +229,7 @@ inline std::string Format(std::string_view format, std::initializer_list<FormatA
   return Format(format, std::span<const FormatArg>(args.begin(), args.size()));
 }
 template <class... A>
-  requires(Formattable<std::remove_cvref_t<A>> && ...)
-std::string Format(std::string_view format, const A&... args) {
+requires(Formattable<std::remove_cvref_t<A>>&&...) std::string Format(std::string_view format, const A&... args) {
   return Format(format, std::initializer_list<FormatArg>{FormatArg(args)...});
 }
 

@@ -11,9 +11,7 @@ namespace {
 
 void ConsoleSink(const LogLine& line) {
   std::FILE* stream = line.level == LogLevel::Info ? stdout : stderr;
-  const char* prefix = line.level == LogLevel::Warning ? "[warning] "
-                       : line.level == LogLevel::Error ? "[error] "
-                                                       : "";
+  const char* prefix = line.level == LogLevel::Warning ? "[warning] " : line.level == LogLevel::Error ? "[error] " : "";
   std::fputs(prefix, stream);
   std::fwrite(line.text.data(), 1, line.text.size(), stream);
   std::fputc('\n', stream);
@@ -58,20 +56,17 @@ bool LogCapture::Contains(LogLevel level, std::string_view text) const {
 }
 
 bool LogCapture::ContainsSubstring(std::string_view fragment) const {
-  return std::any_of(lines_.begin(), lines_.end(), [&](const LogLine& l) {
-    return l.text.find(fragment) != std::string::npos;
-  });
+  return std::any_of(lines_.begin(), lines_.end(),
+                     [&](const LogLine& l) { return l.text.find(fragment) != std::string::npos; });
 }
 
 bool LogCapture::ContainsSubstring(LogLevel level, std::string_view fragment) const {
-  return std::any_of(lines_.begin(), lines_.end(), [&](const LogLine& l) {
-    return l.level == level && l.text.find(fragment) != std::string::npos;
-  });
+  return std::any_of(lines_.begin(), lines_.end(),
+                     [&](const LogLine& l) { return l.level == level && l.text.find(fragment) != std::string::npos; });
 }
 
 std::size_t LogCapture::Count(LogLevel level) const {
-  return std::size_t(
-      std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) { return l.level == level; }));
+  return std::size_t(std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) { return l.level == level; }));
 }
 
 void WriteLogLine(LogLevel level, std::string_view text) {

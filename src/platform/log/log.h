@@ -44,7 +44,7 @@ bool logEcho();
 // every line. A capture made with echo off silences the sink for as long as it lives.
 // Not copyable or movable (it registers itself by address).
 class LogCapture {
- public:
+public:
   explicit LogCapture(bool echo = true);
   ~LogCapture();
   LogCapture(const LogCapture&) = delete;
@@ -60,7 +60,7 @@ class LogCapture {
   std::size_t Count(LogLevel level) const;
   void Clear() { lines_.clear(); }
 
- private:
+private:
   friend void WriteLogLine(LogLevel, std::string_view);
   std::vector<LogLine> lines_;
   bool echo_;
@@ -90,8 +90,7 @@ void LogError(std::string_view format, const A0& arg0, const A&... args) {
 
 // A single value that is not text: its default text ("{0}").
 template <class T>
-  requires(!std::is_convertible_v<const T&, std::string_view> && Formattable<T>)
-void Log(const T& value) {
+requires(!std::is_convertible_v<const T&, std::string_view> && Formattable<T>) void Log(const T& value) {
   Log(std::string_view(Format("{0}", value)));
 }
 
@@ -110,7 +109,7 @@ bool FirstTimeOnce(const void* owner, std::string_view key);
 // The same for a check made every frame: the text is made only for the line that is written,
 // so the frames after it do not pay for formatting.
 template <class MakeText>
-  requires std::is_invocable_r_v<std::string, MakeText>
+requires std::is_invocable_r_v<std::string, MakeText>
 bool LogOnce(LogLevel level, const void* owner, std::string_view key, MakeText&& makeText) {
   if (!FirstTimeOnce(owner, key)) return false;
   WriteLogLine(level, makeText());

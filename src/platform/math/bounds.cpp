@@ -11,14 +11,12 @@ bool Bounds::Contains(Vector3 p) const {
 
 bool Bounds::Intersects(const Bounds& b) const {
   const Vector3 lo = min(), hi = max(), bLo = b.min(), bHi = b.max();
-  return lo.x <= bHi.x && hi.x >= bLo.x && lo.y <= bHi.y && hi.y >= bLo.y && lo.z <= bHi.z &&
-         hi.z >= bLo.z;
+  return lo.x <= bHi.x && hi.x >= bLo.x && lo.y <= bHi.y && hi.y >= bLo.y && lo.z <= bHi.z && hi.z >= bLo.z;
 }
 
 Vector3 Bounds::ClosestPoint(Vector3 p) const {
   const Vector3 lo = min(), hi = max();
-  return {Mathf::Clamp(p.x, lo.x, hi.x), Mathf::Clamp(p.y, lo.y, hi.y),
-          Mathf::Clamp(p.z, lo.z, hi.z)};
+  return {Mathf::Clamp(p.x, lo.x, hi.x), Mathf::Clamp(p.y, lo.y, hi.y), Mathf::Clamp(p.z, lo.z, hi.z)};
 }
 
 bool Bounds::IntersectRay(Vector3 origin, Vector3 direction, float* distance) const {

@@ -33,12 +33,9 @@ struct Color {
   static const Color clear;
 
   static constexpr Color LerpUnclamped(Color x, Color y, float t) {
-    return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t,
-            x.a + (y.a - x.a) * t};
+    return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
   }
-  static constexpr Color Lerp(Color x, Color y, float t) {
-    return LerpUnclamped(x, y, Mathf::Clamp01(t));
-  }
+  static constexpr Color Lerp(Color x, Color y, float t) { return LerpUnclamped(x, y, Mathf::Clamp01(t)); }
 };
 
 inline constexpr Color Color::white{1.0f, 1.0f, 1.0f, 1.0f};
@@ -80,9 +77,7 @@ struct Color32 {
 
 // Channels clamped to 0..1 and rounded to the nearest step of 1/255.
 Color32 ToColor32(Color c);
-constexpr Color ToColor(Color32 c) {
-  return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f};
-}
+constexpr Color ToColor(Color32 c) { return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f}; }
 
 // Parses "#RGB", "#RGBA", "#RRGGBB" or "#RRGGBBAA" (the '#' may be left out; hex digits in either
 // case). Anything else gives nullopt.

@@ -22,8 +22,8 @@ std::string Fixed(float value, int decimals) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
   char buffer[128];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
-                              std::chars_format::fixed, decimals);
+  auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value), std::chars_format::fixed, decimals);
   if (result.ec != std::errc()) return "?";
   std::string text(buffer, result.ptr);
   if (!text.empty() && text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos) {

@@ -114,9 +114,7 @@ inline float DeltaAngle(float current, float target) {
   return delta;
 }
 // Like Lerp, but takes the short way round 360 degrees.
-inline float LerpAngle(float a, float b, float t) {
-  return a + DeltaAngle(a, b) * Clamp01(t);
-}
+inline float LerpAngle(float a, float b, float t) { return a + DeltaAngle(a, b) * Clamp01(t); }
 
 inline float MoveTowards(float current, float target, float maxDelta) {
   if (std::fabs(target - current) <= maxDelta) return target;
@@ -137,8 +135,8 @@ inline float SmoothStep(float from, float to, float t) {
 
 // Critically damped spring toward target reaching it in about smoothTime seconds, speed capped
 // at maxSpeed. A zero deltaTime (paused game) leaves value and velocity unchanged.
-inline float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime,
-                        float maxSpeed, float deltaTime) {
+inline float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime, float maxSpeed,
+                        float deltaTime) {
   if (!(deltaTime > 0.0f)) return current;
   smoothTime = Max(0.0001f, smoothTime);
   const float omega = 2.0f / smoothTime;

@@ -24,8 +24,7 @@ struct Matrix4x4 {
   static const Matrix4x4 zero;
 
   static constexpr Matrix4x4 FromColumns(Vector4 c0, Vector4 c1, Vector4 c2, Vector4 c3) {
-    return {{c0.x, c0.y, c0.z, c0.w, c1.x, c1.y, c1.z, c1.w, c2.x, c2.y, c2.z, c2.w,
-             c3.x, c3.y, c3.z, c3.w}};
+    return {{c0.x, c0.y, c0.z, c0.w, c1.x, c1.y, c1.z, c1.w, c2.x, c2.y, c2.z, c2.w, c3.x, c3.y, c3.z, c3.w}};
   }
 
   // Index checked; throws std::out_of_range outside 0..3.
@@ -35,9 +34,7 @@ struct Matrix4x4 {
     }
     return m[col * 4 + row];
   }
-  float operator()(int row, int col) const {
-    return const_cast<Matrix4x4&>(*this)(row, col);
-  }
+  float operator()(int row, int col) const { return const_cast<Matrix4x4&>(*this)(row, col); }
   Vector4 GetColumn(int i) const;
   Vector4 GetRow(int i) const;
   void SetColumn(int i, Vector4 v);

@@ -32,8 +32,8 @@ std::array<Plane, 6> CalculateFrustumPlanes(const Matrix4x4& viewProjection) {
 bool TestPlanesAABB(const std::array<Plane, 6>& planes, const Bounds& bounds) {
   for (const Plane& plane : planes) {
     const Vector3 n = plane.normal;
-    const float reach = std::fabs(n.x) * bounds.extents.x + std::fabs(n.y) * bounds.extents.y +
-                        std::fabs(n.z) * bounds.extents.z;
+    const float reach =
+        std::fabs(n.x) * bounds.extents.x + std::fabs(n.y) * bounds.extents.y + std::fabs(n.z) * bounds.extents.z;
     if (plane.GetDistanceToPoint(bounds.center) < -reach) return false;
   }
   return true;

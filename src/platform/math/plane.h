@@ -16,8 +16,7 @@ struct Plane {
   float distance = 0.0f;
 
   Plane() = default;
-  Plane(Vector3 inNormal, Vector3 inPoint)
-      : normal(inNormal.normalized()), distance(-Vector3::Dot(normal, inPoint)) {}
+  Plane(Vector3 inNormal, Vector3 inPoint) : normal(inNormal.normalized()), distance(-Vector3::Dot(normal, inPoint)) {}
   // The normal is normalised; d is kept as given.
   Plane(Vector3 inNormal, float d) : normal(inNormal.normalized()), distance(d) {}
   // Through three points; the normal follows Cross(b - a, c - a).
@@ -28,9 +27,7 @@ struct Plane {
   constexpr float GetDistanceToPoint(Vector3 p) const { return Vector3::Dot(normal, p) + distance; }
   constexpr bool GetSide(Vector3 p) const { return GetDistanceToPoint(p) > 0.0f; }
   constexpr bool SameSide(Vector3 a, Vector3 b) const { return GetSide(a) == GetSide(b); }
-  constexpr Vector3 ClosestPointOnPlane(Vector3 p) const {
-    return p - normal * GetDistanceToPoint(p);
-  }
+  constexpr Vector3 ClosestPointOnPlane(Vector3 p) const { return p - normal * GetDistanceToPoint(p); }
   constexpr Plane flipped() const { return Plane(-normal, -distance, 0); }
   void Flip() { *this = flipped(); }
   // Where the ray meets the plane. True for a hit in front of the origin; `enter` is then the
@@ -40,7 +37,7 @@ struct Plane {
   // (normal, distance), as a camera clip plane or a shader constant wants it.
   constexpr Vector4 ToVector4() const { return {normal, distance}; }
 
- private:
+private:
   // Takes the normal as given (already unit length).
   constexpr Plane(Vector3 unitNormal, float d, int) : normal(unitNormal), distance(d) {}
 };

@@ -46,8 +46,8 @@ Quaternion FromBasis(const Basis& b) {
     z = 0.25 * s;
   }
   const double n = std::sqrt(x * x + y * y + z * z + w * w);
-  return Quaternion(static_cast<float>(x / n), static_cast<float>(y / n),
-                    static_cast<float>(z / n), static_cast<float>(w / n));
+  return Quaternion(static_cast<float>(x / n), static_cast<float>(y / n), static_cast<float>(z / n),
+                    static_cast<float>(w / n));
 }
 
 // Degrees into [0, 360), also after rounding to float.
@@ -73,19 +73,17 @@ Quaternion Quaternion::Euler(float x, float y, float z) {
   const double qy = sy * cx * cz - cy * sx * sz;
   const double qz = cy * cx * sz - sy * sx * cz;
   const double qw = cy * cx * cz + sy * sx * sz;
-  return {static_cast<float>(qx), static_cast<float>(qy), static_cast<float>(qz),
-          static_cast<float>(qw)};
+  return {static_cast<float>(qx), static_cast<float>(qy), static_cast<float>(qz), static_cast<float>(qw)};
 }
 
 Quaternion Quaternion::AngleAxis(float angle, Vector3 axis) {
-  const double length = std::sqrt(static_cast<double>(axis.x) * axis.x +
-                                  static_cast<double>(axis.y) * axis.y +
+  const double length = std::sqrt(static_cast<double>(axis.x) * axis.x + static_cast<double>(axis.y) * axis.y +
                                   static_cast<double>(axis.z) * axis.z);
   if (length < 1E-12) return identity;
   const double half = angle * kDeg2Rad * 0.5;
   const double s = std::sin(half) / length;
-  return {static_cast<float>(axis.x * s), static_cast<float>(axis.y * s),
-          static_cast<float>(axis.z * s), static_cast<float>(std::cos(half))};
+  return {static_cast<float>(axis.x * s), static_cast<float>(axis.y * s), static_cast<float>(axis.z * s),
+          static_cast<float>(std::cos(half))};
 }
 
 Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
@@ -138,13 +136,10 @@ Quaternion Quaternion::SlerpUnclamped(Quaternion a, Quaternion b, float t) {
     wb = std::sin(t * theta) / s;
   }
   return Normalize({static_cast<float>(wa * a.x + wb * b.x), static_cast<float>(wa * a.y + wb * b.y),
-                    static_cast<float>(wa * a.z + wb * b.z),
-                    static_cast<float>(wa * a.w + wb * b.w)});
+                    static_cast<float>(wa * a.z + wb * b.z), static_cast<float>(wa * a.w + wb * b.w)});
 }
 
-Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
-  return SlerpUnclamped(a, b, Mathf::Clamp01(t));
-}
+Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) { return SlerpUnclamped(a, b, Mathf::Clamp01(t)); }
 
 Quaternion Quaternion::LerpUnclamped(Quaternion a, Quaternion b, float t) {
   if (Dot(a, b) < 0.0f) b = Negated(b);
@@ -152,9 +147,7 @@ Quaternion Quaternion::LerpUnclamped(Quaternion a, Quaternion b, float t) {
   return Normalize({s * a.x + t * b.x, s * a.y + t * b.y, s * a.z + t * b.z, s * a.w + t * b.w});
 }
 
-Quaternion Quaternion::Lerp(Quaternion a, Quaternion b, float t) {
-  return LerpUnclamped(a, b, Mathf::Clamp01(t));
-}
+Quaternion Quaternion::Lerp(Quaternion a, Quaternion b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }
 
 float Quaternion::Angle(Quaternion a, Quaternion b) {
   const float d = Mathf::Min(std::fabs(Dot(a, b)), 1.0f);
@@ -214,8 +207,8 @@ Vector3 Quaternion::eulerAngles() const {
 
 void Quaternion::ToAngleAxis(float& angle, Vector3& axis) const {
   const Quaternion q = normalized();
-  const double s = std::sqrt(static_cast<double>(q.x) * q.x + static_cast<double>(q.y) * q.y +
-                             static_cast<double>(q.z) * q.z);
+  const double s =
+      std::sqrt(static_cast<double>(q.x) * q.x + static_cast<double>(q.y) * q.y + static_cast<double>(q.z) * q.z);
   if (s < 1E-7) {
     angle = 0.0f;
     axis = Vector3::right;

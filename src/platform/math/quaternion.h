@@ -45,9 +45,7 @@ struct Quaternion {
   static Quaternion RotateTowards(Quaternion from, Quaternion to, float maxDegreesDelta);
   // Angle in degrees between two rotations, 0..180; 0 when |Dot| > 0.999999.
   static float Angle(Quaternion a, Quaternion b);
-  static constexpr float Dot(Quaternion a, Quaternion b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
-  }
+  static constexpr float Dot(Quaternion a, Quaternion b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
   // Identity for a zero quaternion.
   static Quaternion Inverse(Quaternion q);
   // Unit length; identity for a (near) zero quaternion.
@@ -68,10 +66,8 @@ inline constexpr Quaternion Quaternion::identity{0.0f, 0.0f, 0.0f, 1.0f};
 
 // Composition: (a * b) * v == a * (b * v).
 inline constexpr Quaternion operator*(Quaternion a, Quaternion b) {
-  return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
-          a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
-          a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x,
-          a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+  return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
+          a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
 }
 
 // Rotates v by the unit quaternion q.

@@ -31,14 +31,13 @@ std::uint32_t Random::NextUInt() {
 
 int Random::Range(int minInclusive, int maxExclusive) {
   if (maxExclusive <= minInclusive) return minInclusive;
-  const auto span = static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) -
-                                               static_cast<std::int64_t>(minInclusive));
+  const auto span =
+      static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - static_cast<std::int64_t>(minInclusive));
   // High 64 bits of a 64-bit draw times the span: bias at most span / 2^64.
   const std::uint64_t hi = NextUInt();
   const std::uint64_t lo = NextUInt();
   const std::uint64_t offset = (hi * span + ((lo * span) >> 32u)) >> 32u;
-  return static_cast<int>(static_cast<std::int64_t>(minInclusive) +
-                          static_cast<std::int64_t>(offset));
+  return static_cast<int>(static_cast<std::int64_t>(minInclusive) + static_cast<std::int64_t>(offset));
 }
 
 float Random::value() { return static_cast<float>(NextUInt() >> 8u) / 16777215.0f; }
@@ -80,8 +79,7 @@ Vector3 Random::onUnitSphere() {
 Quaternion Random::rotation() {
   // A uniform point in the 4D ball, pushed out to the sphere, is a uniform rotation.
   for (int i = 0; i < kMaxTries; ++i) {
-    const Quaternion q{Range(-1.0f, 1.0f), Range(-1.0f, 1.0f), Range(-1.0f, 1.0f),
-                       Range(-1.0f, 1.0f)};
+    const Quaternion q{Range(-1.0f, 1.0f), Range(-1.0f, 1.0f), Range(-1.0f, 1.0f), Range(-1.0f, 1.0f)};
     const float sqr = Quaternion::Dot(q, q);
     if (sqr <= 1.0f && sqr > 1E-6f) {
       const float n = std::sqrt(sqr);

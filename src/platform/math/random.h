@@ -12,7 +12,7 @@ namespace vel {
 // and build: only integer arithmetic and correctly rounded float operations (+, -, *, /, sqrt) go
 // into any result. Not for secrets.
 class Random {
- public:
+public:
   explicit Random(std::uint32_t seed = 0x5eed) { Seed(seed); }
 
   void Seed(std::uint32_t seed);
@@ -27,9 +27,7 @@ class Random {
   // A value between the bounds with both ends reachable; the bounds may come in either order.
   float Range(float minInclusive, float maxInclusive);
   int RangeInt(int minInclusive, int maxExclusive) { return Range(minInclusive, maxExclusive); }
-  float RangeFloat(float minInclusive, float maxInclusive) {
-    return Range(minInclusive, maxInclusive);
-  }
+  float RangeFloat(float minInclusive, float maxInclusive) { return Range(minInclusive, maxInclusive); }
 
   // [0, 1], both ends included (24-bit steps).
   float value();
@@ -39,7 +37,7 @@ class Random {
   // Uniformly distributed rotation.
   Quaternion rotation();
 
- private:
+private:
   std::uint64_t state_ = 0;
   std::uint64_t increment_ = 0;
 };

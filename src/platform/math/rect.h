@@ -14,8 +14,7 @@ struct Rect {
   float height = 0.0f;
 
   constexpr Rect() = default;
-  constexpr Rect(float x_, float y_, float width_, float height_)
-      : x(x_), y(y_), width(width_), height(height_) {}
+  constexpr Rect(float x_, float y_, float width_, float height_) : x(x_), y(y_), width(width_), height(height_) {}
   constexpr Rect(Vector2 position, Vector2 size) : x(position.x), y(position.y), width(size.x), height(size.y) {}
 
   static constexpr Rect MinMaxRect(float xMin, float yMin, float xMax, float yMax) {
@@ -33,9 +32,7 @@ struct Rect {
   constexpr Vector2 max() const { return {xMax(), yMax()}; }
 
   // Min edges inside, max edges outside, so rectangles that tile share no point.
-  constexpr bool Contains(Vector2 p) const {
-    return p.x >= xMin() && p.x < xMax() && p.y >= yMin() && p.y < yMax();
-  }
+  constexpr bool Contains(Vector2 p) const { return p.x >= xMin() && p.x < xMax() && p.y >= yMin() && p.y < yMax(); }
   // True when the interiors overlap; touching edges do not count.
   constexpr bool Overlaps(const Rect& o) const {
     return o.xMax() > xMin() && o.xMin() < xMax() && o.yMax() > yMin() && o.yMin() < yMax();

@@ -43,9 +43,7 @@ struct Vector2 {
   static constexpr Vector2 LerpUnclamped(Vector2 a, Vector2 b, float t) {
     return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
   }
-  static constexpr Vector2 Lerp(Vector2 a, Vector2 b, float t) {
-    return LerpUnclamped(a, b, Mathf::Clamp01(t));
-  }
+  static constexpr Vector2 Lerp(Vector2 a, Vector2 b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }
   static Vector2 MoveTowards(Vector2 current, Vector2 target, float maxDistanceDelta);
   static Vector2 ClampMagnitude(Vector2 v, float maxLength);
   // Unsigned angle in degrees, 0..180; 0 when either vector is zero.
@@ -53,18 +51,30 @@ struct Vector2 {
   // Angle in degrees, positive counter-clockwise (from x toward y).
   static float SignedAngle(Vector2 from, Vector2 to);
   static constexpr Vector2 Scale(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
-  static constexpr Vector2 Min(Vector2 a, Vector2 b) {
-    return {Mathf::Min(a.x, b.x), Mathf::Min(a.y, b.y)};
-  }
-  static constexpr Vector2 Max(Vector2 a, Vector2 b) {
-    return {Mathf::Max(a.x, b.x), Mathf::Max(a.y, b.y)};
-  }
+  static constexpr Vector2 Min(Vector2 a, Vector2 b) { return {Mathf::Min(a.x, b.x), Mathf::Min(a.y, b.y)}; }
+  static constexpr Vector2 Max(Vector2 a, Vector2 b) { return {Mathf::Max(a.x, b.x), Mathf::Max(a.y, b.y)}; }
   static constexpr Vector2 Perpendicular(Vector2 v) { return {-v.y, v.x}; }
 
-  constexpr Vector2& operator+=(Vector2 o) { x += o.x; y += o.y; return *this; }
-  constexpr Vector2& operator-=(Vector2 o) { x -= o.x; y -= o.y; return *this; }
-  constexpr Vector2& operator*=(float s) { x *= s; y *= s; return *this; }
-  constexpr Vector2& operator/=(float s) { x /= s; y /= s; return *this; }
+  constexpr Vector2& operator+=(Vector2 o) {
+    x += o.x;
+    y += o.y;
+    return *this;
+  }
+  constexpr Vector2& operator-=(Vector2 o) {
+    x -= o.x;
+    y -= o.y;
+    return *this;
+  }
+  constexpr Vector2& operator*=(float s) {
+    x *= s;
+    y *= s;
+    return *this;
+  }
+  constexpr Vector2& operator/=(float s) {
+    x /= s;
+    y /= s;
+    return *this;
+  }
 };
 
 inline constexpr Vector2 Vector2::zero{0.0f, 0.0f};
@@ -81,9 +91,7 @@ inline constexpr Vector2 operator*(Vector2 a, float s) { return {a.x * s, a.y * 
 inline constexpr Vector2 operator*(float s, Vector2 a) { return {a.x * s, a.y * s}; }
 inline constexpr Vector2 operator/(Vector2 a, float s) { return {a.x / s, a.y / s}; }
 // Equal when closer than 1e-5 (squared distance below 9.99999944e-11).
-inline constexpr bool operator==(Vector2 a, Vector2 b) {
-  return (a - b).sqrMagnitude() < 9.99999944E-11f;
-}
+inline constexpr bool operator==(Vector2 a, Vector2 b) { return (a - b).sqrMagnitude() < 9.99999944E-11f; }
 inline constexpr bool operator!=(Vector2 a, Vector2 b) { return !(a == b); }
 
 inline Vector2 Vector2::normalized() const {

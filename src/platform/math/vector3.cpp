@@ -34,8 +34,7 @@ Vector3 Vector3::MoveTowards(Vector3 current, Vector3 target, float maxDistanceD
   return current + delta / std::sqrt(sqr) * maxDistanceDelta;
 }
 
-Vector3 Vector3::RotateTowards(Vector3 current, Vector3 target, float maxRadiansDelta,
-                               float maxMagnitudeDelta) {
+Vector3 Vector3::RotateTowards(Vector3 current, Vector3 target, float maxRadiansDelta, float maxMagnitudeDelta) {
   const float fromLength = current.magnitude();
   const float toLength = target.magnitude();
   if (fromLength <= 1E-05f || toLength <= 1E-05f) {
@@ -63,9 +62,7 @@ Vector3 Vector3::SlerpUnclamped(Vector3 a, Vector3 b, float t) {
   return RotateAbout(from, TurnAxis(from, to), angle * t).normalized() * length;
 }
 
-Vector3 Vector3::Slerp(Vector3 a, Vector3 b, float t) {
-  return SlerpUnclamped(a, b, Mathf::Clamp01(t));
-}
+Vector3 Vector3::Slerp(Vector3 a, Vector3 b, float t) { return SlerpUnclamped(a, b, Mathf::Clamp01(t)); }
 
 float Vector3::Angle(Vector3 from, Vector3 to) {
   const float denominator = std::sqrt(from.sqrMagnitude() * to.sqrMagnitude());
@@ -84,9 +81,7 @@ Vector3 Vector3::Project(Vector3 v, Vector3 onNormal) {
   return onNormal * (Dot(v, onNormal) / sqr);
 }
 
-Vector3 Vector3::ProjectOnPlane(Vector3 v, Vector3 planeNormal) {
-  return v - Project(v, planeNormal);
-}
+Vector3 Vector3::ProjectOnPlane(Vector3 v, Vector3 planeNormal) { return v - Project(v, planeNormal); }
 
 Vector3 Vector3::Perpendicular(Vector3 v) {
   const Vector3 unit = v.normalized();
@@ -101,8 +96,8 @@ Vector3 Vector3::ClampMagnitude(Vector3 v, float maxLength) {
   return v;
 }
 
-Vector3 Vector3::SmoothDamp(Vector3 current, Vector3 target, Vector3& currentVelocity,
-                            float smoothTime, float maxSpeed, float deltaTime) {
+Vector3 Vector3::SmoothDamp(Vector3 current, Vector3 target, Vector3& currentVelocity, float smoothTime, float maxSpeed,
+                            float deltaTime) {
   if (!(deltaTime > 0.0f)) return current;
   smoothTime = Mathf::Max(0.0001f, smoothTime);
   const float omega = 2.0f / smoothTime;

@@ -53,20 +53,15 @@ struct Vector3 {
   static constexpr Vector3 Cross(Vector3 a, Vector3 b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
   }
-  static float Distance(Vector3 a, Vector3 b) {
-    return Vector3{a.x - b.x, a.y - b.y, a.z - b.z}.magnitude();
-  }
+  static float Distance(Vector3 a, Vector3 b) { return Vector3{a.x - b.x, a.y - b.y, a.z - b.z}.magnitude(); }
   static constexpr Vector3 LerpUnclamped(Vector3 a, Vector3 b, float t) {
     return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
   }
-  static constexpr Vector3 Lerp(Vector3 a, Vector3 b, float t) {
-    return LerpUnclamped(a, b, Mathf::Clamp01(t));
-  }
+  static constexpr Vector3 Lerp(Vector3 a, Vector3 b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }
   static Vector3 MoveTowards(Vector3 current, Vector3 target, float maxDistanceDelta);
   // Turns current toward target by at most maxRadiansDelta and changes its length by at most
   // maxMagnitudeDelta. With a zero vector at either end it moves in a straight line instead.
-  static Vector3 RotateTowards(Vector3 current, Vector3 target, float maxRadiansDelta,
-                               float maxMagnitudeDelta);
+  static Vector3 RotateTowards(Vector3 current, Vector3 target, float maxRadiansDelta, float maxMagnitudeDelta);
   // Interpolates direction along the arc and length linearly; t clamped.
   static Vector3 Slerp(Vector3 a, Vector3 b, float t);
   static Vector3 SlerpUnclamped(Vector3 a, Vector3 b, float t);
@@ -94,13 +89,33 @@ struct Vector3 {
   // so turning half round about it keeps a horizontal vector horizontal. Zero for a zero v.
   static Vector3 Perpendicular(Vector3 v);
   // Vector form of Mathf::SmoothDamp; a zero deltaTime changes nothing.
-  static Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& currentVelocity,
-                            float smoothTime, float maxSpeed, float deltaTime);
+  static Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& currentVelocity, float smoothTime, float maxSpeed,
+                            float deltaTime);
 
-  constexpr Vector3& operator+=(Vector3 o) { x += o.x; y += o.y; z += o.z; return *this; }
-  constexpr Vector3& operator-=(Vector3 o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-  constexpr Vector3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
-  constexpr Vector3& operator/=(float s) { x /= s; y /= s; z /= s; return *this; }
+  constexpr Vector3& operator+=(Vector3 o) {
+    x += o.x;
+    y += o.y;
+    z += o.z;
+    return *this;
+  }
+  constexpr Vector3& operator-=(Vector3 o) {
+    x -= o.x;
+    y -= o.y;
+    z -= o.z;
+    return *this;
+  }
+  constexpr Vector3& operator*=(float s) {
+    x *= s;
+    y *= s;
+    z *= s;
+    return *this;
+  }
+  constexpr Vector3& operator/=(float s) {
+    x /= s;
+    y /= s;
+    z /= s;
+    return *this;
+  }
 };
 
 inline constexpr Vector3 Vector3::zero{0.0f, 0.0f, 0.0f};
@@ -111,10 +126,8 @@ inline constexpr Vector3 Vector3::left{-1.0f, 0.0f, 0.0f};
 inline constexpr Vector3 Vector3::right{1.0f, 0.0f, 0.0f};
 inline constexpr Vector3 Vector3::forward{0.0f, 0.0f, 1.0f};
 inline constexpr Vector3 Vector3::back{0.0f, 0.0f, -1.0f};
-inline constexpr Vector3 Vector3::positiveInfinity{Mathf::Infinity, Mathf::Infinity,
-                                                   Mathf::Infinity};
-inline constexpr Vector3 Vector3::negativeInfinity{Mathf::NegativeInfinity,
-                                                   Mathf::NegativeInfinity,
+inline constexpr Vector3 Vector3::positiveInfinity{Mathf::Infinity, Mathf::Infinity, Mathf::Infinity};
+inline constexpr Vector3 Vector3::negativeInfinity{Mathf::NegativeInfinity, Mathf::NegativeInfinity,
                                                    Mathf::NegativeInfinity};
 
 inline constexpr Vector3 operator+(Vector3 a, Vector3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
@@ -124,9 +137,7 @@ inline constexpr Vector3 operator*(Vector3 a, float s) { return {a.x * s, a.y * 
 inline constexpr Vector3 operator*(float s, Vector3 a) { return {a.x * s, a.y * s, a.z * s}; }
 inline constexpr Vector3 operator/(Vector3 a, float s) { return {a.x / s, a.y / s, a.z / s}; }
 // Equal when closer than 1e-5 (squared distance below 9.99999944e-11).
-inline constexpr bool operator==(Vector3 a, Vector3 b) {
-  return (a - b).sqrMagnitude() < 9.99999944E-11f;
-}
+inline constexpr bool operator==(Vector3 a, Vector3 b) { return (a - b).sqrMagnitude() < 9.99999944E-11f; }
 inline constexpr bool operator!=(Vector3 a, Vector3 b) { return !(a == b); }
 
 inline Vector3 Vector3::normalized() const {

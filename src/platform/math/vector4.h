@@ -40,37 +40,24 @@ struct Vector4 {
   }
   float operator[](int i) const { return const_cast<Vector4&>(*this)[i]; }
 
-  static constexpr float Dot(Vector4 a, Vector4 b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
-  }
+  static constexpr float Dot(Vector4 a, Vector4 b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
   static constexpr Vector4 LerpUnclamped(Vector4 a, Vector4 b, float t) {
-    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
-            a.w + (b.w - a.w) * t};
+    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t};
   }
-  static constexpr Vector4 Lerp(Vector4 a, Vector4 b, float t) {
-    return LerpUnclamped(a, b, Mathf::Clamp01(t));
-  }
-  static constexpr Vector4 Scale(Vector4 a, Vector4 b) {
-    return {a.x * b.x, a.y * b.y, a.z * b.z, a.w * b.w};
-  }
+  static constexpr Vector4 Lerp(Vector4 a, Vector4 b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }
+  static constexpr Vector4 Scale(Vector4 a, Vector4 b) { return {a.x * b.x, a.y * b.y, a.z * b.z, a.w * b.w}; }
 };
 
 inline constexpr Vector4 Vector4::zero{0.0f, 0.0f, 0.0f, 0.0f};
 inline constexpr Vector4 Vector4::one{1.0f, 1.0f, 1.0f, 1.0f};
 
-inline constexpr Vector4 operator+(Vector4 a, Vector4 b) {
-  return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w};
-}
-inline constexpr Vector4 operator-(Vector4 a, Vector4 b) {
-  return {a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w};
-}
+inline constexpr Vector4 operator+(Vector4 a, Vector4 b) { return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w}; }
+inline constexpr Vector4 operator-(Vector4 a, Vector4 b) { return {a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w}; }
 inline constexpr Vector4 operator-(Vector4 a) { return {-a.x, -a.y, -a.z, -a.w}; }
 inline constexpr Vector4 operator*(Vector4 a, float s) { return {a.x * s, a.y * s, a.z * s, a.w * s}; }
 inline constexpr Vector4 operator*(float s, Vector4 a) { return a * s; }
 inline constexpr Vector4 operator/(Vector4 a, float s) { return {a.x / s, a.y / s, a.z / s, a.w / s}; }
-inline constexpr bool operator==(Vector4 a, Vector4 b) {
-  return (a - b).sqrMagnitude() < 9.99999944E-11f;
-}
+inline constexpr bool operator==(Vector4 a, Vector4 b) { return (a - b).sqrMagnitude() < 9.99999944E-11f; }
 inline constexpr bool operator!=(Vector4 a, Vector4 b) { return !(a == b); }
 
 inline Vector4 Vector4::normalized() const {

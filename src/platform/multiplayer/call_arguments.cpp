@@ -16,11 +16,16 @@ std::optional<RpcArgs> ToRpcArgs(std::span<const CallArgument> args, std::string
     std::visit(
         [&](const auto& v) {
           using T = std::decay_t<decltype(v)>;
-          if constexpr (std::is_same_v<T, int>) out.emplace_back(std::int32_t{v});
-          else if constexpr (std::is_same_v<T, Vector3>) out.emplace_back(NetVector3{v.x, v.y, v.z});
-          else if constexpr (std::is_same_v<T, Quaternion>) out.emplace_back(NetQuaternion{v.x, v.y, v.z, v.w});
-          else if constexpr (std::is_same_v<T, std::vector<int>>) out.emplace_back(std::vector<std::int32_t>(v.begin(), v.end()));
-          else if constexpr (!std::is_same_v<T, std::monostate>) out.emplace_back(v);
+          if constexpr (std::is_same_v<T, int>)
+            out.emplace_back(std::int32_t{v});
+          else if constexpr (std::is_same_v<T, Vector3>)
+            out.emplace_back(NetVector3{v.x, v.y, v.z});
+          else if constexpr (std::is_same_v<T, Quaternion>)
+            out.emplace_back(NetQuaternion{v.x, v.y, v.z, v.w});
+          else if constexpr (std::is_same_v<T, std::vector<int>>)
+            out.emplace_back(std::vector<std::int32_t>(v.begin(), v.end()));
+          else if constexpr (!std::is_same_v<T, std::monostate>)
+            out.emplace_back(v);
         },
         a);
   }
@@ -34,11 +39,16 @@ std::vector<CallArgument> ToCallArguments(const RpcArgs& args) {
     std::visit(
         [&](const auto& v) {
           using T = std::decay_t<decltype(v)>;
-          if constexpr (std::is_same_v<T, std::int32_t>) out.emplace_back(int{v});
-          else if constexpr (std::is_same_v<T, NetVector3>) out.emplace_back(Vector3(v.x, v.y, v.z));
-          else if constexpr (std::is_same_v<T, NetQuaternion>) out.emplace_back(Quaternion(v.x, v.y, v.z, v.w));
-          else if constexpr (std::is_same_v<T, std::vector<std::int32_t>>) out.emplace_back(std::vector<int>(v.begin(), v.end()));
-          else out.emplace_back(v);
+          if constexpr (std::is_same_v<T, std::int32_t>)
+            out.emplace_back(int{v});
+          else if constexpr (std::is_same_v<T, NetVector3>)
+            out.emplace_back(Vector3(v.x, v.y, v.z));
+          else if constexpr (std::is_same_v<T, NetQuaternion>)
+            out.emplace_back(Quaternion(v.x, v.y, v.z, v.w));
+          else if constexpr (std::is_same_v<T, std::vector<std::int32_t>>)
+            out.emplace_back(std::vector<int>(v.begin(), v.end()));
+          else
+            out.emplace_back(v);
         },
         a);
   }

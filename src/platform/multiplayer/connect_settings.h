@@ -11,9 +11,9 @@ namespace vel {
 struct ConnectSettings {
   std::string appId = "veldarra";
   std::string appVersion = kGameVersion;
-  std::string fixedRegion;     // empty: the region with the best ping
-  bool useNameServer = true;   // with no fixed region, report the region list first
-  std::string userId;          // empty: the server assigns one
+  std::string fixedRegion;    // empty: the region with the best ping
+  bool useNameServer = true;  // with no fixed region, report the region list first
+  std::string userId;         // empty: the server assigns one
 };
 
 // One region of the service and the round trip measured to it.

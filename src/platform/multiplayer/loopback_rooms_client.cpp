@@ -91,7 +91,8 @@ bool LoopbackRoomsClient::Disconnect() {
 bool LoopbackRoomsClient::JoinLobby() {
   constexpr const char* op = "JoinLobby";
   if (offline_) return Refuse(op, "offline mode has no lobby");
-  if (state_ != ClientState::ConnectedToMaster) return Refuse(op, std::string("state is ") + std::string(ClientStateName(state_)));
+  if (state_ != ClientState::ConnectedToMaster)
+    return Refuse(op, std::string("state is ") + std::string(ClientStateName(state_)));
   state_ = ClientState::JoiningLobby;
   Send(JoinLobbyRequest{});
   return true;
@@ -246,7 +247,8 @@ bool LoopbackRoomsClient::RpcToPlayer(int viewId, std::string_view method, int t
   if (viewId == 0) return Refuse(op, "the view is not networked (view id 0)");
   if (auto error = rooms_limits::CheckName("method name", method)) return Refuse(op, error->message);
   if (auto error = rooms_limits::CheckArgs(args)) return Refuse(op, error->message);
-  if (!room_->players.contains(targetActor)) return Refuse(op, "no player " + std::to_string(targetActor) + " in the room");
+  if (!room_->players.contains(targetActor))
+    return Refuse(op, "no player " + std::to_string(targetActor) + " in the room");
   RemoteCall call{viewId, std::string(method), std::move(args), RpcInfo{localActor_}};
   if (targetActor == localActor_) {
     Post(RemoteCallEvent{std::move(call)});
@@ -262,7 +264,8 @@ std::optional<int> LoopbackRoomsClient::InstantiateNetworked(std::string_view te
                                                              NetQuaternion rotation, RpcArgs data) {
   constexpr const char* op = "InstantiateNetworked";
   auto fail = [&](std::string_view why) -> std::optional<int> {
-    RoomsLog(LogLevel::Error, std::string(op) + " of \"" + std::string(templateName) + "\" failed: " + std::string(why));
+    RoomsLog(LogLevel::Error,
+             std::string(op) + " of \"" + std::string(templateName) + "\" failed: " + std::string(why));
     return std::nullopt;
   };
   if (!inRoom()) return fail("not in a room");
@@ -284,7 +287,8 @@ bool LoopbackRoomsClient::DestroyNetworked(int viewId) {
   if (viewId < kViewIdsPerActor) {
     if (!isMasterClient()) return Refuse(op, "only the master client may destroy scene views");
   } else if (ViewCreatorActor(viewId) != localActor_) {
-    return Refuse(op, "view " + std::to_string(viewId) + " belongs to player " + std::to_string(ViewCreatorActor(viewId)));
+    return Refuse(op,
+                  "view " + std::to_string(viewId) + " belongs to player " + std::to_string(ViewCreatorActor(viewId)));
   }
   if (!offline_) Send(DestroyRequest{viewId});
   return true;
@@ -307,7 +311,8 @@ bool LoopbackRoomsClient::CloseConnection(int actorNumber) {
   if (!enableCloseConnection_) return Refuse(op, "closing connections is not enabled on this client");
   if (!inRoom()) return Refuse(op, "not in a room");
   if (actorNumber == localActor_) return Refuse(op, "cannot close the local player's own connection");
-  if (!room_->players.contains(actorNumber)) return Refuse(op, "no player " + std::to_string(actorNumber) + " in the room");
+  if (!room_->players.contains(actorNumber))
+    return Refuse(op, "no player " + std::to_string(actorNumber) + " in the room");
   Send(CloseConnectionRequest{actorNumber});
   return true;
 }
@@ -499,8 +504,6 @@ struct LoopbackRoomsClient::Handlers {
   }
 };
 
-void LoopbackRoomsClient::Dispatch(Delivery& delivery) {
-  std::visit(Handlers{*this, delivery.local}, delivery.event);
-}
+void LoopbackRoomsClient::Dispatch(Delivery& delivery) { std::visit(Handlers{*this, delivery.local}, delivery.event); }
 
 }  // namespace vel

@@ -19,7 +19,7 @@ struct Delivery;
 // A rooms client talking to a LoopbackRoomsServer in the same process. Without
 // a server it still serves offline mode (connecting fails with ConnectFailed).
 class LoopbackRoomsClient final : public RoomsClient {
- public:
+public:
   LoopbackRoomsClient();
   explicit LoopbackRoomsClient(LoopbackRoomsServer& server);
   ~LoopbackRoomsClient() override;
@@ -75,15 +75,15 @@ class LoopbackRoomsClient final : public RoomsClient {
   // the server with it).
   std::optional<LoopbackConnectionId> connectionId() const { return connection_; }
 
- private:
+private:
   struct Handlers;
 
   bool StartJoin(rooms_protocol::JoinMode mode, std::string_view name, const RoomOptions& options, const char* op);
   void EnterOfflineRoom(std::string name, const RoomOptions& options);
   void Send(rooms_protocol::ClientMessage message);
   void Post(rooms_protocol::ServerEvent event);  // a local notice, its effects applied already
-  void ResetSession();                            // forgets connection, room and lobby
-  void FreshInbox();                              // drops whatever has not been dispatched
+  void ResetSession();                           // forgets connection, room and lobby
+  void FreshInbox();                             // drops whatever has not been dispatched
   void Dispatch(rooms_internal::Delivery& delivery);
   void SyncLocalPlayerAfterJoin();
 

@@ -46,8 +46,12 @@ bool IsFull(const ServerRoom& room) {
 }
 
 RoomInfo InfoOf(const ServerRoom& room) {
-  return RoomInfo{room.name, static_cast<int>(room.members.size()), room.options.maxPlayers, room.options.isOpen,
-                  room.options.isVisible, false};
+  return RoomInfo{room.name,
+                  static_cast<int>(room.members.size()),
+                  room.options.maxPlayers,
+                  room.options.isOpen,
+                  room.options.isVisible,
+                  false};
 }
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
@@ -55,7 +59,7 @@ std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\
 }  // namespace
 
 class LoopbackServerCore {
- public:
+public:
   explicit LoopbackServerCore(LoopbackServerOptions options) : options_(std::move(options)), random_(options_.seed) {
     if (!options_.clock) {
       options_.clock = [start = std::chrono::steady_clock::now()] {
@@ -101,7 +105,7 @@ class LoopbackServerCore {
     return rooms;
   }
 
- private:
+private:
   Connection* Find(LoopbackConnectionId id) {
     auto it = connections_.find(id);
     return it == connections_.end() ? nullptr : &it->second;
@@ -260,13 +264,15 @@ class LoopbackServerCore {
 
     switch (m.mode) {
       case JoinMode::Create:
-        if (existing != rooms.end()) return fail(RoomsError::RoomExists, "room " + Quoted(m.roomName) + " already exists");
+        if (existing != rooms.end())
+          return fail(RoomsError::RoomExists, "room " + Quoted(m.roomName) + " already exists");
         return Enter(id, CreateRoom(rooms, m), true, m);
       case JoinMode::JoinOrCreate:
         if (existing == rooms.end()) return Enter(id, CreateRoom(rooms, m), true, m);
         [[fallthrough]];
       case JoinMode::Join:
-        if (existing == rooms.end()) return fail(RoomsError::RoomNotFound, "room " + Quoted(m.roomName) + " does not exist");
+        if (existing == rooms.end())
+          return fail(RoomsError::RoomNotFound, "room " + Quoted(m.roomName) + " does not exist");
         if (auto why = refusal(existing->second)) return fail(why->first, why->second);
         return Enter(id, existing->second, false, m);
       case JoinMode::JoinRandom: {
@@ -353,9 +359,9 @@ class LoopbackServerCore {
     ServerRoom* room = RequireRoom(id, *c);
     if (!room || OverRateLimit(id, *c)) return;
     if (m.targetActor != c->actor) {
-      return Refuse(id, RoomsError::NotOwner, "player " + std::to_string(c->actor) +
-                                                  " may not change the properties of player " +
-                                                  std::to_string(m.targetActor));
+      return Refuse(id, RoomsError::NotOwner,
+                    "player " + std::to_string(c->actor) + " may not change the properties of player " +
+                        std::to_string(m.targetActor));
     }
     if (Rejected(id, rooms_limits::CheckProperties(m.changes))) return;
     MergeProperties(room->players[c->actor].properties, m.changes);
@@ -424,7 +430,8 @@ class LoopbackServerCore {
     const std::string view = "view " + std::to_string(m.viewId);
     if (m.viewId <= 0) return Refuse(id, RoomsError::InvalidArgument, "cannot destroy " + view);
     if (m.viewId < kViewIdsPerActor) {
-      if (room->master != c->actor) return Refuse(id, RoomsError::NotMasterClient, "only the master client may destroy " + view);
+      if (room->master != c->actor)
+        return Refuse(id, RoomsError::NotMasterClient, "only the master client may destroy " + view);
       return Broadcast(*room, DestroyEvent{m.viewId}, c->actor);
     }
     auto object = std::find_if(room->cache.begin(), room->cache.end(),

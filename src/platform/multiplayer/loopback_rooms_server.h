@@ -21,14 +21,14 @@ class LoopbackServerCore;
 
 struct LoopbackServerOptions {
   // Regions clients may connect to, with the ping reported in region lists.
-  std::vector<RegionPing> regions = {{"us", 40}, {"usw", 60}, {"eu", 90}, {"asia", 160},
+  std::vector<RegionPing> regions = {{"us", 40},  {"usw", 60}, {"eu", 90},  {"asia", 160},
                                      {"jp", 150}, {"au", 200}, {"sa", 130}, {"cae", 50}};
   // Game messages (calls, property and nickname changes, instantiations,
   // destroys) accepted per client per second; beyond that they are dropped.
   // 0 disables the limit.
   int messagesPerSecond = 30;
-  std::uint32_t seed = 1;              // join-random picks
-  std::function<double()> clock;       // seconds; empty: a steady clock
+  std::uint32_t seed = 1;         // join-random picks
+  std::function<double()> clock;  // seconds; empty: a steady clock
 };
 
 // The rooms server in this process. LoopbackRoomsClient objects connect to
@@ -36,7 +36,7 @@ struct LoopbackServerOptions {
 // in arrival order and queues the results for each client's own Service().
 // Clients may outlive the server: they then see "disconnected(ServerShutdown)".
 class LoopbackRoomsServer {
- public:
+public:
   explicit LoopbackRoomsServer(LoopbackServerOptions options = {});
   ~LoopbackRoomsServer();
   LoopbackRoomsServer(const LoopbackRoomsServer&) = delete;
@@ -61,7 +61,7 @@ class LoopbackRoomsServer {
   // Every room of every cluster, visible or not.
   std::vector<RoomInfo> AllRooms() const;
 
- private:
+private:
   friend class LoopbackRoomsClient;
   std::shared_ptr<rooms_internal::LoopbackServerCore> core_;
   bool paused_ = false;

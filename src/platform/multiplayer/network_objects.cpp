@@ -17,7 +17,9 @@ NetQuaternion ToNet(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
 Vector3 FromNet(const NetVector3& v) { return {v.x, v.y, v.z}; }
 Quaternion FromNet(const NetQuaternion& q) { return {q.x, q.y, q.z, q.w}; }
 
-bool Live(const Ref<NetworkView>& view) { return view && !view->destroyRequested() && !view->gameObject().destroyRequested(); }
+bool Live(const Ref<NetworkView>& view) {
+  return view && !view->destroyRequested() && !view->gameObject().destroyRequested();
+}
 
 }  // namespace
 
@@ -64,8 +66,8 @@ void NetworkObjects::OnViewAwake(NetworkView& view) {
 
 // --- networked creation -------------------------------------------------------------------
 
-GameObject* NetworkObjects::MakeCopy(std::string_view resourceName, const Vector3& position,
-                                     const Quaternion& rotation, int viewId) {
+GameObject* NetworkObjects::MakeCopy(std::string_view resourceName, const Vector3& position, const Quaternion& rotation,
+                                     int viewId) {
   const GameObject* original = engine_.resources().Load(resourceName);
   if (!original) {
     Debug::LogError("[Network] no copy of view {0}: \"{1}\" is not a resource here", viewId, std::string(resourceName));
@@ -175,7 +177,8 @@ void NetworkObjects::OnRemoteCall(const RemoteCall& call) {
     if (!m) continue;
     if (!m->Accepts(args)) {
       Debug::LogWarning("[Network] RPC \"{0}\" from player {1} on {2} dropped: {3}.{0} {4}", call.method,
-                        call.info.senderActor, view->gameObject().name(), std::string(c->typeName()), m->Mismatch(args));
+                        call.info.senderActor, view->gameObject().name(), std::string(c->typeName()),
+                        m->Mismatch(args));
       return;
     }
     targets.push_back({Ref<Component>(c.get()), m});

@@ -59,8 +59,7 @@ private:
   // Takes `view` under `viewId`; false (with an error line, the view left local) when the
   // identifier is held by another live view.
   bool Claim(NetworkView& view, int viewId);
-  GameObject* MakeCopy(std::string_view resourceName, const Vector3& position, const Quaternion& rotation,
-                       int viewId);
+  GameObject* MakeCopy(std::string_view resourceName, const Vector3& position, const Quaternion& rotation, int viewId);
 
   Engine& engine_;
   RoomsClient& client_;

@@ -9,7 +9,8 @@ namespace vel {
 void NetworkView::Awake() {
   NetworkObjects* objects = NetworkObjects::Of(engine());
   if (!objects) {
-    if (viewID != 0) Debug::LogWarning(Format("[Network] {0}: no rooms service; view {1} stays local", gameObject().name(), viewID));
+    if (viewID != 0)
+      Debug::LogWarning(Format("[Network] {0}: no rooms service; view {1} stays local", gameObject().name(), viewID));
     return;
   }
   objects->OnViewAwake(*this);

@@ -21,7 +21,8 @@ struct NetQuaternion {
 };
 
 // One argument of a remote call (or of instantiation data).
-using RpcArg = std::variant<bool, std::int32_t, float, std::string, NetVector3, NetQuaternion, std::vector<std::int32_t>>;
+using RpcArg =
+    std::variant<bool, std::int32_t, float, std::string, NetVector3, NetQuaternion, std::vector<std::int32_t>>;
 using RpcArgs = std::vector<RpcArg>;
 
 enum class RpcTarget {

@@ -17,7 +17,7 @@
 namespace vel {
 
 class ConnectionCallbacks {
- public:
+public:
   virtual ~ConnectionCallbacks() = default;
   virtual void OnConnected() {}
   virtual void OnRegionListReceived(const std::vector<RegionPing>& /*regions*/) {}
@@ -30,14 +30,14 @@ class ConnectionCallbacks {
 };
 
 class LobbyCallbacks {
- public:
+public:
   virtual ~LobbyCallbacks() = default;
   virtual void OnJoinedLobby() {}
   virtual void OnRoomListUpdate(const std::vector<RoomInfo>& /*rooms*/) {}
 };
 
 class MatchmakingCallbacks {
- public:
+public:
   virtual ~MatchmakingCallbacks() = default;
   virtual void OnCreatedRoom() {}
   virtual void OnCreateRoomFailed(RoomsError /*code*/, const std::string& /*message*/) {}
@@ -48,7 +48,7 @@ class MatchmakingCallbacks {
 };
 
 class InRoomCallbacks {
- public:
+public:
   virtual ~InRoomCallbacks() = default;
   virtual void OnPlayerEnteredRoom(const Player& /*player*/) {}
   // The departed player's nickname, properties and actor number are still readable here.
@@ -64,7 +64,7 @@ class InRoomCallbacks {
 // Remote calls and networked objects. The object layer implements this to find
 // the view by id and run the named method, or to create and destroy copies.
 class NetworkObjectCallbacks {
- public:
+public:
   virtual ~NetworkObjectCallbacks() = default;
   virtual void OnRemoteCall(const RemoteCall& /*call*/) {}
   virtual void OnNetworkInstantiate(const NetworkInstantiation& /*object*/) {}

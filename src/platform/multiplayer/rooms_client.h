@@ -25,7 +25,7 @@ namespace vel {
 // callbacks, which run only inside Service(). The frame loop calls Service()
 // once per frame.
 class RoomsClient {
- public:
+public:
   virtual ~RoomsClient() = default;
 
   // --- Connection -------------------------------------------------------
@@ -108,7 +108,7 @@ class RoomsClient {
   virtual bool isMasterClient() const = 0;
   virtual std::optional<Player> FindPlayer(int actorNumber) const = 0;
   virtual const std::string& cloudRegion() const = 0;
-  virtual const std::vector<RegionPing>& regions() const = 0;      // the last region list received
+  virtual const std::vector<RegionPing>& regions() const = 0;       // the last region list received
   virtual const std::vector<RoomInfo>& cachedRoomList() const = 0;  // the last lobby list, live rooms only
 
   // --- Callback targets ---------------------------------------------------
@@ -126,7 +126,7 @@ class RoomsClient {
     ForEachInterface(target, [](auto& list, auto* p) { std::erase(list, p); });
   }
 
- protected:
+protected:
   // Calls `call(interface&)` on every registered target of interface I, over
   // a snapshot of the list taken now.
   template <class I, class F>
@@ -143,22 +143,29 @@ class RoomsClient {
   bool automaticallySyncScene_ = false;
   bool enableCloseConnection_ = false;
 
- private:
+private:
   template <class T, class F>
   void ForEachInterface(T& target, F&& f) {
-    if constexpr (std::is_base_of_v<ConnectionCallbacks, T>) f(connectionTargets_, static_cast<ConnectionCallbacks*>(&target));
+    if constexpr (std::is_base_of_v<ConnectionCallbacks, T>)
+      f(connectionTargets_, static_cast<ConnectionCallbacks*>(&target));
     if constexpr (std::is_base_of_v<LobbyCallbacks, T>) f(lobbyTargets_, static_cast<LobbyCallbacks*>(&target));
-    if constexpr (std::is_base_of_v<MatchmakingCallbacks, T>) f(matchmakingTargets_, static_cast<MatchmakingCallbacks*>(&target));
+    if constexpr (std::is_base_of_v<MatchmakingCallbacks, T>)
+      f(matchmakingTargets_, static_cast<MatchmakingCallbacks*>(&target));
     if constexpr (std::is_base_of_v<InRoomCallbacks, T>) f(inRoomTargets_, static_cast<InRoomCallbacks*>(&target));
-    if constexpr (std::is_base_of_v<NetworkObjectCallbacks, T>) f(networkObjectTargets_, static_cast<NetworkObjectCallbacks*>(&target));
+    if constexpr (std::is_base_of_v<NetworkObjectCallbacks, T>)
+      f(networkObjectTargets_, static_cast<NetworkObjectCallbacks*>(&target));
   }
 
   template <class I>
   std::vector<I*>& Targets() {
-    if constexpr (std::is_same_v<I, ConnectionCallbacks>) return connectionTargets_;
-    else if constexpr (std::is_same_v<I, LobbyCallbacks>) return lobbyTargets_;
-    else if constexpr (std::is_same_v<I, MatchmakingCallbacks>) return matchmakingTargets_;
-    else if constexpr (std::is_same_v<I, InRoomCallbacks>) return inRoomTargets_;
+    if constexpr (std::is_same_v<I, ConnectionCallbacks>)
+      return connectionTargets_;
+    else if constexpr (std::is_same_v<I, LobbyCallbacks>)
+      return lobbyTargets_;
+    else if constexpr (std::is_same_v<I, MatchmakingCallbacks>)
+      return matchmakingTargets_;
+    else if constexpr (std::is_same_v<I, InRoomCallbacks>)
+      return inRoomTargets_;
     else {
       static_assert(std::is_same_v<I, NetworkObjectCallbacks>);
       return networkObjectTargets_;

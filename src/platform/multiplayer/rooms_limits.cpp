@@ -6,7 +6,11 @@ std::size_t Utf16Length(std::string_view utf8) {
   std::size_t units = 0;
   for (std::size_t i = 0; i < utf8.size();) {
     const auto lead = static_cast<unsigned char>(utf8[i]);
-    std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+    std::size_t length = lead < 0x80           ? 1
+                         : (lead >> 5) == 0x6  ? 2
+                         : (lead >> 4) == 0xE  ? 3
+                         : (lead >> 3) == 0x1E ? 4
+                                               : 1;
     if (i + length > utf8.size()) length = 1;
     units += length == 4 ? 2 : 1;  // code points above the BMP take a surrogate pair
     i += length;
@@ -41,8 +45,8 @@ std::optional<LimitError> CheckNickname(std::string_view nickname) {
 
 std::optional<LimitError> CheckRoomOptions(int maxPlayers) {
   if (maxPlayers < 0 || maxPlayers > kMaxPlayers) {
-    return LimitError{RoomsError::InvalidArgument, "max players " + std::to_string(maxPlayers) +
-                                                       " is outside 0.." + std::to_string(kMaxPlayers)};
+    return LimitError{RoomsError::InvalidArgument,
+                      "max players " + std::to_string(maxPlayers) + " is outside 0.." + std::to_string(kMaxPlayers)};
   }
   return std::nullopt;
 }
@@ -70,8 +74,8 @@ std::optional<LimitError> CheckArgs(const RpcArgs& args) {
     }
   }
   if (std::size_t size = RpcArgsWireSize(args); size > kMaxRpcBytes) {
-    return LimitError{RoomsError::TooLarge, "arguments take " + std::to_string(size) + " bytes, more than " +
-                                                std::to_string(kMaxRpcBytes)};
+    return LimitError{RoomsError::TooLarge,
+                      "arguments take " + std::to_string(size) + " bytes, more than " + std::to_string(kMaxRpcBytes)};
   }
   return std::nullopt;
 }

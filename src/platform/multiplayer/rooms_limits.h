@@ -14,11 +14,11 @@
 // trust any client.
 namespace vel::rooms_limits {
 
-inline constexpr std::size_t kMaxRoomName = 64;       // UTF-16 units
-inline constexpr std::size_t kMaxNickname = 32;       // UTF-16 units
-inline constexpr std::size_t kMaxText = 512;          // UTF-16 units, any text value
-inline constexpr std::size_t kMaxKey = 64;            // property keys, method and template names
-inline constexpr std::size_t kMaxRpcBytes = 1024;     // all arguments of one call together
+inline constexpr std::size_t kMaxRoomName = 64;    // UTF-16 units
+inline constexpr std::size_t kMaxNickname = 32;    // UTF-16 units
+inline constexpr std::size_t kMaxText = 512;       // UTF-16 units, any text value
+inline constexpr std::size_t kMaxKey = 64;         // property keys, method and template names
+inline constexpr std::size_t kMaxRpcBytes = 1024;  // all arguments of one call together
 inline constexpr int kMaxPlayers = 255;
 
 // Length of UTF-8 text in UTF-16 units (invalid bytes count one unit each).

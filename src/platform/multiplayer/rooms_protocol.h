@@ -63,9 +63,9 @@ struct CloseConnectionRequest {
   int targetActor = 0;
 };
 
-using ClientMessage = std::variant<Hello, Goodbye, JoinLobbyRequest, JoinRequest, LeaveRoomRequest,
-                                   SetPropertiesRequest, SetNicknameRequest, RpcRequest, InstantiateRequest,
-                                   DestroyRequest, CloseConnectionRequest>;
+using ClientMessage =
+    std::variant<Hello, Goodbye, JoinLobbyRequest, JoinRequest, LeaveRoomRequest, SetPropertiesRequest,
+                 SetNicknameRequest, RpcRequest, InstantiateRequest, DestroyRequest, CloseConnectionRequest>;
 
 // --- server -> client -------------------------------------------------------
 

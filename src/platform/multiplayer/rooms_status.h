@@ -21,11 +21,11 @@ enum class ClientState {
 // Why a client lost its connection. The names are stable: status texts show them.
 enum class DisconnectCause {
   None,
-  ClientRequest,          // the client called Disconnect (or switched offline mode)
-  ConnectFailed,          // no server to talk to
-  ClientTimeout,          // the client heard nothing from the server
-  ServerTimeout,          // the server heard nothing from the client and dropped it
-  Kicked,                 // the room's master client closed this connection
+  ClientRequest,  // the client called Disconnect (or switched offline mode)
+  ConnectFailed,  // no server to talk to
+  ClientTimeout,  // the client heard nothing from the server
+  ServerTimeout,  // the server heard nothing from the client and dropped it
+  Kicked,         // the room's master client closed this connection
   InvalidRegion,
   InvalidAuthentication,
   ServerFull,

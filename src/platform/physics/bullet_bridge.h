@@ -34,17 +34,17 @@ enum class ObjectKind : int { None = 0, Static = 1, Body = 2, BodyTriggers = 3 }
 inline ObjectKind KindOf(const btCollisionObject* o) { return static_cast<ObjectKind>(o->getUserIndex()); }
 
 struct ColliderState {
-  PhysicsWorld* world = nullptr;         // registered with, while enabled
-  ColliderGeometry built;                // what `shape` was made from
+  PhysicsWorld* world = nullptr;  // registered with, while enabled
+  ColliderGeometry built;         // what `shape` was made from
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btCollisionObject> object;  // own object while static
   bool objectInWorld = false;
-  Rigidbody* owner = nullptr;            // body whose compound holds the shape
-  bool ownerSeen = false;                // owner was resolved at least once
+  Rigidbody* owner = nullptr;  // body whose compound holds the shape
+  bool ownerSeen = false;      // owner was resolved at least once
   // What the owner was resolved against: the world's registrations and the engine's hierarchy.
   std::uint64_t ownerEpoch = 0, ownerHierarchy = 0;
   btTransform pose = btTransform::getIdentity();  // attached: relative to the body's object frame
-  int layer = 0;                         // as last applied
+  int layer = 0;                                  // as last applied
   bool trigger = false;
   bool warnedNoTerrain = false;
 };
@@ -58,14 +58,14 @@ struct BodyState {
   std::unique_ptr<btCollisionObject> triggerObject;
   bool bodyInWorld = false;
   bool triggersInWorld = false;
-  std::vector<Collider*> members;        // colliders whose owner is this body
-  std::vector<Collider*> solids;         // children of `solid`, in child order
-  std::vector<Collider*> triggers;       // children of `triggerShape`
-  bool shapeDirty = true;                // members or shapes changed: rebuild both compounds
-  bool posesDirty = false;               // only child poses changed
-  bool massDirty = false;                // mass changed: new mass properties
+  std::vector<Collider*> members;   // colliders whose owner is this body
+  std::vector<Collider*> solids;    // children of `solid`, in child order
+  std::vector<Collider*> triggers;  // children of `triggerShape`
+  bool shapeDirty = true;           // members or shapes changed: rebuild both compounds
+  bool posesDirty = false;          // only child poses changed
+  bool massDirty = false;           // mass changed: new mass properties
   bool kinematicApplied = false;
-  int layerBits = 0;                     // layers of the solid colliders
+  int layerBits = 0;  // layers of the solid colliders
   int triggerLayerBits = 0;
   // Centre of mass in the body's frame: explicit or taken from the colliders.
   std::optional<Vector3> customCenterOfMass;
@@ -93,10 +93,10 @@ struct ContactPair {
   Collider* a = nullptr;
   Collider* b = nullptr;
   bool trigger = false;
-  bool asleep = false;            // neither side simulated this step: no stay callbacks
+  bool asleep = false;  // neither side simulated this step: no stay callbacks
   Vector3 velocityOfBRelativeToA;
   Vector3 impulseOnA;
-  std::vector<ContactPoint> points;   // as seen from a
+  std::vector<ContactPoint> points;  // as seen from a
 };
 
 struct PairKey {
@@ -160,14 +160,14 @@ struct PhysicsWorld::Impl {
   PairFilter filter{*this};
 
   Vector3 gravity{0, -9.81f, 0};
-  std::array<std::uint32_t, 32> layerMatrix;   // bit b of row a: layers a and b collide
+  std::array<std::uint32_t, 32> layerMatrix;  // bit b of row a: layers a and b collide
   bool matrixDirty = false;
 
   std::vector<Collider*> colliders;
   std::vector<Rigidbody*> bodies;
   std::vector<Terrain*> terrains;
-  bool structureDirty = false;        // registrations changed since the last sync
-  std::uint64_t registrationEpoch = 1;  // grows with every body or collider added or removed
+  bool structureDirty = false;                             // registrations changed since the last sync
+  std::uint64_t registrationEpoch = 1;                     // grows with every body or collider added or removed
   std::vector<std::unique_ptr<btCollisionShape>> retired;  // replaced shapes a compound may still name
   std::vector<std::pair<std::string, TerrainGenerator>> generators;
 
@@ -200,7 +200,8 @@ struct PhysicsWorld::Impl {
 
   // Queries.
   bool HitsTriggers(QueryTriggerInteraction q) const {
-    return q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && owner.queriesHitTriggers);
+    return q == QueryTriggerInteraction::Collide ||
+           (q == QueryTriggerInteraction::UseGlobal && owner.queriesHitTriggers);
   }
 };
 

@@ -123,7 +123,8 @@ int CharacterController::Move(const Vector3& motion) {
   const Vector3 start = transform().position() + g.center;
   const float dt = engine().time().deltaTime;
   if (!physics) {
-    Debug::LogWarningOnce(this, "physics.nocontroller", "CharacterController moved without a physics world: no collisions");
+    Debug::LogWarningOnce(this, "physics.nocontroller",
+                          "CharacterController moved without a physics world: no collisions");
     transform().SetPosition(transform().position() + motion);
     velocity_ = dt > 0 ? motion / dt : Vector3::zero;
     collisionFlags_ = CollisionFlags::None;

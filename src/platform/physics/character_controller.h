@@ -18,8 +18,8 @@ struct ControllerColliderHit {
   Collider* collider = nullptr;
   Vector3 point;
   Vector3 normal;
-  Vector3 moveDirection;   // unit direction of the move that hit
-  float moveLength = 0;    // distance of that move still to go
+  Vector3 moveDirection;  // unit direction of the move that hit
+  float moveLength = 0;   // distance of that move still to go
 };
 
 // A walking capsule moved by code: Move sweeps it through the world and slides it along what

@@ -30,13 +30,14 @@ Vector3 AxisVector(int direction) {
 
 btTransform ShapePoseFromTransform(const Collider& c, const ColliderGeometry& g) {
   const Transform& t = c.transform();
-  if (g.upright)
-    return btTransform(btQuaternion::getIdentity(), ToBt(t.position() + g.center));
+  if (g.upright) return btTransform(btQuaternion::getIdentity(), ToBt(t.position() + g.center));
   const Quaternion r = t.rotation();
   return MakeTransform(t.position() + r * g.center, r);
 }
 
-btTransform ObjectFrame(const Rigidbody& b) { return MakeTransform(b.transform().position(), b.transform().rotation()); }
+btTransform ObjectFrame(const Rigidbody& b) {
+  return MakeTransform(b.transform().position(), b.transform().rotation());
+}
 
 // ------------------------------------------------------------------ geometry
 
@@ -112,7 +113,7 @@ Collider* ResolveCollider(const btCollisionObject* o, int index) {
 Rigidbody* OwnerBody(const btCollisionObject* o) {
   const ObjectKind k = KindOf(o);
   return k == ObjectKind::Body || k == ObjectKind::BodyTriggers ? static_cast<Rigidbody*>(o->getUserPointer())
-                                                                 : nullptr;
+                                                                : nullptr;
 }
 
 btTransform ShapeWorldTransform(const Collider& c) {
@@ -164,8 +165,7 @@ float SignedDistance(const ColliderGeometry& g, const btCollisionShape* shape, c
     case T::ConvexMesh: {
       if (!shape) return Mathf::Infinity;
       btGjkEpaSolver2::sResults r;
-      const btScalar d =
-          btGjkEpaSolver2::SignedDistance(ToBt(p), 0, static_cast<const btConvexShape*>(shape), pose, r);
+      const btScalar d = btGjkEpaSolver2::SignedDistance(ToBt(p), 0, static_cast<const btConvexShape*>(shape), pose, r);
       if (closest) *closest = FromBt(r.witnesses[0]);
       return d;
     }
@@ -176,8 +176,9 @@ float SignedDistance(const ColliderGeometry& g, const btCollisionShape* shape, c
       const float u = (p.x - base.x) / d.size().x;
       const float v = (p.z - base.z) / d.size().z;
       const float surface = base.y + d.GetInterpolatedHeight(u, v);
-      if (closest) *closest = {Mathf::Clamp(p.x, base.x, base.x + d.size().x), surface,
-                               Mathf::Clamp(p.z, base.z, base.z + d.size().z)};
+      if (closest)
+        *closest = {Mathf::Clamp(p.x, base.x, base.x + d.size().x), surface,
+                    Mathf::Clamp(p.z, base.z, base.z + d.size().z)};
       if (u < 0 || u > 1 || v < 0 || v > 1) return Mathf::Infinity;  // off the area: never inside
       return p.y - surface;
     }
@@ -288,7 +289,8 @@ void Collider::OnEnable() {
   if (auto* world = engine().GetModule<PhysicsWorld>())
     world->AddCollider(*this);
   else
-    Debug::LogWarningOnce(&engine(), "physics.noworld", "Colliders need the physics world (RegisterPhysics); none found");
+    Debug::LogWarningOnce(&engine(), "physics.noworld",
+                          "Colliders need the physics world (RegisterPhysics); none found");
 }
 
 void Collider::OnDisable() {

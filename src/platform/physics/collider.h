@@ -20,15 +20,15 @@ struct ColliderState;
 struct ColliderGeometry {
   enum class Type { None, Box, Sphere, Capsule, ConvexMesh, Terrain };
   Type type = Type::None;
-  Vector3 center;                  // offset of the shape from the object's origin (scaled)
-  Vector3 halfExtents;             // box
-  float radius = 0;                // sphere, capsule
-  float height = 0;                // capsule, end to end including the caps
-  int direction = 1;               // capsule axis: 0 x, 1 y, 2 z
-  std::vector<Vector3> points;     // convex mesh (scaled)
+  Vector3 center;                              // offset of the shape from the object's origin (scaled)
+  Vector3 halfExtents;                         // box
+  float radius = 0;                            // sphere, capsule
+  float height = 0;                            // capsule, end to end including the caps
+  int direction = 1;                           // capsule axis: 0 x, 1 y, 2 z
+  std::vector<Vector3> points;                 // convex mesh (scaled)
   std::shared_ptr<const TerrainData> terrain;  // terrain heights
   std::uint64_t terrainRevision = 0;
-  bool upright = false;            // ignores the object's rotation (terrain, character capsule)
+  bool upright = false;  // ignores the object's rotation (terrain, character capsule)
 
   bool operator==(const ColliderGeometry&) const = default;
   // Volume of the solid, for the automatic centre of mass and inertia.

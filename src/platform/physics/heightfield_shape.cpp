@@ -13,7 +13,8 @@ constexpr int kBlockCells = 8;
 
 HeightfieldShape::HeightfieldShape(int resolution, std::vector<float> vertexHeights)
     : HeightStore{std::move(vertexHeights)},
-      btHeightfieldTerrainShape(resolution, resolution, HeightStore::heights.data(), btScalar(0), btScalar(1), 1, false) {}
+      btHeightfieldTerrainShape(resolution, resolution, HeightStore::heights.data(), btScalar(0), btScalar(1), 1,
+                                false) {}
 
 void HeightfieldShape::setLocalScaling(const btVector3& scaling) {
   btHeightfieldTerrainShape::setLocalScaling(scaling);
@@ -54,8 +55,10 @@ bool HeightfieldShape::MissesEveryTriangle(const btVector3& aabbMin, const btVec
     return static_cast<int>(std::clamp(c, 0.0, static_cast<double>(last)));
   };
   const int lastX = m_heightStickWidth - 1, lastZ = m_heightStickLength - 1;
-  const int x0 = cell(aabbMin.x(), first_.x(), step_.x(), lastX, -2), x1 = cell(aabbMax.x(), first_.x(), step_.x(), lastX, 3);
-  const int z0 = cell(aabbMin.z(), first_.z(), step_.z(), lastZ, -2), z1 = cell(aabbMax.z(), first_.z(), step_.z(), lastZ, 3);
+  const int x0 = cell(aabbMin.x(), first_.x(), step_.x(), lastX, -2),
+            x1 = cell(aabbMax.x(), first_.x(), step_.x(), lastX, 3);
+  const int z0 = cell(aabbMin.z(), first_.z(), step_.z(), lastZ, -2),
+            z1 = cell(aabbMax.z(), first_.z(), step_.z(), lastZ, 3);
   const Range box(aabbMin.y(), aabbMax.y());
   for (int bz = std::min(z0 / kBlockCells, blocksZ_ - 1); bz <= std::min(z1 / kBlockCells, blocksZ_ - 1); ++bz)
     for (int bx = std::min(x0 / kBlockCells, blocksX_ - 1); bx <= std::min(x1 / kBlockCells, blocksX_ - 1); ++bx)

@@ -19,7 +19,8 @@ class HeightfieldShape final : private HeightStore, public btHeightfieldTerrainS
 public:
   HeightfieldShape(int resolution, std::vector<float> vertexHeights);
 
-  void processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin, const btVector3& aabbMax) const override;
+  void processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
+                           const btVector3& aabbMax) const override;
   void setLocalScaling(const btVector3& scaling) override;
 
 private:
@@ -27,7 +28,7 @@ private:
   bool MissesEveryTriangle(const btVector3& aabbMin, const btVector3& aabbMax) const;
   void BuildBlocks() const;
 
-  mutable std::vector<Range> blocks_;             // [blockZ * blocksX + blockX], vertex heights as Bullet makes them
+  mutable std::vector<Range> blocks_;  // [blockZ * blocksX + blockX], vertex heights as Bullet makes them
   mutable int blocksX_ = 0, blocksZ_ = 0;
   mutable btVector3 first_, step_;  // vertex (0, 0) and the offset to vertex (1, 1)
 };

@@ -147,9 +147,12 @@ void PhysicsWorld::Impl::DeliverContacts(Engine&) {
         for (const auto& h : receivers) {
           Component* c = alive(h);
           if (!c) continue;
-          if (e.phase == Phase::Enter) c->OnTriggerEnter(*other);
-          else if (e.phase == Phase::Stay) c->OnTriggerStay(*other);
-          else c->OnTriggerExit(*other);
+          if (e.phase == Phase::Enter)
+            c->OnTriggerEnter(*other);
+          else if (e.phase == Phase::Stay)
+            c->OnTriggerStay(*other);
+          else
+            c->OnTriggerExit(*other);
         }
         continue;
       }
@@ -169,9 +172,12 @@ void PhysicsWorld::Impl::DeliverContacts(Engine&) {
       for (const auto& h : receivers) {
         Component* c = alive(h);
         if (!c) continue;
-        if (e.phase == Phase::Enter) c->OnCollisionEnter(col);
-        else if (e.phase == Phase::Stay) c->OnCollisionStay(col);
-        else c->OnCollisionExit(col);
+        if (e.phase == Phase::Enter)
+          c->OnCollisionEnter(col);
+        else if (e.phase == Phase::Stay)
+          c->OnCollisionStay(col);
+        else
+          c->OnCollisionExit(col);
       }
     }
   }

@@ -28,8 +28,7 @@ struct QueryFilter {
         const ColliderState& st = static_cast<const Collider*>(o->getUserPointer())->state();
         return LayerMask::Contains(mask, st.layer) && (triggers || !st.trigger);
       }
-      case ObjectKind::Body:
-        return (static_cast<const Rigidbody*>(o->getUserPointer())->state().layerBits & mask) != 0;
+      case ObjectKind::Body: return (static_cast<const Rigidbody*>(o->getUserPointer())->state().layerBits & mask) != 0;
       case ObjectKind::BodyTriggers:
         return triggers && (static_cast<const Rigidbody*>(o->getUserPointer())->state().triggerLayerBits & mask) != 0;
       default: return false;
@@ -113,8 +112,10 @@ private:
     for (const auto& [collider, inside] : moreTested_)
       if (collider == &c) return inside;
     const bool inside = SignedDistanceToPoint(c, origin_) < 0;
-    if (testedCount_ < tested_.size()) tested_[testedCount_] = {&c, inside};
-    else moreTested_.push_back({&c, inside});
+    if (testedCount_ < tested_.size())
+      tested_[testedCount_] = {&c, inside};
+    else
+      moreTested_.push_back({&c, inside});
     ++testedCount_;
     return inside;
   }

@@ -176,7 +176,7 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o) {
   layerMatrix.fill(0xFFFFFFFFu);
   world.setGravity(btVector3(0, 0, 0));  // gravity is integrated per body with the forces
   world.getPairCache()->setOverlapFilterCallback(&filter);
-  world.setForceUpdateAllAabbs(false);   // static objects are refreshed when they move
+  world.setForceUpdateAllAabbs(false);  // static objects are refreshed when they move
   gCompoundChildShapePairCallback = &ChildShapesCollide;
   gCompoundCompoundChildShapePairCallback = &ChildShapesCollide;
 }
@@ -221,7 +221,8 @@ void PhysicsWorld::Impl::AddStaticObject(Collider& c) {
   o.setCollisionShape(st.shape.get());
   o.setUserIndex(static_cast<int>(ObjectKind::Static));
   o.setUserPointer(&c);
-  o.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | (st.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+  o.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                      (st.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
   o.setFriction(kFriction);
   o.setWorldTransform(ShapePoseFromTransform(c, st.built));
   world.addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
@@ -598,14 +599,15 @@ bool PhysicsWorld::Impl::RestoreRunaway(Rigidbody& b) {
   const btVector3 v = body.getLinearVelocity();
   const btVector3 w = body.getAngularVelocity();
   const btVector3 p = t.getOrigin();
-  const bool finite = Finite(p) && Finite(v) && Finite(w) && Finite(t.getBasis()[0]) &&
-                      Finite(t.getBasis()[1]) && Finite(t.getBasis()[2]);
+  const bool finite = Finite(p) && Finite(v) && Finite(w) && Finite(t.getBasis()[0]) && Finite(t.getBasis()[1]) &&
+                      Finite(t.getBasis()[2]);
   if (finite && v.length2() <= kRunawaySpeed * kRunawaySpeed &&
       std::max({std::fabs(p.x()), std::fabs(p.y()), std::fabs(p.z())}) <= kRunawayDistance)
     return false;
-  Debug::LogWarningOnce(&b, "physics.runaway",
-                        Format("Rigidbody on \"{0}\" blew up (speed {1}, spin {2}, at {3}); reset to rest at its last pose",
-                               b.gameObject().name(), v.length(), w.length(), FromBt(p)));
+  Debug::LogWarningOnce(
+      &b, "physics.runaway",
+      Format("Rigidbody on \"{0}\" blew up (speed {1}, spin {2}, at {3}); reset to rest at its last pose",
+             b.gameObject().name(), v.length(), w.length(), FromBt(p)));
   // Back to the pose of the last good step (what the Transform still holds), at rest.
   const btTransform good = MakeTransform(s.writtenPosition, s.writtenRotation) * Offset(s.centerOfMass());
   body.setWorldTransform(good);

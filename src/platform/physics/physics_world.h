@@ -75,8 +75,7 @@ public:
   bool CheckSphere(const Vector3& center, float radius, int layerMask = LayerMask::DefaultRaycastLayers,
                    QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) const;
   // Every collider touching or inside the sphere, in no particular order.
-  std::vector<Collider*> OverlapSphere(const Vector3& center, float radius,
-                                       int layerMask = LayerMask::AllLayers,
+  std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, int layerMask = LayerMask::AllLayers,
                                        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) const;
   // Pushes every Transform pose into the world now (queries otherwise see the last step's).
   void SyncTransforms();

@@ -17,12 +17,12 @@ enum class QueryTriggerInteraction { UseGlobal, Ignore, Collide };
 // One hit of a ray or sweep query. The pointers name live components at the time of the query;
 // keep a Ref to hold on to them across frames.
 struct RaycastHit {
-  Vector3 point;            // on the hit surface, world space
-  Vector3 normal;           // unit surface normal at the point
-  float distance = 0;       // along the query direction from its origin
+  Vector3 point;       // on the hit surface, world space
+  Vector3 normal;      // unit surface normal at the point
+  float distance = 0;  // along the query direction from its origin
   Collider* collider = nullptr;
-  Rigidbody* rigidbody = nullptr;   // the body the collider belongs to, or null for static colliders
-  Transform* transform = nullptr;   // the body's transform, or the collider's for static colliders
+  Rigidbody* rigidbody = nullptr;  // the body the collider belongs to, or null for static colliders
+  Transform* transform = nullptr;  // the body's transform, or the collider's for static colliders
 
   // The hit collider's own object, its name and layer.
   GameObject& gameObject() const;

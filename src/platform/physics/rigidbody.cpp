@@ -24,7 +24,7 @@ Rigidbody::Rigidbody() : state_(std::make_unique<BodyState>()) {
   s.solid = std::make_unique<btCompoundShape>();
   btRigidBody::btRigidBodyConstructionInfo info(s.mass, nullptr, s.solid.get(), btVector3(0.1f, 0.1f, 0.1f));
   info.m_friction = 0.6f;
-  info.m_linearDamping = 0;   // drag is applied by the world with its own formula
+  info.m_linearDamping = 0;  // drag is applied by the world with its own formula
   info.m_angularDamping = 0;
   s.body = std::make_unique<btRigidBody>(info);
   s.body->setUserIndex(static_cast<int>(ObjectKind::Body));
@@ -80,7 +80,9 @@ void Rigidbody::ResetCenterOfMass() {
   state_->shapeDirty = true;
 }
 
-Vector3 Rigidbody::worldCenterOfMass() const { return transform().position() + transform().rotation() * centerOfMass(); }
+Vector3 Rigidbody::worldCenterOfMass() const {
+  return transform().position() + transform().rotation() * centerOfMass();
+}
 
 Vector3 Rigidbody::position() const { return transform().position(); }
 void Rigidbody::SetPosition(const Vector3& p) { transform().SetPosition(p); }
@@ -168,7 +170,8 @@ void Rigidbody::OnEnable() {
   if (auto* world = engine().GetModule<PhysicsWorld>())
     world->AddBody(*this);
   else
-    Debug::LogWarningOnce(&engine(), "physics.noworld", "Rigidbodies need the physics world (RegisterPhysics); none found");
+    Debug::LogWarningOnce(&engine(), "physics.noworld",
+                          "Rigidbodies need the physics world (RegisterPhysics); none found");
 }
 
 void Rigidbody::OnDisable() {

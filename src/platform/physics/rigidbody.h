@@ -47,7 +47,7 @@ public:
   float drag = 0;
   float angularDrag = 0.05f;
   bool useGravity = true;
-  bool isKinematic = false;             // moved only by code (MovePosition or its Transform)
+  bool isKinematic = false;  // moved only by code (MovePosition or its Transform)
   int constraints = RigidbodyConstraints::None;
   float maxDepenetrationVelocity = 10;  // fastest separation out of an overlap, m/s
   float maxAngularVelocity = 7;         // radians per second; faster spin is cut to this after forces and contacts
@@ -58,8 +58,8 @@ public:
   void SetMass(float value);
 
   Vector3 velocity() const;
-  void SetVelocity(const Vector3& v);    // wakes the body
-  Vector3 angularVelocity() const;       // radians per second
+  void SetVelocity(const Vector3& v);  // wakes the body
+  Vector3 angularVelocity() const;     // radians per second
   void SetAngularVelocity(const Vector3& w);
   Vector3 GetPointVelocity(const Vector3& worldPoint) const;
 

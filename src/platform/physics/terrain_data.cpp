@@ -94,15 +94,15 @@ bool TerrainData::SetDetailLayer(int layer, std::vector<int> densities) {
 void TerrainData::SetDetailDensity(int layer, int x, int y, int density) {
   if (layer < 0 || layer >= detailLayerCount() || x < 0 || y < 0 || x >= detailResolution_ || y >= detailResolution_)
     return;
-  details_[static_cast<size_t>(layer)][static_cast<size_t>(y) * static_cast<size_t>(detailResolution_) +
-                                       static_cast<size_t>(x)] = density;
+  details_[static_cast<size_t>(layer)]
+          [static_cast<size_t>(y) * static_cast<size_t>(detailResolution_) + static_cast<size_t>(x)] = density;
 }
 
 int TerrainData::DetailDensity(int layer, int x, int y) const {
   if (layer < 0 || layer >= detailLayerCount() || x < 0 || y < 0 || x >= detailResolution_ || y >= detailResolution_)
     return 0;
-  return details_[static_cast<size_t>(layer)][static_cast<size_t>(y) * static_cast<size_t>(detailResolution_) +
-                                              static_cast<size_t>(x)];
+  return details_[static_cast<size_t>(layer)]
+                 [static_cast<size_t>(y) * static_cast<size_t>(detailResolution_) + static_cast<size_t>(x)];
 }
 
 std::vector<int> TerrainData::GetDetailLayer(int xBase, int yBase, int width, int height, int layer) const {
@@ -123,7 +123,8 @@ std::optional<TerrainData> TerrainData::FromJson(const nlohmann::json& json, Vec
   if (!json.contains("resolution") || !json["resolution"].is_number_integer())
     return fail("'resolution' must be an integer");
   const std::int64_t wide = json["resolution"].get<std::int64_t>();
-  if (wide < 2 || wide > kMaxResolution) return fail(Format("'resolution' {0} is outside 2..{1}", wide, kMaxResolution));
+  if (wide < 2 || wide > kMaxResolution)
+    return fail(Format("'resolution' {0} is outside 2..{1}", wide, kMaxResolution));
   const int res = static_cast<int>(wide);
   const size_t count = static_cast<size_t>(res) * static_cast<size_t>(res);
   if (!json.contains("heights") || !json["heights"].is_array() || json["heights"].size() != count)
@@ -141,7 +142,8 @@ std::optional<TerrainData> TerrainData::FromJson(const nlohmann::json& json, Vec
   if (json.contains("details")) {
     const auto& layers = json["details"];
     if (!layers.is_array()) return fail("'details' must be a list of layers");
-    const nlohmann::json& detailValue = json.contains("detailResolution") ? json["detailResolution"] : json["resolution"];
+    const nlohmann::json& detailValue =
+        json.contains("detailResolution") ? json["detailResolution"] : json["resolution"];
     if (!detailValue.is_number_integer()) return fail("'detailResolution' must be an integer");
     const std::int64_t detailRes = detailValue.get<std::int64_t>();
     if (detailRes < 1 || detailRes > kMaxDetailResolution)

@@ -124,8 +124,10 @@ void Camera::CopyFrom(const Camera& o) {
 }
 
 void Camera::Render() {
-  if (auto* m = engine().GetModule<RenderModule>()) m->RenderCamera(*this, true);
-  else Debug::LogWarningOnce(&engine(), "render:no-module", "Renderers need the render module; call RegisterRender");
+  if (auto* m = engine().GetModule<RenderModule>())
+    m->RenderCamera(*this, true);
+  else
+    Debug::LogWarningOnce(&engine(), "render:no-module", "Renderers need the render module; call RegisterRender");
 }
 
 void Camera::Visit(FieldVisitor& v) {
@@ -142,8 +144,10 @@ void Camera::Visit(FieldVisitor& v) {
 }
 
 void Camera::OnEnable() {
-  if (auto* m = engine().GetModule<RenderModule>()) m->Add(*this);
-  else Debug::LogWarningOnce(&engine(), "render:no-module", "Renderers need the render module; call RegisterRender");
+  if (auto* m = engine().GetModule<RenderModule>())
+    m->Add(*this);
+  else
+    Debug::LogWarningOnce(&engine(), "render:no-module", "Renderers need the render module; call RegisterRender");
 }
 
 void Camera::OnDisable() {

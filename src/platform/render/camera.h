@@ -33,8 +33,8 @@ public:
   float orthographicSize = 5;  // half the view height in world units
   CameraClearFlags clearFlags = CameraClearFlags::Skybox;
   Color backgroundColor{0.192f, 0.302f, 0.475f, 0};
-  int cullingMask = -1;  // layers drawn, one bit per layer
-  float depth = 0;       // draw order: lower first
+  int cullingMask = -1;   // layers drawn, one bit per layer
+  float depth = 0;        // draw order: lower first
   Rect rect{0, 0, 1, 1};  // normalised viewport
   // Draws into this texture instead of the screen; its size sets the pixel size.
   std::shared_ptr<RenderTexture> targetTexture;

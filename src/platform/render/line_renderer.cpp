@@ -10,8 +10,8 @@ void LineRenderer::SetPositionCount(int count) { positions_.resize(count < 0 ? 0
 void LineRenderer::SetPosition(int index, const Vector3& p) {
   if (index < 0 || index >= positionCount()) {
     Debug::LogErrorOnce(this, "position-index",
-                        Format("LineRenderer on '{0}': position index {1} is outside 0..{2}", gameObject().name(), index,
-                               positionCount() - 1));
+                        Format("LineRenderer on '{0}': position index {1} is outside 0..{2}", gameObject().name(),
+                               index, positionCount() - 1));
     return;
   }
   positions_[index] = p;
@@ -20,8 +20,8 @@ void LineRenderer::SetPosition(int index, const Vector3& p) {
 Vector3 LineRenderer::GetPosition(int index) const {
   if (index < 0 || index >= positionCount()) {
     Debug::LogErrorOnce(this, "position-index",
-                        Format("LineRenderer on '{0}': position index {1} is outside 0..{2}", gameObject().name(), index,
-                               positionCount() - 1));
+                        Format("LineRenderer on '{0}': position index {1} is outside 0..{2}", gameObject().name(),
+                               index, positionCount() - 1));
     return Vector3::zero;
   }
   return positions_[index];

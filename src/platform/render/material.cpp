@@ -18,8 +18,10 @@ Material::Material(std::string shaderName) : Material() { shader = std::move(sha
 
 void Material::SetColor(std::string_view property, const Color& c) {
   auto it = colors_.find(property);
-  if (it != colors_.end()) it->second = c;
-  else colors_.emplace(std::string(property), c);
+  if (it != colors_.end())
+    it->second = c;
+  else
+    colors_.emplace(std::string(property), c);
 }
 
 Color Material::GetColor(std::string_view property) const {
@@ -32,8 +34,10 @@ Color Material::GetColor(std::string_view property) const {
 
 void Material::SetFloat(std::string_view property, float v) {
   auto it = floats_.find(property);
-  if (it != floats_.end()) it->second = v;
-  else floats_.emplace(std::string(property), v);
+  if (it != floats_.end())
+    it->second = v;
+  else
+    floats_.emplace(std::string(property), v);
 }
 
 float Material::GetFloat(std::string_view property) const {
@@ -43,8 +47,10 @@ float Material::GetFloat(std::string_view property) const {
 
 void Material::SetVector(std::string_view property, const Vector4& v) {
   auto it = vectors_.find(property);
-  if (it != vectors_.end()) it->second = v;
-  else vectors_.emplace(std::string(property), v);
+  if (it != vectors_.end())
+    it->second = v;
+  else
+    vectors_.emplace(std::string(property), v);
 }
 
 Vector4 Material::GetVector(std::string_view property) const {
@@ -57,8 +63,10 @@ Vector4 Material::GetVector(std::string_view property) const {
 
 void Material::SetTexture(std::string_view property, std::shared_ptr<const Texture> t) {
   auto it = textures_.find(property);
-  if (it != textures_.end()) it->second.texture = std::move(t);
-  else textures_.emplace(std::string(property), TextureSlot{std::move(t), {1, 1}, {}});
+  if (it != textures_.end())
+    it->second.texture = std::move(t);
+  else
+    textures_.emplace(std::string(property), TextureSlot{std::move(t), {1, 1}, {}});
 }
 
 std::shared_ptr<const Texture> Material::GetTexture(std::string_view property) const {
@@ -107,7 +115,6 @@ bool Asset<Material>::Resolve(Resources& resources) {
   return ptr != nullptr || path.empty();
 }
 
-
 std::shared_ptr<const Material> LoadMaterial(Resources& resources, std::string_view path) {
   const std::string p(path);
   std::string file;  // once known: every error names the file itself
@@ -125,7 +132,8 @@ std::shared_ptr<const Material> LoadMaterial(Resources& resources, std::string_v
   if (!j->is_object()) return fail("expected an object");
   auto m = std::make_shared<Material>();
   m->name = std::filesystem::path(p).filename().string();
-  static const char* keys[] = {"shader", "renderQueue", "color", "mainTexture", "textures", "colors", "floats", "vectors"};
+  static const char* keys[] = {"shader",   "renderQueue", "color",  "mainTexture",
+                               "textures", "colors",      "floats", "vectors"};
   for (auto it = j->begin(); it != j->end(); ++it)
     if (std::find_if(std::begin(keys), std::end(keys), [&](const char* k) { return it.key() == k; }) == std::end(keys))
       return fail("unknown key '" + it.key() + "'");

@@ -232,10 +232,12 @@ std::shared_ptr<const Mesh> LoadMesh(Resources& resources, std::string_view path
   auto mesh = std::make_shared<Mesh>();
   mesh->name = std::filesystem::path(p).filename().string();
   try {
-    for (auto& v : j->at("vertices")) mesh->vertices.push_back({v.at(0).get<float>(), v.at(1).get<float>(), v.at(2).get<float>()});
+    for (auto& v : j->at("vertices"))
+      mesh->vertices.push_back({v.at(0).get<float>(), v.at(1).get<float>(), v.at(2).get<float>()});
     for (auto& t : j->at("triangles")) mesh->triangles.push_back(t.get<int>());
     if (j->contains("normals"))
-      for (auto& v : j->at("normals")) mesh->normals.push_back({v.at(0).get<float>(), v.at(1).get<float>(), v.at(2).get<float>()});
+      for (auto& v : j->at("normals"))
+        mesh->normals.push_back({v.at(0).get<float>(), v.at(1).get<float>(), v.at(2).get<float>()});
     if (j->contains("uv"))
       for (auto& v : j->at("uv")) mesh->uv.push_back({v.at(0).get<float>(), v.at(1).get<float>()});
   } catch (const nlohmann::json::exception& e) {

@@ -98,9 +98,9 @@ void ParticleSystem::Simulate(float dt) {
     p.velocity += g * dt;
     p.position += p.velocity * dt;
   }
-  particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
-                                  [](const Particle& p) { return p.remainingLifetime <= 0; }),
-                   particles_.end());
+  particles_.erase(
+      std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.remainingLifetime <= 0; }),
+      particles_.end());
 
   if (state_ == State::Playing && emitting_) {
     float t = dt;

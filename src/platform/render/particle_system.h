@@ -84,8 +84,8 @@ public:
   struct ShapeModule {
     bool enabled = true;
     ParticleSystemShapeType shapeType = ParticleSystemShapeType::Cone;
-    float angle = 25;   // cone half-angle, degrees, about the object's forward axis
-    float radius = 1;   // emission from a disc (cone) or ball (sphere) of this radius
+    float angle = 25;  // cone half-angle, degrees, about the object's forward axis
+    float radius = 1;  // emission from a disc (cone) or ball (sphere) of this radius
     template <class V>
     void Visit(V& v) {
       v("enabled", enabled);

@@ -106,7 +106,8 @@ void RenderModule::RenderCamera(Camera& camera, bool manual) {
     for (auto& c : r->gameObject().components())
       if (dynamic_cast<WillRenderObjectReceiver*>(c.get())) hooks.emplace_back(c.get());
     for (const Ref<Component>& hook : hooks) {
-      if (hook && hook->isActiveAndEnabled()) dynamic_cast<WillRenderObjectReceiver*>(hook.get())->OnWillRenderObject(camera);
+      if (hook && hook->isActiveAndEnabled())
+        dynamic_cast<WillRenderObjectReceiver*>(hook.get())->OnWillRenderObject(camera);
       if (!ref || !self) break;
     }
     if (!ref || !self) continue;

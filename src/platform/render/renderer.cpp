@@ -85,8 +85,10 @@ void Renderer::Visit(FieldVisitor& v) {
 }
 
 void Renderer::OnEnable() {
-  if (auto* m = engine().GetModule<RenderModule>()) m->Add(*this);
-  else Debug::LogWarningOnce(&engine(), "render:no-module", "Renderers need the render module; call RegisterRender");
+  if (auto* m = engine().GetModule<RenderModule>())
+    m->Add(*this);
+  else
+    Debug::LogWarningOnce(&engine(), "render:no-module", "Renderers need the render module; call RegisterRender");
 }
 
 void Renderer::OnDisable() {

@@ -58,9 +58,12 @@ std::shared_ptr<Texture2D> FromJson(const nlohmann::json& j, const std::string& 
   auto tex = std::make_shared<Texture2D>(name, w, h);
   if (auto it = j.find("filterMode"); it != j.end()) {
     const std::string m = it->is_string() ? it->get<std::string>() : "";
-    if (m == "Point") tex->filterMode = FilterMode::Point;
-    else if (m == "Bilinear") tex->filterMode = FilterMode::Bilinear;
-    else if (m == "Trilinear") tex->filterMode = FilterMode::Trilinear;
+    if (m == "Point")
+      tex->filterMode = FilterMode::Point;
+    else if (m == "Bilinear")
+      tex->filterMode = FilterMode::Bilinear;
+    else if (m == "Trilinear")
+      tex->filterMode = FilterMode::Trilinear;
     else {
       *error = "filterMode must be Point, Bilinear or Trilinear";
       return nullptr;
@@ -68,9 +71,12 @@ std::shared_ptr<Texture2D> FromJson(const nlohmann::json& j, const std::string& 
   }
   if (auto it = j.find("wrapMode"); it != j.end()) {
     const std::string m = it->is_string() ? it->get<std::string>() : "";
-    if (m == "Repeat") tex->wrapMode = TextureWrapMode::Repeat;
-    else if (m == "Clamp") tex->wrapMode = TextureWrapMode::Clamp;
-    else if (m == "Mirror") tex->wrapMode = TextureWrapMode::Mirror;
+    if (m == "Repeat")
+      tex->wrapMode = TextureWrapMode::Repeat;
+    else if (m == "Clamp")
+      tex->wrapMode = TextureWrapMode::Clamp;
+    else if (m == "Mirror")
+      tex->wrapMode = TextureWrapMode::Mirror;
     else {
       *error = "wrapMode must be Repeat, Clamp or Mirror";
       return nullptr;

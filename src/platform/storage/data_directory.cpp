@@ -1,10 +1,10 @@
 #include "platform/storage/data_directory.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdlib>
 
 #include "platform/storage/store_files.h"
 

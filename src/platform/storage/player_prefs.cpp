@@ -1,10 +1,10 @@
 #include "platform/storage/player_prefs.h"
 
+#include <sys/stat.h>
 #include <cerrno>
 #include <limits>
 #include <map>
 #include <set>
-#include <sys/stat.h>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -32,10 +32,8 @@ bool IsEnvironmental(int code) {
     case SQLITE_NOMEM:
     case SQLITE_FULL:
     case SQLITE_IOERR:
-    case SQLITE_INTERRUPT:
-      return true;
-    default:
-      return false;
+    case SQLITE_INTERRUPT: return true;
+    default: return false;
   }
 }
 
@@ -80,8 +78,8 @@ bool BindKey(sqlite3_stmt* stmt, int index, const std::string& key);
 // Opens path and loads every value. On failure: the SQLite code and a reason.
 int TryOpen(const std::filesystem::path& path, sqlite3** dbOut, Values* valuesOut, std::string* reason) {
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &db,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  int rc =
+      sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   auto fail = [&](int code, std::string what) {
     *reason = std::move(what);
     sqlite3_close_v2(db);
@@ -111,8 +109,10 @@ int TryOpen(const std::filesystem::path& path, sqlite3** dbOut, Values* valuesOu
   bool hasTable = false;
   {
     Statement schema;
-    rc = sqlite3_prepare_v2(db, "SELECT count(*), count(CASE WHEN type = 'table' AND name = 'prefs' THEN 1 END) "
-                            "FROM sqlite_schema", -1, &schema.stmt, nullptr);
+    rc = sqlite3_prepare_v2(db,
+                            "SELECT count(*), count(CASE WHEN type = 'table' AND name = 'prefs' THEN 1 END) "
+                            "FROM sqlite_schema",
+                            -1, &schema.stmt, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_step(schema.stmt);
     if (rc != SQLITE_ROW) return fail(rc, DbError(db, rc));
     int objects = sqlite3_column_int(schema.stmt, 0);
@@ -169,20 +169,24 @@ int TryOpen(const std::filesystem::path& path, sqlite3** dbOut, Values* valuesOu
   }
   if ((rc = Exec(db, "PRAGMA synchronous=FULL")) != SQLITE_OK) return fail(rc, DbError(db, rc));
 
-  rc = Exec(db, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, "
-                "type INTEGER NOT NULL, value)");
+  rc = Exec(db,
+            "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, "
+            "type INTEGER NOT NULL, value)");
   if (rc != SQLITE_OK) return fail(rc, DbError(db, rc));
 
   // An entry the store cannot read is kept aside, as a file that cannot be read is: the first
   // write of its key would otherwise replace it (a guest's 777 gold by the default 50).
   if (!unreadable.empty()) {
-    rc = Exec(db, "CREATE TABLE IF NOT EXISTS prefs_set_aside (key TEXT NOT NULL, type INTEGER, value, "
-                  "set_aside_at TEXT NOT NULL)");
+    rc = Exec(db,
+              "CREATE TABLE IF NOT EXISTS prefs_set_aside (key TEXT NOT NULL, type INTEGER, value, "
+              "set_aside_at TEXT NOT NULL)");
     if (rc == SQLITE_OK) rc = Exec(db, "BEGIN IMMEDIATE");
     Statement move, remove;
     if (rc == SQLITE_OK)
-      rc = sqlite3_prepare_v2(db, "INSERT INTO prefs_set_aside SELECT key, type, value, datetime('now') FROM prefs "
-                              "WHERE key = ?1", -1, &move.stmt, nullptr);
+      rc = sqlite3_prepare_v2(db,
+                              "INSERT INTO prefs_set_aside SELECT key, type, value, datetime('now') FROM prefs "
+                              "WHERE key = ?1",
+                              -1, &move.stmt, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, "DELETE FROM prefs WHERE key = ?1", -1, &remove.stmt, nullptr);
     for (const std::string& key : unreadable) {
       for (sqlite3_stmt* stmt : {move.stmt, remove.stmt}) {
@@ -246,8 +250,8 @@ std::optional<PlayerPrefs> PlayerPrefs::Open(const std::filesystem::path& dir, s
     std::filesystem::rename(wal, aside->string() + "-wal", ignored);
   }
   unlink((path.string() + "-shm").c_str());
-  internal::LogError("Preferences file " + path.string() + " could not be read (" + why +
-                     "); it was kept as " + aside->string() + " and a fresh store is used");
+  internal::LogError("Preferences file " + path.string() + " could not be read (" + why + "); it was kept as " +
+                     aside->string() + " and a fresh store is used");
 
   rc = TryOpen(path, &impl->db, &impl->values, &why);
   if (rc != SQLITE_OK) return fail(path.string() + ": " + why);
@@ -338,8 +342,8 @@ bool PlayerPrefs::Save() {
   if (s.cleared && (rc = Exec(s.db, "DELETE FROM prefs")) != SQLITE_OK) return fail(rc);
 
   Statement upsert, remove;
-  rc = sqlite3_prepare_v2(s.db, "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)",
-                          -1, &upsert.stmt, nullptr);
+  rc = sqlite3_prepare_v2(s.db, "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)", -1, &upsert.stmt,
+                          nullptr);
   if (rc != SQLITE_OK) return fail(rc);
   rc = sqlite3_prepare_v2(s.db, "DELETE FROM prefs WHERE key = ?1", -1, &remove.stmt, nullptr);
   if (rc != SQLITE_OK) return fail(rc);

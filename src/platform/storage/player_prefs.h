@@ -19,7 +19,7 @@ namespace vel {
 //
 // A typed get of a missing key, or of a key that holds another type, returns the caller's default.
 class PlayerPrefs {
- public:
+public:
   static constexpr const char* kFileName = "prefs.sqlite3";
 
   // Opens DIR/prefs.sqlite3, creating DIR (mode 0700) and the file when missing.
@@ -58,7 +58,7 @@ class PlayerPrefs {
   // Empty for an in-memory store.
   const std::filesystem::path& path() const;
 
- private:
+private:
   struct Impl;
   explicit PlayerPrefs(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;

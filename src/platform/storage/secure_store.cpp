@@ -1,13 +1,13 @@
 #include "platform/storage/secure_store.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <fcntl.h>
 #include <map>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include <sodium.h>
@@ -217,8 +217,7 @@ bool MakeKey(const std::filesystem::path& path, Key& key, std::string* error) {
     *error = "cannot create " + path.string() + ": " + store_files::ErrnoText(errno);
     return false;
   }
-  if (fchmod(file.fd, 0600) != 0 || !WriteAll(file.fd, key.bytes.data(), key.bytes.size()) ||
-      fsync(file.fd) != 0) {
+  if (fchmod(file.fd, 0600) != 0 || !WriteAll(file.fd, key.bytes.data(), key.bytes.size()) || fsync(file.fd) != 0) {
     *error = "cannot write " + path.string() + ": " + store_files::ErrnoText(errno);
     unlink(path.c_str());
     return false;
@@ -286,8 +285,8 @@ std::optional<SecureStore> SecureStore::Open(const std::filesystem::path& dir, s
   const std::filesystem::path filePath = impl->filePath();
   std::optional<std::string> problem;  // why the store file cannot be used
 
-  auto setAside = [&](const std::filesystem::path& path, const std::string& reason)
-      -> std::optional<std::filesystem::path> {
+  auto setAside = [&](const std::filesystem::path& path,
+                      const std::string& reason) -> std::optional<std::filesystem::path> {
     std::string asideError;
     std::optional<std::filesystem::path> aside = store_files::SetAside(path, &asideError);
     if (!aside) {
@@ -323,8 +322,8 @@ std::optional<SecureStore> SecureStore::Open(const std::filesystem::path& dir, s
     } else {
       Bytes plain(sealed->size() - kHeaderSize - crypto_secretbox_MACBYTES);
       const unsigned char* nonce = sealed->data() + sizeof kMagic;
-      if (crypto_secretbox_open_easy(plain.data(), sealed->data() + kHeaderSize, sealed->size() - kHeaderSize,
-                                     nonce, impl->key.bytes.data()) != 0) {
+      if (crypto_secretbox_open_easy(plain.data(), sealed->data() + kHeaderSize, sealed->size() - kHeaderSize, nonce,
+                                     impl->key.bytes.data()) != 0) {
         problem = "it does not decrypt: it was altered, or sealed with another key";
       } else if (!Deserialize(plain, impl->entries)) {
         Wipe(impl->entries);

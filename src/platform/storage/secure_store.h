@@ -22,7 +22,7 @@ namespace vel {
 // the store starts empty; recovery() tells what happened. A damaged key file is set aside the
 // same way, with the store file it sealed, and a new key is made.
 class SecureStore {
- public:
+public:
   static constexpr const char* kFileName = "secure_store.bin";
   static constexpr const char* kKeyFileName = "secure_store.key";
 
@@ -41,7 +41,7 @@ class SecureStore {
 
   const std::optional<StoreRecovery>& recovery() const;
 
- private:
+private:
   struct Impl;
   explicit SecureStore(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;

@@ -65,8 +65,7 @@ float CanvasScaler::ComputeScaleFactor(Vector2 screen, float dpi) const {
     }
     case ScaleMode::ScaleWithScreenSize: break;
   }
-  if (!(referenceResolution.x > 0) || !(referenceResolution.y > 0) || !(screen.x > 0) || !(screen.y > 0))
-    return 1.0f;
+  if (!(referenceResolution.x > 0) || !(referenceResolution.y > 0) || !(screen.x > 0) || !(screen.y > 0)) return 1.0f;
   const float rw = screen.x / referenceResolution.x;
   const float rh = screen.y / referenceResolution.y;
   switch (screenMatchMode) {

@@ -97,8 +97,8 @@ bool RectangleContainsScreenPoint(const RectTransform& rect, Vector2 screenPoint
   std::optional<Vector2> local = ScreenPointToLocalPointInRectangle(rect, screenPoint, camera);
   if (!local) return false;
   const Rect r = rect.rect();
-  return local->x >= r.xMin() && local->x <= r.xMax() && local->y >= r.yMin() && local->y <= r.yMax() &&
-         r.width > 0 && r.height > 0;
+  return local->x >= r.xMin() && local->x <= r.xMax() && local->y >= r.yMin() && local->y <= r.yMax() && r.width > 0 &&
+         r.height > 0;
 }
 
 }  // namespace RectTransformUtility

@@ -58,7 +58,8 @@ std::shared_ptr<const Sprite> LoadSprite(Resources& resources, std::string_view 
   if (std::filesystem::exists(resources.root() / meta, missing)) {
     const std::string file = (resources.root() / meta).string();
     auto fail = [&](const std::string& why) -> std::shared_ptr<const Sprite> {
-      Debug::LogErrorOnce(&resources, "sprite:" + std::string(path), "Sprite '" + std::string(path) + "' could not be loaded: " + why);
+      Debug::LogErrorOnce(&resources, "sprite:" + std::string(path),
+                          "Sprite '" + std::string(path) + "' could not be loaded: " + why);
       return nullptr;
     };
     std::string error;

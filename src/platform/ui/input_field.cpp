@@ -119,8 +119,8 @@ char32_t InputField::Validate(const std::string& textUtf8, size_t pos, char32_t 
         if (IsUpper(c) && pos > 0 && before != U' ' && before != U'\'') return ToLower(c);
         return c;
       }
-      const bool nextToSeparator = (pos > 0 && (before == U' ' || before == U'\'')) ||
-                                   (pos < text.size() && (after == U' ' || after == U'\''));
+      const bool nextToSeparator =
+          (pos > 0 && (before == U' ' || before == U'\'')) || (pos < text.size() && (after == U' ' || after == U'\''));
       if (c == U'\'' && !Contains(text, U'\'') && !nextToSeparator) return c;
       if (c == U' ' && pos != 0 && !nextToSeparator) return c;
       return 0;
@@ -146,8 +146,7 @@ bool InputField::Append(char32_t c) {
   if (!multiLine() && (c == U'\n' || c == U'\r' || c == U'\t')) return false;
   if (c == U'\r') c = U'\n';
   if (c < 0x20 && c != U'\n' && c != U'\t') return false;
-  if (characterLimit_ > 0 &&
-      Utf16Length(text_) + (c >= 0x10000 ? 2u : 1u) > static_cast<size_t>(characterLimit_))
+  if (characterLimit_ > 0 && Utf16Length(text_) + (c >= 0x10000 ? 2u : 1u) > static_cast<size_t>(characterLimit_))
     return false;
   const char32_t v = Validate(text_, CodepointCount(text_), c);
   if (v == 0) return false;

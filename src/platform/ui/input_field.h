@@ -25,7 +25,16 @@ class Text;
 class InputField : public Selectable {
 public:
   enum class ContentType {
-    Standard, Autocorrected, IntegerNumber, DecimalNumber, Alphanumeric, Name, EmailAddress, Password, Pin, Custom
+    Standard,
+    Autocorrected,
+    IntegerNumber,
+    DecimalNumber,
+    Alphanumeric,
+    Name,
+    EmailAddress,
+    Password,
+    Pin,
+    Custom
   };
   enum class InputType { Standard, AutoCorrect, Password };
   enum class LineType { SingleLine, MultiLineSubmit, MultiLineNewline };
@@ -36,8 +45,8 @@ public:
   UIEvent<std::string> onSubmit;
   UIEvent<std::string> onSelect;
   UIEvent<std::string> onDeselect;
-  Ref<Text> textComponent;  // shows the text (masked for passwords)
-  Ref<Graphic> placeholder; // shown while the text is empty
+  Ref<Text> textComponent;   // shows the text (masked for passwords)
+  Ref<Graphic> placeholder;  // shown while the text is empty
   std::string asteriskChar = "*";
   bool readOnly = false;
 

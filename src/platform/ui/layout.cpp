@@ -73,9 +73,7 @@ float GetMinSize(const RectTransform& rect, int axis) { return LayoutProperty(re
 float GetPreferredSize(const RectTransform& rect, int axis) {
   return std::max(LayoutProperty(rect, axis, Property::Min, 0), LayoutProperty(rect, axis, Property::Preferred, 0));
 }
-float GetFlexibleSize(const RectTransform& rect, int axis) {
-  return LayoutProperty(rect, axis, Property::Flexible, 0);
-}
+float GetFlexibleSize(const RectTransform& rect, int axis) { return LayoutProperty(rect, axis, Property::Flexible, 0); }
 }  // namespace LayoutUtility
 
 // ---------------------------------------------------------------- element
@@ -224,8 +222,8 @@ void ContentSizeFitter::SetLayoutAlongAxis(int axis) {
   if (fit == FitMode::Unconstrained) return;
   RectTransform* rect = gameObject().GetComponent<RectTransform>();
   if (!rect) return;
-  const float size = fit == FitMode::MinSize ? LayoutUtility::GetMinSize(*rect, axis)
-                                             : LayoutUtility::GetPreferredSize(*rect, axis);
+  const float size =
+      fit == FitMode::MinSize ? LayoutUtility::GetMinSize(*rect, axis) : LayoutUtility::GetPreferredSize(*rect, axis);
   rect->SetSizeWithCurrentAnchors(axis == 0 ? RectAxis::Horizontal : RectAxis::Vertical, size);
 }
 

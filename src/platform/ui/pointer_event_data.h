@@ -21,8 +21,8 @@ struct PointerEventData {
   int pointerId = kMouseLeftPointerId;
   PointerButton button = PointerButton::Left;
   Vector2 position;
-  Vector2 delta;          // motion since the previous frame
-  Vector2 pressPosition;  // where the press began
+  Vector2 delta;                    // motion since the previous frame
+  Vector2 pressPosition;            // where the press began
   Ref<GameObject> pointerEnter;     // the topmost raycast target under the pointer
   Ref<GameObject> rawPointerPress;  // what was under the pointer at the press
   Ref<GameObject> pointerPress;     // the object that received the press (gets up and click)
@@ -30,7 +30,7 @@ struct PointerEventData {
   bool eligibleForClick = false;    // cleared when a drag takes the press over
   bool dragging = false;            // moved beyond the drag threshold since the press
   int clickCount = 0;
-  double clickTime = 0;             // unscaled time of the last click
+  double clickTime = 0;  // unscaled time of the last click
 };
 
 }  // namespace vel

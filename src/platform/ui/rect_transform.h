@@ -76,7 +76,7 @@ private:
   Vector2 pivot_{0.5f, 0.5f};
   mutable Vector2 anchoredPosition_;
   Vector2 sizeDelta_{100, 100};
-  mutable Vector3 written_;     // the local position last written
+  mutable Vector3 written_;  // the local position last written
   mutable bool applied_ = false;
 };
 

@@ -178,8 +178,8 @@ void ScrollRect::LateUpdate() {
     for (int axis = 0; axis < 2; ++axis) {
       if (movementType == MovementType::Elastic && offset[axis] != 0) {
         float speed = velocity[axis];
-        position[axis] = Mathf::SmoothDamp(position[axis], position[axis] + offset[axis], speed, elasticity,
-                                           Mathf::Infinity, dt);
+        position[axis] =
+            Mathf::SmoothDamp(position[axis], position[axis] + offset[axis], speed, elasticity, Mathf::Infinity, dt);
         if (std::fabs(speed) < 1) speed = 0;
         velocity[axis] = speed;
       } else if (inertia) {
@@ -199,7 +199,8 @@ void ScrollRect::LateUpdate() {
     const Vector2 v = (c->anchoredPosition() - previousContent_) / dt;
     velocity = Vector2::Lerp(velocity, v, dt * 10);
   }
-  if (hasPrevious_ && c->anchoredPosition() != previousContent_ && !dragging_) onValueChanged.Invoke(normalizedPosition());
+  if (hasPrevious_ && c->anchoredPosition() != previousContent_ && !dragging_)
+    onValueChanged.Invoke(normalizedPosition());
   previousContent_ = c->anchoredPosition();
   hasPrevious_ = true;
 }

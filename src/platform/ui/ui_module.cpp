@@ -248,8 +248,7 @@ void UIModule::Press(PointerState& p, GameObject* hit) {
 
   GameObject* pressed = HandlerFor(hit, Hook::Down);
   if (!pressed) pressed = HandlerFor(hit, Hook::Click);
-  const bool doubleClick = pressed && d.pointerPress.get() == nullptr && d.clickCount > 0 &&
-                           now_ - d.clickTime < 0.3;
+  const bool doubleClick = pressed && d.pointerPress.get() == nullptr && d.clickCount > 0 && now_ - d.clickTime < 0.3;
   d.clickCount = doubleClick ? d.clickCount + 1 : 1;
   d.clickTime = now_;
   d.pointerPress = pressed;
@@ -263,8 +262,7 @@ void UIModule::Move(PointerState& p) {
   PointerEventData& d = p.data;
   GameObject* drag = d.pointerDrag.get();
   if (!drag) return;
-  if (!d.dragging && (d.position - d.pressPosition).sqrMagnitude() >= dragThreshold * dragThreshold)
-    d.dragging = true;
+  if (!d.dragging && (d.position - d.pressPosition).sqrMagnitude() >= dragThreshold * dragThreshold) d.dragging = true;
   if (!d.dragging) return;
   if (GameObject* pressed = d.pointerPress.get(); pressed && pressed != drag) {
     // The drag takes the press over: the pressed object is released without a click.
@@ -325,8 +323,8 @@ void UIModule::RoutePointers(Input& input) {
     for (auto it = pointers_.begin(); it != pointers_.end();) {
       const int id = it->first;
       const bool touch = id >= 0;
-      const bool live = std::any_of(input.touches().begin(), input.touches().end(),
-                                    [&](const Touch& t) { return t.fingerId == id; });
+      const bool live =
+          std::any_of(input.touches().begin(), input.touches().end(), [&](const Touch& t) { return t.fingerId == id; });
       if (touch && !live) {
         if (it->second.pressed) Release(it->second, nullptr);
         it = pointers_.erase(it);

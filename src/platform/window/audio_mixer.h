@@ -22,7 +22,8 @@ public:
   int channels() const { return channels_; }
 
   // Returns the voice's id (0 when nothing will sound).
-  std::uint64_t Play(std::shared_ptr<const AudioClip> clip, float volume, float pitch, bool loop, std::string owner = {});
+  std::uint64_t Play(std::shared_ptr<const AudioClip> clip, float volume, float pitch, bool loop,
+                     std::string owner = {});
   void Stop(std::uint64_t voice);
   // Stops the looping or main voices of `owner` that play `clip`.
   void StopOwner(const std::string& owner, const std::string& clip);
@@ -52,7 +53,7 @@ private:
     double position;  // in source frames
     double step;      // source frames per output frame
     bool loop;
-    float toneHz;     // > 0: generated tone
+    float toneHz;  // > 0: generated tone
     double toneFrames;
   };
   int sampleRate_;

@@ -83,7 +83,8 @@ void AudioOutput::Update(Engine& engine) {
   }
   if (paused_) return;
   const int channels = mixer_.channels();
-  const auto queued = static_cast<int>(SDL_GetQueuedAudioSize(device_) / (sizeof(float) * static_cast<unsigned>(channels)));
+  const auto queued =
+      static_cast<int>(SDL_GetQueuedAudioSize(device_) / (sizeof(float) * static_cast<unsigned>(channels)));
   const int lead = static_cast<int>(kLeadSeconds * mixer_.sampleRate());
   if (queued >= lead) return;
   const int frames = lead - queued;

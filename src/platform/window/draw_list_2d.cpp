@@ -2,8 +2,7 @@
 
 namespace vel {
 
-DrawCommand2D& DrawList2D::AddQuad(const std::array<Vector2, 4>& c, Color color, const Rect& clip,
-                                   std::string source) {
+DrawCommand2D& DrawList2D::AddQuad(const std::array<Vector2, 4>& c, Color color, const Rect& clip, std::string source) {
   DrawCommand2D& d = commands.emplace_back();
   d.clip = clip;
   d.source = std::move(source);

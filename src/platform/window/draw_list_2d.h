@@ -39,8 +39,7 @@ struct DrawList2D {
   std::vector<DrawCommand2D> commands;
 
   // Corners in window pixels: bottom-left, top-left, top-right, bottom-right.
-  DrawCommand2D& AddQuad(const std::array<Vector2, 4>& corners, Color color, const Rect& clip,
-                         std::string source = {});
+  DrawCommand2D& AddQuad(const std::array<Vector2, 4>& corners, Color color, const Rect& clip, std::string source = {});
   DrawCommand2D& AddRect(const Rect& rect, Color color, const Rect& clip, std::string source = {});
   DrawCommand2D& AddText(PlacedText text, const Rect& clip, std::string source = {});
 };

@@ -354,8 +354,8 @@ MeshData FromMesh(const Mesh& mesh) {
   for (size_t i = 0; i + 2 < mesh.triangles.size(); i += 3) {
     const int a = mesh.triangles[i], b = mesh.triangles[i + 1], c = mesh.triangles[i + 2];
     if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue;
-    d.indices.insert(d.indices.end(), {static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b),
-                                       static_cast<std::uint32_t>(c)});
+    d.indices.insert(d.indices.end(),
+                     {static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b), static_cast<std::uint32_t>(c)});
   }
   return d;
 }
@@ -505,7 +505,8 @@ void GlSceneRenderer::Draw(Engine& engine, int width, int height) {
       target->source = texture;
     }
     if (!target->Prepare(std::max(1, texture->width), std::max(1, texture->height))) {
-      Debug::LogWarningOnce(this, "window:target", "Window: a render texture's frame buffer could not be made; its camera is skipped");
+      Debug::LogWarningOnce(this, "window:target",
+                            "Window: a render texture's frame buffer could not be made; its camera is skipped");
       continue;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, target->fbo);
@@ -539,7 +540,8 @@ void GlSceneRenderer::DrawView(Engine& engine, RenderModule& render, Camera& cam
   Gpu& g = *gpu_;
   const Rect px = camera.pixelRect();
   const int vx = static_cast<int>(std::lround(px.x)), vy = static_cast<int>(std::lround(px.y));
-  const int vw = std::max(1, static_cast<int>(std::lround(px.width))), vh = std::max(1, static_cast<int>(std::lround(px.height)));
+  const int vw = std::max(1, static_cast<int>(std::lround(px.width))),
+            vh = std::max(1, static_cast<int>(std::lround(px.height)));
   glViewport(vx, vy, vw, vh);
   glScissor(vx, vy, vw, vh);
   glEnable(GL_SCISSOR_TEST);
@@ -568,8 +570,10 @@ void GlSceneRenderer::DrawView(Engine& engine, RenderModule& render, Camera& cam
   if (water) {
     waterBox = water->bounds();
     if (const std::shared_ptr<Material> m = water->sharedMaterial()) {
-      if (m->HasProperty("_Col")) waterColor = m->GetColor("_Col");
-      else if (m->color().r < 0.99f || m->color().g < 0.99f || m->color().b < 0.99f) waterColor = m->color();
+      if (m->HasProperty("_Col"))
+        waterColor = m->GetColor("_Col");
+      else if (m->color().r < 0.99f || m->color().g < 0.99f || m->color().b < 0.99f)
+        waterColor = m->color();
       if (m->HasProperty("_BaseAlpha")) waterAlpha = Mathf::Clamp(m->GetFloat("_BaseAlpha"), 0.3f, 0.9f);
     }
   }
@@ -577,7 +581,8 @@ void GlSceneRenderer::DrawView(Engine& engine, RenderModule& render, Camera& cam
   // The water's reflection: the texture its material was handed, once a view was drawn into it
   // (never the texture this view draws into).
   GLuint reflection = 0;
-  if (const std::shared_ptr<Material> m = water ? water->sharedMaterial() : nullptr; m && m->HasProperty("_ReflectionRT")) {
+  if (const std::shared_ptr<Material> m = water ? water->sharedMaterial() : nullptr;
+      m && m->HasProperty("_ReflectionRT")) {
     const auto* texture = dynamic_cast<const RenderTexture*>(m->GetTexture("_ReflectionRT").get());
     const auto it = texture ? g.targets.find(texture) : g.targets.end();
     if (it != g.targets.end() && it->second->lastDrawn > 0) {
@@ -620,11 +625,8 @@ void GlSceneRenderer::DrawView(Engine& engine, RenderModule& render, Camera& cam
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       break;
     }
-    case CameraClearFlags::Depth:
-      glClear(GL_DEPTH_BUFFER_BIT);
-      break;
-    case CameraClearFlags::Nothing:
-      break;
+    case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+    case CameraClearFlags::Nothing: break;
   }
 
   // Shared uniforms of the lit and point programs.

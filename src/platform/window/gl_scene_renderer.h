@@ -21,8 +21,8 @@ struct Mesh;
 
 // Height grids to draw as ground this frame (from the scene's terrains).
 struct GroundView {
-  const void* key = nullptr;     // stable while the grid lives
-  std::uint64_t revision = 0;    // changes when the heights change
+  const void* key = nullptr;   // stable while the grid lives
+  std::uint64_t revision = 0;  // changes when the heights change
   const std::vector<float>* heights = nullptr;
   int resolution = 0;
   Vector3 size;

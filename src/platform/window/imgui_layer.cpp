@@ -1,7 +1,7 @@
 #include "platform/window/imgui_layer.h"
 
-#include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
+#include <imgui.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,8 +14,8 @@ namespace vel {
 namespace {
 // Basic Latin and Latin-1, Latin Extended-A/B, Greek, Cyrillic (with the supplement),
 // punctuation, currency, arrows, maths, box drawing, shapes and a few symbols.
-const ImWchar kRanges[] = {0x0020, 0x024F, 0x0370, 0x03FF, 0x0400, 0x052F, 0x2000, 0x206F, 0x20A0, 0x20CF,
-                           0x2100, 0x21FF, 0x2200, 0x22FF, 0x2500, 0x25FF, 0x2600, 0x26FF, 0xFFFD, 0xFFFD, 0};
+const ImWchar kRanges[] = {0x0020, 0x024F, 0x0370, 0x03FF, 0x0400, 0x052F, 0x2000, 0x206F, 0x20A0, 0x20CF, 0x2100,
+                           0x21FF, 0x2200, 0x22FF, 0x2500, 0x25FF, 0x2600, 0x26FF, 0xFFFD, 0xFFFD, 0};
 constexpr float kAtlasSize = 30;  // glyphs are rasterised once at this size and scaled
 
 ImU32 ToImColor(const Color& c) {
@@ -48,7 +48,8 @@ std::unique_ptr<ImGuiLayer> ImGuiLayer::Create(const std::filesystem::path& font
   io.IniFilename = nullptr;  // no settings file next to the game
   io.LogFilename = nullptr;
 
-  const char* files[4] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf", "DejaVuSans-BoldOblique.ttf"};
+  const char* files[4] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf",
+                          "DejaVuSans-BoldOblique.ttf"};
   for (int i = 0; i < 4; ++i) {
     const std::filesystem::path file = fontDir / files[i];
     std::error_code ec;
@@ -102,7 +103,9 @@ void ImGuiLayer::Draw(const DrawList2D& list, int width, int height, float dt, T
   ImDrawList* dl = ImGui::GetBackgroundDrawList();
   const ImVec2 white = ImGui::GetFontTexUvWhitePixel();
   for (const DrawCommand2D& c : list.commands) {
-    const Rect clip = c.clip.width > 0 || c.clip.height > 0 ? c.clip : Rect{0, 0, static_cast<float>(width), static_cast<float>(height)};
+    const Rect clip = c.clip.width > 0 || c.clip.height > 0
+                          ? c.clip
+                          : Rect{0, 0, static_cast<float>(width), static_cast<float>(height)};
     if (clip.width <= 0 || clip.height <= 0) continue;
     dl->PushClipRect(ImVec2(clip.xMin(), clip.yMin()), ImVec2(clip.xMax(), clip.yMax()), true);
     if (c.kind == DrawCommand2D::Kind::Text) {

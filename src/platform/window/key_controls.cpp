@@ -12,10 +12,12 @@ namespace vel {
 
 namespace {
 
-constexpr KeyCode kStickKeys[] = {KeyCode::W, KeyCode::A, KeyCode::S, KeyCode::D,
+constexpr KeyCode kStickKeys[] = {KeyCode::W,       KeyCode::A,         KeyCode::S,         KeyCode::D,
                                   KeyCode::UpArrow, KeyCode::LeftArrow, KeyCode::DownArrow, KeyCode::RightArrow};
 
-bool IsStickKey(KeyCode k) { return std::find(std::begin(kStickKeys), std::end(kStickKeys), k) != std::end(kStickKeys); }
+bool IsStickKey(KeyCode k) {
+  return std::find(std::begin(kStickKeys), std::end(kStickKeys), k) != std::end(kStickKeys);
+}
 
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -37,9 +39,9 @@ std::optional<Rect> ScreenRect(const GameObject& g) {
 
 const std::vector<KeyControls::Binding>& KeyControls::bindings() {
   static const std::vector<Binding> list = {
-      {KeyCode::Space, "jump"},  {KeyCode::F, "attack"}, {KeyCode::R, "roar"},         {KeyCode::E, "eat"},
-      {KeyCode::Q, "drink"},     {KeyCode::C, "crouch"}, {KeyCode::Z, "sleep"},        {KeyCode::LeftShift, "run"},
-      {KeyCode::B, "dash"},      {KeyCode::V, "precise"}};
+      {KeyCode::Space, "jump"}, {KeyCode::F, "attack"}, {KeyCode::R, "roar"},  {KeyCode::E, "eat"},
+      {KeyCode::Q, "drink"},    {KeyCode::C, "crouch"}, {KeyCode::Z, "sleep"}, {KeyCode::LeftShift, "run"},
+      {KeyCode::B, "dash"},     {KeyCode::V, "precise"}};
   return list;
 }
 

@@ -21,7 +21,9 @@ MeshData BuildTerrainMesh(const std::vector<float>& heights, int resolution, Vec
     const float fz = static_cast<float>(gz) * static_cast<float>(resolution - 1) / static_cast<float>(n - 1);
     const int x0 = std::min(static_cast<int>(fx), resolution - 2), z0 = std::min(static_cast<int>(fz), resolution - 2);
     const float tx = fx - static_cast<float>(x0), tz = fz - static_cast<float>(z0);
-    auto h = [&](int x, int z) { return heights[static_cast<size_t>(z) * static_cast<size_t>(resolution) + static_cast<size_t>(x)]; };
+    auto h = [&](int x, int z) {
+      return heights[static_cast<size_t>(z) * static_cast<size_t>(resolution) + static_cast<size_t>(x)];
+    };
     const float a = h(x0, z0) + (h(x0 + 1, z0) - h(x0, z0)) * tx;
     const float b = h(x0, z0 + 1) + (h(x0 + 1, z0 + 1) - h(x0, z0 + 1)) * tx;
     return (a + (b - a) * tz) * size.y;
@@ -43,8 +45,10 @@ MeshData BuildTerrainMesh(const std::vector<float>& heights, int resolution, Vec
       const float y = at(x, z);
       m.positions.push_back(origin + Vector3(static_cast<float>(x) * dx, y, static_cast<float>(z) * dz));
       // Central differences (one-sided at the edges).
-      const float sx = (at(x + 1, z) - at(x - 1, z)) / (dx * static_cast<float>(std::min(x + 1, n - 1) - std::max(x - 1, 0)));
-      const float sz = (at(x, z + 1) - at(x, z - 1)) / (dz * static_cast<float>(std::min(z + 1, n - 1) - std::max(z - 1, 0)));
+      const float sx =
+          (at(x + 1, z) - at(x - 1, z)) / (dx * static_cast<float>(std::min(x + 1, n - 1) - std::max(x - 1, 0)));
+      const float sz =
+          (at(x, z + 1) - at(x, z - 1)) / (dz * static_cast<float>(std::min(z + 1, n - 1) - std::max(z - 1, 0)));
       const Vector3 normal = Vector3(-sx, 1, -sz).normalized();
       m.normals.push_back(normal);
       const float height01 = size.y > 0 ? y / size.y : 0;

@@ -11,7 +11,8 @@ std::optional<KeyCode> KeyFromSdl(std::int32_t k) {
   if (k >= SDLK_0 && k <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
   if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
   if (k >= SDLK_F13 && k <= SDLK_F15) return static_cast<KeyCode>(static_cast<int>(KeyCode::F13) + (k - SDLK_F13));
-  if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Keypad1) + (k - SDLK_KP_1));
+  if (k >= SDLK_KP_1 && k <= SDLK_KP_9)
+    return static_cast<KeyCode>(static_cast<int>(KeyCode::Keypad1) + (k - SDLK_KP_1));
   switch (k) {
     case SDLK_KP_0: return KeyCode::Keypad0;
     case SDLK_BACKSPACE: return KeyCode::Backspace;
@@ -85,9 +86,7 @@ bool SdlEventTranslator::Translate(const SDL_Event& e, InputQueue& queue) {
       if (auto key = KeyFromSdl(e.key.keysym.sym)) queue.QueueKey(*key, e.type == SDL_KEYDOWN);
       return true;
     }
-    case SDL_TEXTINPUT:
-      queue.QueueText(e.text.text);
-      return true;
+    case SDL_TEXTINPUT: queue.QueueText(e.text.text); return true;
     case SDL_MOUSEMOTION: {
       if (e.motion.which == SDL_TOUCH_MOUSEID) return true;
       const float sx = drawable_.x / window_.x, sy = drawable_.y / window_.y;
@@ -152,8 +151,7 @@ bool SdlEventTranslator::Translate(const SDL_Event& e, InputQueue& queue) {
       }
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 

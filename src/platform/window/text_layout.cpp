@@ -53,7 +53,9 @@ std::vector<Token> Tokenise(const TextLayoutInput& in, float scale, const FontMe
     for (size_t i = 0; i < text.size();) {
       const size_t from = i;
       const char32_t c = NextCodepoint(text, i);
-      const Token::Kind kind = c == '\n' ? Token::Kind::Break : (c == ' ' || c == '\t') ? Token::Kind::Space : Token::Kind::Word;
+      const Token::Kind kind = c == '\n'                 ? Token::Kind::Break
+                               : (c == ' ' || c == '\t') ? Token::Kind::Space
+                                                         : Token::Kind::Word;
       const std::string piece = c == '\t' ? std::string("    ") : text.substr(from, i - from);
       if (kind != Token::Kind::Break && !tokens.empty() && tokens.back().kind == kind &&
           tokens.back().style.size == s.size && tokens.back().style.bold == s.bold &&
@@ -203,7 +205,8 @@ TextLayout LayoutText(const TextLayoutInput& in, const FontMetrics& font) {
       // Smaller runs sit on the line's baseline.
       const float drop = l.height / in.lineSpacing - font.LineHeight(t.style.size);
       if (t.kind == Token::Kind::Word)
-        out.pieces.push_back({{x, y + drop}, t.width, t.style.size, t.text, t.style.color, t.style.bold, t.style.italic});
+        out.pieces.push_back(
+            {{x, y + drop}, t.width, t.style.size, t.text, t.style.color, t.style.bold, t.style.italic});
       x += t.width;
     }
     out.end = {x, y};

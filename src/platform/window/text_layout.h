@@ -32,12 +32,12 @@ struct TextLayoutInput {
   Color color = Color::white;  // for runs without their own colour (alpha multiplies every run)
   bool bold = false;           // the label's own style, added to each run's
   bool italic = false;
-  Vector2 box;                 // width and height of the area
+  Vector2 box;  // width and height of the area
   TextAnchor alignment = TextAnchor::UpperLeft;
-  bool wrap = true;            // words wrap at the box width
-  bool truncate = true;        // lines below the box bottom are dropped (the first always shows)
+  bool wrap = true;      // words wrap at the box width
+  bool truncate = true;  // lines below the box bottom are dropped (the first always shows)
   float lineSpacing = 1;
-  bool bestFit = false;        // largest size in minSize..maxSize that fits the box
+  bool bestFit = false;  // largest size in minSize..maxSize that fits the box
   int minSize = 10;
   int maxSize = 40;
 };
@@ -55,10 +55,10 @@ struct PlacedText {
 
 struct TextLayout {
   std::vector<PlacedText> pieces;
-  float fontSize = 14;       // after best fit
+  float fontSize = 14;  // after best fit
   int lineCount = 0;
-  Vector2 size;              // of the laid-out block
-  Vector2 end;               // where the next character would go (a caret)
+  Vector2 size;  // of the laid-out block
+  Vector2 end;   // where the next character would go (a caret)
 };
 
 TextLayout LayoutText(const TextLayoutInput& input, const FontMetrics& font);

@@ -43,8 +43,8 @@ TextureCache::Entry TextureCache::Load(const std::string& path) {
   Entry e;
   if (path.empty()) return e;
   const std::filesystem::path root = resources_.root();
-  for (const std::filesystem::path& file : {root / "Textures" / (path + ".png"), root / "Resources" / (path + ".png"),
-                                            root / path}) {
+  for (const std::filesystem::path& file :
+       {root / "Textures" / (path + ".png"), root / "Resources" / (path + ".png"), root / path}) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) continue;
     if (std::optional<RgbaImage> image = ReadImageFile(file)) {

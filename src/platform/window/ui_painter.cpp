@@ -48,9 +48,7 @@ TextRun Plain(std::string text) {
   return r;
 }
 
-Color Clamp01(Color c) {
-  return {Mathf::Clamp01(c.r), Mathf::Clamp01(c.g), Mathf::Clamp01(c.b), Mathf::Clamp01(c.a)};
-}
+Color Clamp01(Color c) { return {Mathf::Clamp01(c.r), Mathf::Clamp01(c.g), Mathf::Clamp01(c.b), Mathf::Clamp01(c.a)}; }
 
 // Where the 3D view puts rectangles of world canvases; screen canvases are laid out in pixels.
 struct Projection {
@@ -365,7 +363,8 @@ void UiPainter::PaintGui(GuiModule& gui, const FontMetrics& font, Vector2 mouse,
     if (c.text.empty()) return;
     const RectOffset& pad = style.padding;
     const Rect inner{area.x + static_cast<float>(pad.left), area.y + static_cast<float>(pad.top),
-                     area.width - static_cast<float>(pad.horizontal()), area.height - static_cast<float>(pad.vertical())};
+                     area.width - static_cast<float>(pad.horizontal()),
+                     area.height - static_cast<float>(pad.vertical())};
     TextLayoutInput in;
     in.runs = style.richText ? ParseRichText(c.text) : std::vector<TextRun>{Plain(c.text)};
     in.fontSize = static_cast<float>(c.fontSize > 0 ? c.fontSize : GuiStyle::kDefaultFontSize);
@@ -424,8 +423,9 @@ void UiPainter::PaintGui(GuiModule& gui, const FontMetrics& font, Vector2 mouse,
       case GuiControlKind::TextField:
       case GuiControlKind::PasswordField:
       case GuiControlKind::TextArea: {
-        background(c, c.rect, c.focused ? s.focused.background.a > 0 ? s.focused.background : s.normal.background
-                                        : s.normal.background);
+        background(
+            c, c.rect,
+            c.focused ? s.focused.background.a > 0 ? s.focused.background : s.normal.background : s.normal.background);
         if (c.focused) {
           Color edge = textColor;
           edge.a *= 0.6f;
@@ -458,7 +458,8 @@ void UiPainter::PaintGui(GuiModule& gui, const FontMetrics& font, Vector2 mouse,
         const GuiSkin& skin = gui.skin();
         const GuiStyle& thumbStyle = vertical ? skin.verticalSliderThumb : skin.horizontalSliderThumb;
         const Rect r = c.rect;
-        const Rect track = vertical ? Rect{r.center().x - 2, r.y, 4, r.height} : Rect{r.x, r.center().y - 2, r.width, 4};
+        const Rect track =
+            vertical ? Rect{r.center().x - 2, r.y, 4, r.height} : Rect{r.x, r.center().y - 2, r.width, 4};
         Color trackColor = s.normal.background.a > 0 ? s.normal.background : Color(0.1f, 0.1f, 0.1f, 1);
         out.AddRect(track, trackColor * c.backgroundTint, c.clip, "slider");
         const float span = c.maxValue - c.minValue;
@@ -466,7 +467,8 @@ void UiPainter::PaintGui(GuiModule& gui, const FontMetrics& font, Vector2 mouse,
         const float thumb = 10;
         const Rect knob = vertical ? Rect{r.x, r.y + t * (r.height - thumb), r.width, thumb}
                                    : Rect{r.x + t * (r.width - thumb), r.y, thumb, r.height};
-        Color knobColor = thumbStyle.normal.background.a > 0 ? thumbStyle.normal.background : Color(0.6f, 0.6f, 0.6f, 1);
+        Color knobColor =
+            thumbStyle.normal.background.a > 0 ? thumbStyle.normal.background : Color(0.6f, 0.6f, 0.6f, 1);
         if (pressed) knobColor = thumbStyle.active.background.a > 0 ? thumbStyle.active.background : Color::white;
         out.AddRect(knob, knobColor * c.backgroundTint, c.clip, "slider#thumb");
         break;
@@ -477,9 +479,7 @@ void UiPainter::PaintGui(GuiModule& gui, const FontMetrics& font, Vector2 mouse,
         break;
       }
       case GuiControlKind::ScrollView:
-      case GuiControlKind::Group:
-        background(c, c.rect, s.normal.background);
-        break;
+      case GuiControlKind::Group: background(c, c.rect, s.normal.background); break;
     }
   }
 }

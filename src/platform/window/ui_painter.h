@@ -46,7 +46,7 @@ public:
 private:
   struct Tint {
     Ref<Graphic> graphic;
-    Color from;     // where the running fade started
+    Color from;  // where the running fade started
     Color goal;
     Color current;
     float elapsed = 0;

@@ -301,7 +301,8 @@ WindowModule* OpenWindow(Engine& engine, const WindowSettings& settings, std::st
     CameraProjector p;
     p.screenPointToRay = [](const Component& c, Vector2 point) {
       const auto* camera = dynamic_cast<const Camera*>(&c);
-      return camera ? camera->ScreenPointToRay({point.x, point.y, 0}) : Ray(c.transform().position(), c.transform().forward());
+      return camera ? camera->ScreenPointToRay({point.x, point.y, 0})
+                    : Ray(c.transform().position(), c.transform().forward());
     };
     p.worldToScreenPoint = [](const Component& c, const Vector3& world) {
       const auto* camera = dynamic_cast<const Camera*>(&c);

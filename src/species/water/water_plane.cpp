@@ -95,7 +95,8 @@ void ZelmorWater_Professional::UpdateWaterMaterialProperties() {
 }
 
 void ZelmorWater_Professional::ValidateComponents() {
-  if (!reflectionCamera) Debug::LogWarning("ZelmorWater: Reflection camera not assigned. Reflections will be disabled.");
+  if (!reflectionCamera)
+    Debug::LogWarning("ZelmorWater: Reflection camera not assigned. Reflections will be disabled.");
   if (!waterMat) Debug::LogError("ZelmorWater: Water material not assigned!");
   if (useUnderwaterFx && !directionalLight)
     Debug::LogWarning("ZelmorWater: Directional light not assigned. Underwater effects may not work properly.");
@@ -249,7 +250,8 @@ void ZelmorWater_Professional::EnterUnderwater(Camera& camera) {
   isUnderwater = true;
   if (underwaterSnd && !underwaterSnd->isPlaying()) underwaterSnd->Play();
   camera.clearFlags = CameraClearFlags::SolidColor;
-  if (directionalLight) directionalLight->transform().SetRotation(Quaternion::LookRotation(Vector3::down, Vector3::forward));
+  if (directionalLight)
+    directionalLight->transform().SetRotation(Quaternion::LookRotation(Vector3::down, Vector3::forward));
 }
 
 void ZelmorWater_Professional::ExitUnderwater(Camera& camera) {
@@ -257,7 +259,8 @@ void ZelmorWater_Professional::ExitUnderwater(Camera& camera) {
   if (underwaterSnd && underwaterSnd->isPlaying()) underwaterSnd->Stop();
   camera.clearFlags = CameraClearFlags::Skybox;
   if (directionalLight) {
-    if (startLightDir.sqrMagnitude() > 0) directionalLight->transform().SetRotation(Quaternion::LookRotation(startLightDir));
+    if (startLightDir.sqrMagnitude() > 0)
+      directionalLight->transform().SetRotation(Quaternion::LookRotation(startLightDir));
     directionalLight->cookie.reset();
   }
 }
@@ -300,8 +303,8 @@ void ZelmorWater_Professional::DebugCreatureDetection() {
   Debug::Log("=== ZelmorWater Debug Criaturas ===");
   Debug::Log("Total criaturas encontradas: {0}", static_cast<int>(creatures.size()));
   for (const Creature* c : creatures)
-    Debug::Log("Criatura: {0}, Controlada: {1}, CanSwim: {2}, CanFly: {3}", std::string(c->typeName()), c->isLocalPlayer,
-               c->canSwim, c->canFly);
+    Debug::Log("Criatura: {0}, Controlada: {1}, CanSwim: {2}, CanFly: {3}", std::string(c->typeName()),
+               c->isLocalPlayer, c->canSwim, c->canFly);
   Debug::Log("Controlando acuático: {0}", isControllingAquatic);
   Debug::Log("Densidad actual: {0}", isControllingAquatic ? aquaticUnderwaterDensity : underwaterDensity);
 }
@@ -350,7 +353,8 @@ void ZelmorWater_Professional::PlaySplashAudio(GameObject& root) {
   sources[1]->PlayOneShot(splashSnd, random.Range(0.5f, 0.75f));
 }
 
-void ZelmorWater_Professional::SpawnWaterParticle(const Asset<GameObject>& effect, const Renderer& renderer, float waterY) {
+void ZelmorWater_Professional::SpawnWaterParticle(const Asset<GameObject>& effect, const Renderer& renderer,
+                                                  float waterY) {
   if (!effect) return;
   const Bounds b = renderer.bounds();
   GameObject& fx = engine().Instantiate(*effect.get(), {b.center.x, waterY + 0.01f, b.center.z}, Quaternion::identity);

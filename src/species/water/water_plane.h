@@ -49,8 +49,8 @@ public:
   float aquaticUnderwaterDensity = 0.005f;
   float aquaticVisibilityMultiplier = 4;
   int aquaticCheckInterval = 30;
-  std::vector<std::string> aquaticScriptNames{"MosaLP",  "MosasaurusLP", "PlesiLP",
-                                              "PlesiosaurusLP", "IchthyLP", "LeedsLP"};
+  std::vector<std::string> aquaticScriptNames{"MosaLP",         "MosasaurusLP", "PlesiLP",
+                                              "PlesiosaurusLP", "IchthyLP",     "LeedsLP"};
   bool useTagDetection = false;
   std::string aquaticCreatureTag = "AquaticCreature";
   bool useParticlesFx = true;

@@ -29,7 +29,7 @@ AiLP& AiWorld::Make(const Vector3& position, float yaw, const std::string& name)
   c.useAI = true;
   c.canWalk = true;
   c.treeLayer = TestWorld::kTreeLayer;  // a layer number until it starts
-  Step();  // starts it: withers size, bounds, species, terrain cache, registry
+  Step();                               // starts it: withers size, bounds, species, terrain cache, registry
   return c;
 }
 

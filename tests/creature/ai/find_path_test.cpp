@@ -111,8 +111,8 @@ struct LandingCase {
 };
 
 TEST(FindPath, FlierLandsOnGroundNeverOnWater) {
-  for (const LandingCase& k : {LandingCase{"over the plateau", {200, 80, 150}, true},
-                               LandingCase{"over the basin", {128, 80, 384}, false}}) {
+  for (const LandingCase& k :
+       {LandingCase{"over the plateau", {200, 80, 150}, true}, LandingCase{"over the basin", {128, 80, 384}, false}}) {
     SCOPED_TRACE(k.label);
     AiWorld w;
     AiLP& c = w.Make(k.at);

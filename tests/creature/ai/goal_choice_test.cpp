@@ -13,7 +13,7 @@
 namespace vel::test {
 namespace {
 
-constexpr Vector3 kOpen{200, 60, 150};          // plateau, clear of every feature
+constexpr Vector3 kOpen{200, 60, 150};           // plateau, clear of every feature
 constexpr Vector3 kSouthShore{128, 60, 299.5f};  // plateau, 20 m south of the basin's shore
 
 // ------------------------------------------------------------------ waypoints
@@ -182,7 +182,7 @@ struct FoodCase {
   const char* label;
   bool herbivore;
   Vector3 at;
-  float withers;  // 0: the rig's own
+  float withers;                               // 0: the rig's own
   std::function<GameObject*(AiWorld&)> setup;  // what it should go for, if an object
   const char* behavior;
 };

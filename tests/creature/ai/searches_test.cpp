@@ -33,8 +33,8 @@ struct WaterCase {
 // water from z 319.82 on; the deep middle has no ground within 1 m of the surface.
 TEST(FindWater, TakesTheFirstDrinkablePointOfTheNearestRing) {
   const WaterCase cases[] = {
-      {"shore ahead", {128, 60, 299.5f}, false, {128, 55, 320.3f}},          // ring 26, bearing 0
-      {"over deep water", {128, 60, 384}, false, {128, 55, 418.4f}},         // ring 43, bearing 0
+      {"shore ahead", {128, 60, 299.5f}, false, {128, 55, 320.3f}},         // ring 26, bearing 0
+      {"over deep water", {128, 60, 384}, false, {128, 55, 418.4f}},        // ring 43, bearing 0
       {"wall ahead", {128, 60, 299.5f}, true, {148.3647f, 55, 319.8647f}},  // ring 36, bearing 45
   };
   for (const WaterCase& k : cases) {
@@ -79,8 +79,8 @@ TEST(FindWater, WithoutWithersSizeGivesUpAtOnceWithOneWarning) {
 
 struct CarcassCase {
   const char* label;
-  bool swim, walk;         // the eater
-  bool inWater;            // the carcass
+  bool swim, walk;  // the eater
+  bool inWater;     // the carcass
   float distance = 30;
   bool dead = true;
   bool taken;
@@ -212,8 +212,8 @@ struct PreyCase {
   float food;
   std::vector<Other> others;  // in start order, along +x
   bool result;
-  int target;                 // index of objTGT, -1 for none
-  const char* behavior;       // "" for unchanged
+  int target;            // index of objTGT, -1 for none
+  const char* behavior;  // "" for unchanged
 };
 
 // The hunter: a carnivore of withers 0.8 that cannot swim.

@@ -171,18 +171,22 @@ struct ThreatCase {
   float distance = 30;
   bool otherDead = false;
   // Reaction.
-  const char* reaction = "";  // "" for none
+  const char* reaction = "";                  // "" for none
   std::optional<float> count = std::nullopt;  // timer afterwards (unset: unchanged, 77)
 };
 
 TEST(FindEnemy, ReactsToHuntersAndFighters) {
   const ThreatCase cases[] = {
       // A herbivore facing carnivores.
-      {"fights back above 25", true, true, 25.1f, 1, "ToPath", 0, false, "Battle", true, 1, false, 30, false, "Battle", 1000},
+      {"fights back above 25", true, true, 25.1f, 1, "ToPath", 0, false, "Battle", true, 1, false, 30, false, "Battle",
+       1000},
       {"flees at 25", true, true, 25, 1, "ToPath", 0, false, "Battle", true, 1, false, 30, false, "ToFlee", 1000},
-      {"cannot attack: flees", true, false, 100, 1, "ToPath", 0, false, "Battle", true, 1, false, 30, false, "ToFlee", 1000},
-      {"too small to fight", true, true, 100, 0.3f, "ToPath", 0, false, "Battle", true, 1, false, 30, false, "ToFlee", 1000},
-      {"flees any hunter", true, true, 100, 1, "ToPath", 0, false, "ToHunt", false, 1, false, 30, false, "ToFlee", 1000},
+      {"cannot attack: flees", true, false, 100, 1, "ToPath", 0, false, "Battle", true, 1, false, 30, false, "ToFlee",
+       1000},
+      {"too small to fight", true, true, 100, 0.3f, "ToPath", 0, false, "Battle", true, 1, false, 30, false, "ToFlee",
+       1000},
+      {"flees any hunter", true, true, 100, 1, "ToPath", 0, false, "ToHunt", false, 1, false, 30, false, "ToFlee",
+       1000},
       {"ignores a fight of others", true, true, 100, 1, "ToPath", 0, false, "Battle", false, 1},
       {"ignores a walker", true, true, 100, 1, "ToPath", 0, false, "ToPath", true, 1},
       {"ignores a hunting herbivore", true, true, 100, 1, "ToPath", 0, true, "Hunt", true, 1},
@@ -195,12 +199,15 @@ TEST(FindEnemy, ReactsToHuntersAndFighters) {
       {"itself hunting", true, true, 100, 1, "Hunt", 0, false, "Hunt", true, 1},
       {"going for a designer enemy", true, true, 100, 1, "ToTarget", 0, false, "Hunt", true, 1},
       // A carnivore facing carnivores: the timer is left alone.
-      {"larger: fights a hunter", false, true, 100, 1, "ToPath", 0, false, "ToHunt", false, 1, false, 30, false, "Battle"},
-      {"smaller: flees a hunter", false, true, 100, 0.6f, "ToPath", 0, false, "ToHunt", false, 1, false, 30, false, "ToFlee"},
+      {"larger: fights a hunter", false, true, 100, 1, "ToPath", 0, false, "ToHunt", false, 1, false, 30, false,
+       "Battle"},
+      {"smaller: flees a hunter", false, true, 100, 0.6f, "ToPath", 0, false, "ToHunt", false, 1, false, 30, false,
+       "ToFlee"},
       {"own kind hunting others", false, true, 100, 1, "ToPath", 0, false, "ToHunt", false, 1, true},
       {"own kind fighting it", false, true, 100, 1, "ToPath", 0, false, "Battle", true, 1, true, 30, false, "Battle"},
       // A carnivore facing a herbivore that fights it: the larger one turns away.
-      {"fighting herbivore, larger", false, true, 100, 1, "ToPath", 0, true, "Battle", true, 1, false, 30, false, "ToFlee", 1000},
+      {"fighting herbivore, larger", false, true, 100, 1, "ToPath", 0, true, "Battle", true, 1, false, 30, false,
+       "ToFlee", 1000},
       {"fighting herbivore, a third of it", false, true, 100, 0.3f, "ToPath", 0, true, "Battle", true, 1},
       {"herbivore fighting others", false, true, 100, 1, "ToPath", 0, true, "Battle", false, 1},
   };

@@ -153,8 +153,8 @@ TEST(Animators, TurningModesFollowTheSideOfTheTarget) {
     float turn;
   };
   const std::vector<Case> cases = {
-      {V::forward, 10, kBearing + 15},    {V::strafe, 10, kBearing + 90},    {V::strafe, -10, kBearing - 90},
-      {V::strafe, 0, kBearing - 90},      {V::backward, 10, kBearing + 180}, {V::backward, -10, kBearing - 180},
+      {V::forward, 10, kBearing + 15}, {V::strafe, 10, kBearing + 90},    {V::strafe, -10, kBearing - 90},
+      {V::strafe, 0, kBearing - 90},   {V::backward, 10, kBearing + 180}, {V::backward, -10, kBearing - 180},
   };
   BehaviorWorld w;
   Creature& c = w.Make(kHome);
@@ -626,7 +626,7 @@ TEST(Animators, MissingHeadNodesSkipTheNudgeAndReportOnce) {
     c.AnmHunt(60, &foe);
   }
   EXPECT_EQ(c.transform().position(), kHome);
-  EXPECT_EQ(Move(c), 2);  // the rest of the step still runs
+  EXPECT_EQ(Move(c), 2);                        // the rest of the step still runs
   EXPECT_EQ(log.Count(LogLevel::Warning), 2u);  // one line per missing node
   EXPECT_TRUE(log.ContainsSubstring("no head node 2 deep"));
   EXPECT_TRUE(log.ContainsSubstring("no head node 1 deep"));

@@ -50,11 +50,22 @@ TEST(BiteDamage, MassesMultipliersAndSizes) {
       {.name = "half the size", .sizeA = 0.5f, .d = 2.5f, .dealt = 2.5f},
       {.name = "damage multiplier", .kA = 3, .d = 15, .dealt = 15},
       {.name = "armour", .kV = 2, .d = 2.5f, .dealt = 2.5f},
-      {.name = "all together", .massA = 4, .massV = 2, .kA = 1.5f, .kV = 3, .sizeA = 1.2f, .sizeV = 0.8f,
-       .d = 7.5f, .dealt = 7.5f},
+      {.name = "all together",
+       .massA = 4,
+       .massV = 2,
+       .kA = 1.5f,
+       .kV = 3,
+       .sizeA = 1.2f,
+       .sizeV = 0.8f,
+       .d = 7.5f,
+       .dealt = 7.5f},
       {.name = "no attacker", .withAttacker = false, .d = 10, .dealt = 10},
-      {.name = "no attacker, plant eater's side", .collider = "body", .herbivore = true, .withAttacker = false,
-       .d = 10, .dealt = 1},
+      {.name = "no attacker, plant eater's side",
+       .collider = "body",
+       .herbivore = true,
+       .withAttacker = false,
+       .d = 10,
+       .dealt = 1},
       // A victim without armour or mass resists nothing.
       {.name = "zero armour", .kV = 0, .d = 100, .dealt = 100},
       {.name = "zero armour, zero damage", .kA = 0, .kV = 0, .d = 0.5f, .dealt = 0.5f},
@@ -98,10 +109,10 @@ TEST(BiteDamage, TheThreeCalculationLines) {
   attacker.damageMultiplier = 1.25f;
   LogCapture log(false);
   victim.TakeDamage(victim.transform().position(), "jaw", &attacker);
-  for (const char* line : {"CÁLCULO DE DAÑO: Atacante=Attacker (Masa:1000.0, DmgMult:1.25, Tamaño:1.00)",
-                           "VÍCTIMA: Victim (Masa:10.0, ArmorMult:1.00, Tamaño:1.00)",
-                           "RATIO DE TAMAÑO: 1.00 | DAÑO FINAL: 100.0",
-                           "Victim recibió 100.0 de daño. Vida restante: 0.0"})
+  for (const char* line :
+       {"CÁLCULO DE DAÑO: Atacante=Attacker (Masa:1000.0, DmgMult:1.25, Tamaño:1.00)",
+        "VÍCTIMA: Victim (Masa:10.0, ArmorMult:1.00, Tamaño:1.00)", "RATIO DE TAMAÑO: 1.00 | DAÑO FINAL: 100.0",
+        "Victim recibió 100.0 de daño. Vida restante: 0.0"})
     EXPECT_TRUE(log.Contains(line)) << line;
 }
 
@@ -149,7 +160,7 @@ TEST(BiteKnockBack, PushesTheVictimAwayFromTheBiterForOneStep) {
     const char* name;
     Vector3 attackerOffset;  // from the victim
     bool attackerBody = true, withAttacker = true, inWater = false;
-    Vector3 velocity;        // of the victim after the step
+    Vector3 velocity;  // of the victim after the step
   };
   const float dv = 10 * 0.25f * 0.02f;  // attacker mass 10, as an acceleration over one step
   const std::vector<Push> cases = {
@@ -159,7 +170,9 @@ TEST(BiteKnockBack, PushesTheVictimAwayFromTheBiterForOneStep) {
       {.name = "no attacker", .attackerOffset = {-3, 0, 0}, .withAttacker = false, .velocity = {0, 0, 0}},
       {.name = "in the same place", .attackerOffset = {0, 0, 0}, .velocity = {0, 0, 0}},
       // Without the biter's body, the victim's own mass (2) sets the push.
-      {.name = "a biter without a body", .attackerOffset = {-3, 0, 0}, .attackerBody = false,
+      {.name = "a biter without a body",
+       .attackerOffset = {-3, 0, 0},
+       .attackerBody = false,
        .velocity = {2 * 0.25f * 0.02f, 0, 0}},
   };
   for (const Push& k : cases) {
@@ -167,8 +180,12 @@ TEST(BiteKnockBack, PushesTheVictimAwayFromTheBiterForOneStep) {
     PlayerWorld w;
     const Vector3 at{200, 62, 150};
     PlayerLP& victim = w.Make({.name = "Victim", .position = at, .baseMass = 2, .collider = ""});
-    PlayerLP& attacker = w.Make({.name = "Attacker", .position = at + k.attackerOffset, .baseMass = 10,
-                                 .withBody = k.attackerBody, .collider = "", .frozen = true});
+    PlayerLP& attacker = w.Make({.name = "Attacker",
+                                 .position = at + k.attackerOffset,
+                                 .baseMass = 10,
+                                 .withBody = k.attackerBody,
+                                 .collider = "",
+                                 .frozen = true});
     w.Start();
     victim.isInWater = k.inWater;
     victim.body->SetVelocity(Vector3::zero);
@@ -214,8 +231,8 @@ TEST(BiteBlood, ACopyOfTheEffectPointingUpForOneSecond) {
 struct ContactBite {
   void Build(const std::string& victimSpecie = "Rex", bool victimCanAttack = true) {
     attacker = &w.Make({.name = "Attacker", .collider = "jaw_front", .frozen = true});
-    victim = &w.Make({.name = "Victim", .specie = victimSpecie, .position = {200, 62, 150.9f}, .useAI = true,
-                      .frozen = true});
+    victim = &w.Make(
+        {.name = "Victim", .specie = victimSpecie, .position = {200, 62, 150.9f}, .useAI = true, .frozen = true});
     w.Start();
     victim->canAttack = victimCanAttack;
   }
@@ -242,11 +259,11 @@ TEST(BiteContact, AnAttackingPlayerBitesOnceEveryTenSteps) {
   }
   EXPECT_EQ(bites, (std::vector<int>{0, 10, 20}));
   EXPECT_FLOAT_EQ(victim->health, 85);
-  for (const char* line : {"PROCESANDO DAÑO: Victim recibe ataque de Attacker",
-                           "CÁLCULO DE DAÑO: Atacante=Attacker (Masa:1.0, DmgMult:1.00, Tamaño:1.00)",
-                           "VÍCTIMA: Victim (Masa:1.0, ArmorMult:1.00, Tamaño:1.00)",
-                           "RATIO DE TAMAÑO: 1.00 | DAÑO FINAL: 5.0", "Victim recibió 5.0 de daño. Vida restante: 95.0",
-                           "Victim recibió 5.0 de daño. Vida restante: 85.0"})
+  for (const char* line :
+       {"PROCESANDO DAÑO: Victim recibe ataque de Attacker",
+        "CÁLCULO DE DAÑO: Atacante=Attacker (Masa:1.0, DmgMult:1.00, Tamaño:1.00)",
+        "VÍCTIMA: Victim (Masa:1.0, ArmorMult:1.00, Tamaño:1.00)", "RATIO DE TAMAÑO: 1.00 | DAÑO FINAL: 5.0",
+        "Victim recibió 5.0 de daño. Vida restante: 95.0", "Victim recibió 5.0 de daño. Vida restante: 85.0"})
     EXPECT_TRUE(log.Contains(line)) << line;
   EXPECT_EQ(CountContaining(log, "PROCESANDO DAÑO: Attacker"), 0) << "the victim does not bite back unasked";
 
@@ -326,8 +343,8 @@ protected:
   CarcassTest() {
     // The carcass touches the eater's body, its root 1.5 m from the eater's head.
     eater = &w.Make({.name = "Eater", .frozen = true});
-    carcass = &w.Make({.name = "Carcass", .position = {200, 62.5f, 150.9f}, .colliderRadius = 0.6f, .useAI = true,
-                       .frozen = true});
+    carcass = &w.Make(
+        {.name = "Carcass", .position = {200, 62.5f, 150.9f}, .colliderRadius = 0.6f, .useAI = true, .frozen = true});
     GameObject& effect = w.engine.CreateGameObject("Blood");
     effect.SetActive(false);
     carcass->bloodParticle = &effect;
@@ -538,8 +555,8 @@ TEST(BiteContacts, TouchingACreatureLooksAtItsHead) {
     PlayerWorld w;
     LogCapture log(false);
     PlayerLP& a = w.Make({.name = "Walker", .useAI = true, .frozen = true});
-    PlayerLP& b = w.Make({.name = "Other", .position = {200, 62, 150.9f}, .withHead = head, .useAI = true,
-                          .frozen = true});
+    PlayerLP& b =
+        w.Make({.name = "Other", .position = {200, 62, 150.9f}, .withHead = head, .useAI = true, .frozen = true});
     w.Start();
     a.lookTGT = {1, 2, 3};
     w.Steps(5);

@@ -77,9 +77,9 @@ struct PlayerParts {
   std::string name = "Rex";
   std::string specie = "Rex";
   Vector3 position{200, 62, 150};  // over the plateau of the test world, clear of its features
-  float baseMass = 1;               // the body's mass at scale 1
+  float baseMass = 1;              // the body's mass at scale 1
   bool withBody = true;
-  bool withHead = true;             // "UpperHEAD_jnt", 1 m ahead of the first bone
+  bool withHead = true;  // "UpperHEAD_jnt", 1 m ahead of the first bone
   // A sphere collider on a child named so ("jaw..." bites); empty for none.
   std::string collider = "body";
   float colliderRadius = 0.5f;

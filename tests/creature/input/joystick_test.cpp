@@ -65,10 +65,10 @@ struct StickScene {
 
 struct PressCase {
   const char* name;
-  Vector2 offset;      // finger from the centre, screen pixels
-  Vector2 input;       // expected stick value
-  Vector2 knob;        // expected knob offset on screen, pixels
-  float scale = 1;     // canvas scale factor
+  Vector2 offset;   // finger from the centre, screen pixels
+  Vector2 input;    // expected stick value
+  Vector2 knob;     // expected knob offset on screen, pixels
+  float scale = 1;  // canvas scale factor
 };
 
 TEST(Joystick, PressesGiveTheResponseAndPlaceTheKnobUnderTheFinger) {

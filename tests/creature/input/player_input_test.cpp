@@ -111,9 +111,9 @@ TEST(PlayerButtons, RoarIdleBySpecies) {
     std::set<int> values;
   };
   const std::vector<Species> cases = {
-      {"CarnLP", {1}},     {"RapLP", {2}},      {"AnkyLP", {1, 2}}, {"DiloLP", {2, 3}},     {"DimeLP", {1}},
-      {"BaryLP", {1}},     {"OviLP", {1, 2}},   {"QuetLP", {1, 3}}, {"SpinoLP", {1}},       {"StegLP", {1, 2, 3}},
-      {"PachyLP", {3}},    {"KentLP", {2}},     {"SarcoLP", {1}},   {"RexLP", {1}},         {"PlesioLP", {1, 2, 3, 4}},
+      {"CarnLP", {1}},  {"RapLP", {2}},    {"AnkyLP", {1, 2}}, {"DiloLP", {2, 3}}, {"DimeLP", {1}},
+      {"BaryLP", {1}},  {"OviLP", {1, 2}}, {"QuetLP", {1, 3}}, {"SpinoLP", {1}},   {"StegLP", {1, 2, 3}},
+      {"PachyLP", {3}}, {"KentLP", {2}},   {"SarcoLP", {1}},   {"RexLP", {1}},     {"PlesioLP", {1, 2, 3, 4}},
   };
   PlayerWorld w(false);
   std::vector<Creature*> made;
@@ -122,9 +122,8 @@ TEST(PlayerButtons, RoarIdleBySpecies) {
     w.engine.components().Register<NamedLP<N>>(cases[N].name);
     made.push_back(&w.Make<NamedLP<N>>({.name = cases[N].name}));
   };
-  [&]<int... I>(std::integer_sequence<int, I...>) {
-    (add(std::integral_constant<int, I>{}), ...);
-  }(std::make_integer_sequence<int, 15>{});
+  [&]<int... I>(std::integer_sequence<int, I...>) { (add(std::integral_constant<int, I>{}), ...); }
+  (std::make_integer_sequence<int, 15>{});
   for (size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(cases[i].name);
     std::set<int> seen;
@@ -221,7 +220,7 @@ struct StickCase {
   bool crouch = false;
   int move = 0;
   std::optional<float> turn = std::nullopt;  // "Turn" starts at 0
-  bool runAfter = false;      // the run toggle after the step
+  bool runAfter = false;                     // the run toggle after the step
 };
 
 TEST(PlayerInput, StickToMoveAndTurn) {
@@ -232,28 +231,53 @@ TEST(PlayerInput, StickToMoveAndTurn) {
       {.name = "camera yaw 90, stick right", .stick = {1, 0}, .cameraYaw = 90, .move = 1, .turn = 180},
       {.name = "stick down-left", .stick = {-0.5f, -0.5f}, .move = 1, .turn = -135},
       {.name = "running", .stick = {0, 1}, .run = true, .move = 2, .turn = 0, .runAfter = true},
-      {.name = "run at the stamina minimum", .stick = {0, 1}, .run = true, .stamina = 10, .move = 2,
-       .runAfter = true},
-      {.name = "run below the stamina minimum switches off", .stick = {0, 1}, .run = true, .stamina = 9,
-       .move = 1, .runAfter = false},
+      {.name = "run at the stamina minimum", .stick = {0, 1}, .run = true, .stamina = 10, .move = 2, .runAfter = true},
+      {.name = "run below the stamina minimum switches off",
+       .stick = {0, 1},
+       .run = true,
+       .stamina = 9,
+       .move = 1,
+       .runAfter = false},
       {.name = "precise right turns in place", .stick = {1, 0}, .precise = true, .move = -10, .turn = 0},
       {.name = "precise left turns in place", .stick = {-1, 0}, .precise = true, .move = 10, .turn = 0},
       {.name = "precise up", .stick = {0, 1}, .precise = true, .move = 1, .turn = 0},
       {.name = "precise down backs", .stick = {0, -1}, .precise = true, .move = -1},
       {.name = "precise up, running", .stick = {0, 1}, .precise = true, .run = true, .move = 2, .runAfter = true},
-      {.name = "precise up-right turns gently", .stick = {0.5f, 0.5f}, .precise = true, .move = 1,
+      {.name = "precise up-right turns gently",
+       .stick = {0.5f, 0.5f},
+       .precise = true,
+       .move = 1,
        .turn = 0.5f * 45 * 0.02f},
-      {.name = "precise with low stamina keeps the toggle", .stick = {0, 1}, .precise = true, .run = true,
-       .stamina = 9, .move = 1, .runAfter = true},
+      {.name = "precise with low stamina keeps the toggle",
+       .stick = {0, 1},
+       .precise = true,
+       .run = true,
+       .stamina = 9,
+       .move = 1,
+       .runAfter = true},
       {.name = "jump", .stick = {0, 1}, .canJump = true, .jump = true, .move = 3},
       {.name = "jump while jumping", .stick = {0, 1}, .canJump = true, .jump = true, .onJump = true, .move = 1},
       {.name = "jump without the ability", .stick = {0, 0}, .jump = true, .move = 0},
-      {.name = "swimmer diving off the ground keeps swimming", .stick = {0, 0}, .canSwim = true,
-       .onGround = false, .crouch = true, .move = 1},
-      {.name = "swimmer climbing off the ground, running", .stick = {0, 0}, .run = true, .canSwim = true,
-       .jump = true, .onGround = false, .move = 2, .runAfter = true},
+      {.name = "swimmer diving off the ground keeps swimming",
+       .stick = {0, 0},
+       .canSwim = true,
+       .onGround = false,
+       .crouch = true,
+       .move = 1},
+      {.name = "swimmer climbing off the ground, running",
+       .stick = {0, 0},
+       .run = true,
+       .canSwim = true,
+       .jump = true,
+       .onGround = false,
+       .move = 2,
+       .runAfter = true},
       {.name = "swimmer on the ground stands", .stick = {0, 0}, .canSwim = true, .crouch = true, .move = 0},
-      {.name = "flier holding crouch stands", .stick = {0, 0}, .canFly = true, .onGround = false, .crouch = true,
+      {.name = "flier holding crouch stands",
+       .stick = {0, 0},
+       .canFly = true,
+       .onGround = false,
+       .crouch = true,
        .move = 0},
   };
   for (const StickCase& k : cases) {
@@ -306,10 +330,18 @@ TEST(PlayerInput, PitchOfSwimmersAndFliers) {
       {.name = "camera 60 down", .canFly = true, .cameraControl = true, .cameraPitch = 60, .pitch = 1},
       {.name = "camera 20 up", .canFly = true, .cameraControl = true, .cameraPitch = -20, .pitch = -0.5f},
       {.name = "camera within the dead zone", .canFly = true, .cameraControl = true, .cameraPitch = 4, .pitch = 0},
-      {.name = "camera 20 down, sensitivity 2", .canFly = true, .cameraControl = true, .cameraPitch = 20,
-       .sensitivity = 2, .pitch = 1},
-      {.name = "buttons win over the camera", .canFly = true, .jump = true, .cameraControl = true,
-       .cameraPitch = -20, .pitch = 1},
+      {.name = "camera 20 down, sensitivity 2",
+       .canFly = true,
+       .cameraControl = true,
+       .cameraPitch = 20,
+       .sensitivity = 2,
+       .pitch = 1},
+      {.name = "buttons win over the camera",
+       .canFly = true,
+       .jump = true,
+       .cameraControl = true,
+       .cameraPitch = -20,
+       .pitch = 1},
       {.name = "a walker keeps its pitch", .crouch = true, .pitch = 0.25f},
   };
   for (const PitchCase& k : cases) {
@@ -468,7 +500,7 @@ struct ActionCase {
   bool onWater = false, canSwim = false;
   Vector2 stick{};
   float water = 50;
-  int idle;                 // "Idle" after the step; it starts at 9
+  int idle;  // "Idle" after the step; it starts at 9
   float dWater = 0, dFood = 0;
   const char* behavior = "Player";
   const char* line = nullptr;
@@ -482,17 +514,42 @@ TEST(PlayerInput, ActionsInTheirOrder) {
       {.name = "no sleeping on the move", .sleep = true, .stick = {0, 1}, .idle = 0},
       {.name = "rising needs jump", .jump = true, .rise = 7, .idle = 7},
       {.name = "jump alone is no action", .jump = true, .idle = 0, .target = kNone},
-      {.name = "drinking on water", .drink = true, .onWater = true, .idle = PlayerLP::kDrink, .dWater = 0.05f,
-       .behavior = "Water", .target = kRoot},
-      {.name = "drinking without thirst", .drink = true, .onWater = true, .water = 100, .idle = PlayerLP::kDrink,
+      {.name = "drinking on water",
+       .drink = true,
+       .onWater = true,
+       .idle = PlayerLP::kDrink,
+       .dWater = 0.05f,
+       .behavior = "Water",
+       .target = kRoot},
+      {.name = "drinking without thirst",
+       .drink = true,
+       .onWater = true,
+       .water = 100,
+       .idle = PlayerLP::kDrink,
        .target = kRoot},
       {.name = "drinking on dry land", .drink = true, .idle = 9, .line = "No water source nearby to drink..."},
-      {.name = "eating on water", .eat = true, .onWater = true, .idle = 9, .line = "Use Drink button to drink water...", .target = kNone},
+      {.name = "eating on water",
+       .eat = true,
+       .onWater = true,
+       .idle = 9,
+       .line = "Use Drink button to drink water...",
+       .target = kNone},
       {.name = "eating nothing", .eat = true, .idle = 9, .line = "Nothing to eat...", .target = kNone},
-      {.name = "eat before drink", .eat = true, .drink = true, .onWater = true, .idle = 9,
-       .line = "Use Drink button to drink water...", .target = kNone},
-      {.name = "drink before sleep", .drink = true, .sleep = true, .onWater = true, .idle = PlayerLP::kDrink,
-       .dWater = 0.05f, .behavior = "Water", .target = kRoot},
+      {.name = "eat before drink",
+       .eat = true,
+       .drink = true,
+       .onWater = true,
+       .idle = 9,
+       .line = "Use Drink button to drink water...",
+       .target = kNone},
+      {.name = "drink before sleep",
+       .drink = true,
+       .sleep = true,
+       .onWater = true,
+       .idle = PlayerLP::kDrink,
+       .dWater = 0.05f,
+       .behavior = "Water",
+       .target = kRoot},
   };
   for (const ActionCase& k : cases) {
     SCOPED_TRACE(k.name);

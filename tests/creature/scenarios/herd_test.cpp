@@ -88,8 +88,9 @@ TEST(Herd, ScatteredMatesDrawTogether) {
   EXPECT_GE(closedIn * 100, walks * 85) << closedIn << " of " << walks << " walks closed in\n" << all;
   // The herd draws together: for a while each one keeps within a quarter of the starting
   // distance of its nearest mate.
-  EXPECT_LT(closestBlock, 0.25f * startNearest) << "nearest mate " << startNearest << " m at the start, "
-                                                << closestBlock << " m at the closest\n" << all;
+  EXPECT_LT(closestBlock, 0.25f * startNearest)
+      << "nearest mate " << startNearest << " m at the start, " << closestBlock << " m at the closest\n"
+      << all;
   EXPECT_EQ(log.Count(LogLevel::Error), 0u);
 }
 

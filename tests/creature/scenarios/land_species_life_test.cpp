@@ -19,7 +19,7 @@ namespace {
 
 // The plant eaters share a meadow; the meat eaters, starving, share a stretch of plateau and
 // hunt each other (each finds one small enough to take).
-const std::vector<std::string> kPlantEaters = {"IguaLP", "OuraLP", "ParaLP",  "StyraLP", "TricLP", "ProtoLP",
+const std::vector<std::string> kPlantEaters = {"IguaLP", "OuraLP", "ParaLP", "StyraLP", "TricLP",  "ProtoLP",
                                                "KentLP", "AnkyLP", "StegLP", "ArgeLP",  "BrachLP", "GalliLP"};
 const std::vector<std::string> kMeatEaters = {"TrooLP", "CompLP", "DiloLP", "OviLP", "RapLP", "DimeLP", "SarcoLP"};
 
@@ -58,8 +58,8 @@ TEST_P(LandSpeciesLife, EachLivesAMinuteOnTheTestWorld) {
     // Five columns 35 m apart and rows 30 m apart, facing north-east: the grass search looks at
     // the cells south-west of the root, and the line to them must not cross the creature's head.
     const Vector3 at{220 + 35.0f * static_cast<float>(i % 5), 60, 95 + 30.0f * static_cast<float>(i / 5)};
-    SpeciesController& c = w.Spawn("Dinosaurs/" + std::string(species), at, 45,
-                                   {.food = GetParam().food}, species + "_AI");
+    SpeciesController& c =
+        w.Spawn("Dinosaurs/" + std::string(species), at, 45, {.food = GetParam().food}, species + "_AI");
     lives.push_back({Ref<SpeciesController>(&c), species, at, at});
     ++i;
   }
@@ -89,7 +89,8 @@ TEST_P(LandSpeciesLife, EachLivesAMinuteOnTheTestWorld) {
       const float reach = 1 + 0.5f * l.creature->table().body.width;
       for (float dx : {-reach, reach})
         for (float dz : {-reach, reach})
-          ground = std::min(ground, TestWorld::GroundHeight(std::clamp(x + dx, 0.0f, size), std::clamp(z + dz, 0.0f, size)));
+          ground =
+              std::min(ground, TestWorld::GroundHeight(std::clamp(x + dx, 0.0f, size), std::clamp(z + dz, 0.0f, size)));
       const float beyond = std::max({-p.x, p.x - size, -p.z, p.z - size, 0.0f});
       l.beyond = std::max(l.beyond, beyond);
       // A flight point may lie at the very edge, and a big body leaning up a 5 m step sags below

@@ -24,8 +24,8 @@ struct NeedCase {
   std::string action;       // what the creature does once there
   std::string actionState;  // an animation state the action must reach ("" for any)
   float Creature::*vital;
-  int actionSteps;          // how long the action is watched
-  float minRisePerStep;     // over that time; more than standing idle gives
+  int actionSteps;       // how long the action is watched
+  float minRisePerStep;  // over that time; more than standing idle gives
   // Whether the creature is where the action belongs, given the target it is seeing to.
   std::function<bool(const Creature&, const Vector3& target, std::string* why)> arrived;
   std::function<void(ScenarioWorld&)> prepare;
@@ -51,7 +51,17 @@ constexpr std::array<float, 4> kMeadow{226, 274, 76, 124};
 const NeedCase kCases[] = {
     // East of the water basin: it walks west, drops off the basin's rim into the shallows and
     // drinks standing there.
-    {"Thirst", 11, "Dinosaurs/PachyLP", {.water = 10}, {205, 60, 384}, 0, "ToWater", "Water", "", &Creature::water, 600,
+    {"Thirst",
+     11,
+     "Dinosaurs/PachyLP",
+     {.water = 10},
+     {205, 60, 384},
+     0,
+     "ToWater",
+     "Water",
+     "",
+     &Creature::water,
+     600,
      0.02f,
      [](const Creature& c, const Vector3& target, std::string* why) {
        *why = "water at " + Text(target) + ", standing at " + Text(c.transform().position());
@@ -64,7 +74,17 @@ const NeedCase kCases[] = {
     // (yaw 225) the herbivore walks straight onto the grass it finds. It eats only in the
     // vitals cycles whose movement pick asks for the eating animation, about half of them, so
     // it is watched for fifteen cycles.
-    {"Hunger", 12, "Dinosaurs/PachyLP", {.food = 10}, {250, 60, 100}, 225, "ToFood", "Food", "", &Creature::food, 1500,
+    {"Hunger",
+     12,
+     "Dinosaurs/PachyLP",
+     {.food = 10},
+     {250, 60, 100},
+     225,
+     "ToFood",
+     "Food",
+     "",
+     &Creature::food,
+     1500,
      0.002f,
      [](const Creature& c, const Vector3& target, std::string* why) {
        const float d = Vector3::Distance(target, c.transform().position());
@@ -74,8 +94,18 @@ const NeedCase kCases[] = {
      [](ScenarioWorld& w) { w.PlantGrass(kMeadow, 3); }},
     // A large creature: its resting place counts as reached within its half-length, which its
     // walk reaches without circling it.
-    {"Tiredness", 13, "Dinosaurs/RexLP", {.stamina = 5}, {250, 60, 150}, 0, "ToRepose", "Repose", "Sleep",
-     &Creature::stamina, 600, 0.05f,
+    {"Tiredness",
+     13,
+     "Dinosaurs/RexLP",
+     {.stamina = 5},
+     {250, 60, 150},
+     0,
+     "ToRepose",
+     "Repose",
+     "Sleep",
+     &Creature::stamina,
+     600,
+     0.05f,
      [](const Creature& c, const Vector3& target, std::string* why) {
        const float d = FlatDistance(target, c.transform().position());
        *why = "resting place " + Text(target) + ", " + std::to_string(d) + " m away";
@@ -136,7 +166,8 @@ TEST_P(Needs, CreatureGoesWhereTheNeedIsMetAndStaysThere) {
     if (c.behavior == k.action) ++acting;
   }
   EXPECT_GE(acting, k.actionSteps * 9 / 10) << w.Describe(c);
-  EXPECT_GE(c.*(k.vital) - before, k.minRisePerStep * static_cast<float>(k.actionSteps)) << "from " << before << " to " << c.*(k.vital);
+  EXPECT_GE(c.*(k.vital) - before, k.minRisePerStep * static_cast<float>(k.actionSteps))
+      << "from " << before << " to " << c.*(k.vital);
   EXPECT_LT(FlatDistance(c.transform().position(), place), 2.0f)
       << "moved from " << Text(place) << " to " << Text(c.transform().position());
   EXPECT_EQ(log.Count(LogLevel::Error), 0u);

@@ -37,9 +37,8 @@ Engine& Registered(Engine& e) {
 }  // namespace
 
 ScenarioWorld::ScenarioWorld(unsigned seed)
-    : engine(EngineSettings{.assetRoot = std::filesystem::path(VELDARRA_SOURCE_DIR) / "assets",
-                            .clock = nullptr,
-                            .randomSeed = seed}),
+    : engine(EngineSettings{
+          .assetRoot = std::filesystem::path(VELDARRA_SOURCE_DIR) / "assets", .clock = nullptr, .randomSeed = seed}),
       world(BuildTestWorld(Registered(engine))) {}
 
 SpeciesController& ScenarioWorld::Spawn(std::string_view templatePath, Vector3 position, float yaw,

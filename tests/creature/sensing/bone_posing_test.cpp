@@ -137,8 +137,13 @@ TEST(BonePosing, HitReactionCrouchAndCountdown) {
   const float duck = 2 * 1 * 0.5f, b = 0.05f;
   const std::vector<Case> cases = {
       {"walker", false, false, true, 3, {duck, duck, duck, duck}, {2, 1, 0, 0}},
-      {"head-moving walker eases back the same step", true, false, true, 2,
-       {duck * (1 - b), duck * (1 - b), duck * (1 - b) * (1 - b)}, {1, 0, 0}},
+      {"head-moving walker eases back the same step",
+       true,
+       false,
+       true,
+       2,
+       {duck * (1 - b), duck * (1 - b), duck * (1 - b) * (1 - b)},
+       {1, 0, 0}},
       {"dead: no crouch, still counts", false, true, true, 2, {0, 0, 0}, {1, 0, 0}},
       {"swimmer without legs: no crouch", false, false, false, 1, {0, 0}, {0, 0}},
       {"a fraction still ends at 0", false, false, true, 2.5f, {duck, duck, duck, duck}, {1.5f, 0.5f, 0, 0}},
@@ -197,8 +202,8 @@ TEST(BonePosing, AvoidanceAngleSwingsOutAndBack) {
     path.push_back(c.avoidAdd);
   }
   EXPECT_FLOAT_EQ(path[0], 0.5f);
-  EXPECT_FLOAT_EQ(path[180], 90.5f);   // the last step out before the limit
-  EXPECT_FLOAT_EQ(path[181], 91);      // limit passed: the side is given up, one more step out
+  EXPECT_FLOAT_EQ(path[180], 90.5f);  // the last step out before the limit
+  EXPECT_FLOAT_EQ(path[181], 91);     // limit passed: the side is given up, one more step out
   EXPECT_FLOAT_EQ(c.avoidDelta, 0);
   EXPECT_FLOAT_EQ(path[182], 90.5f);  // and back
   EXPECT_FLOAT_EQ(path.back(), 0);
@@ -315,7 +320,7 @@ TEST(BonePosing, LookTargetByBehaviour) {
     c.loop = k.loop;
     c.RotateBone(T::LgBiped, 60, 0, true, 0.5f);
     const std::string e = k.expected;
-    const Vector3 expected = e == "target" ? prey.transform().position()
+    const Vector3 expected = e == "target"   ? prey.transform().position()
                              : e == "posTGT" ? c.posTGT
                              : e == "none"   ? Vector3::zero
                                              : Vector3(1, 1, 1);
@@ -329,9 +334,9 @@ TEST(BonePosing, LookTargetByBehaviour) {
 TEST(BonePosing, HeadAimsAtTheLookTarget) {
   struct Case {
     const char* name;
-    float bearing;   // of the target from the head, degrees clockwise from the body's forward
-    float rise;      // target height above the head per metre of distance
-    bool creature;   // a creature target with its centre of mass 2 m above its root
+    float bearing;  // of the target from the head, degrees clockwise from the body's forward
+    float rise;     // target height above the head per metre of distance
+    bool creature;  // a creature target with its centre of mass 2 m above its root
     float headX, headY;
   };
   const float yawMax = 40, pitchMax = 20;

@@ -38,12 +38,20 @@ struct StanceCase {
 
 TEST(GroundSensing, StanceOfEachBodyType) {
   const std::vector<StanceCase> cases = {
-      {T::None, 60, true, 60, true},     {T::Convex, 60, true, 60, true},  {T::Quad, 60, true, 59.75f, true},
-      {T::Flying, 60, true, 60, true},   {T::SmBiped, 60, true, 60, true}, {T::LgBiped, 60, true, 60, true},
-      {T::Convex, 60, false, 60, true},  {T::LgBiped, 60.5f, false, 60, true},
+      {T::None, 60, true, 60, true},
+      {T::Convex, 60, true, 60, true},
+      {T::Quad, 60, true, 59.75f, true},
+      {T::Flying, 60, true, 60, true},
+      {T::SmBiped, 60, true, 60, true},
+      {T::LgBiped, 60, true, 60, true},
+      {T::Convex, 60, false, 60, true},
+      {T::LgBiped, 60.5f, false, 60, true},
       // Airborne, with and without foot sensing: the negated root height, not standing.
-      {T::None, 80, false, -80, false},  {T::Quad, 80, true, -80, false},  {T::Flying, 80, true, -80, false},
-      {T::SmBiped, 80, true, -80, false}, {T::LgBiped, 80, false, -80, false},
+      {T::None, 80, false, -80, false},
+      {T::Quad, 80, true, -80, false},
+      {T::Flying, 80, true, -80, false},
+      {T::SmBiped, 80, true, -80, false},
+      {T::LgBiped, 80, false, -80, false},
   };
   for (const StanceCase& k : cases) {
     SCOPED_TRACE(std::string(IkTypeName(k.type)) + " at " + std::to_string(k.rootY) +
@@ -102,10 +110,10 @@ TEST(GroundSensing, TerrainSamplingAndTerrainGone) {
     float posY;
   };
   const std::vector<Case> cases = {
-      {T::None, {220, 71, 60}, false, 70},     // body sample, a metre above the ramp
-      {T::Convex, kDiagonal, true, 70},        // mean of four symmetric feet on a plane
-      {T::SmBiped, kDiagonal, true, -1},       // the lower foot (checked below)
-      {T::Flying, kDiagonal, true, 70},        // body sample
+      {T::None, {220, 71, 60}, false, 70},  // body sample, a metre above the ramp
+      {T::Convex, kDiagonal, true, 70},     // mean of four symmetric feet on a plane
+      {T::SmBiped, kDiagonal, true, -1},    // the lower foot (checked below)
+      {T::Flying, kDiagonal, true, 70},     // body sample
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(IkTypeName(k.type));
@@ -179,8 +187,7 @@ TEST(GroundSensing, TargetLeanOnSlopes) {
     c.anm->SetFloat("Turn", k.yaw);
     c.rig.Sense();
     ASSERT_TRUE(c.isOnGround);
-    EXPECT_LT(AngleTo(c.normAng, Quaternion::Euler(k.pitch, k.yaw, k.roll)), 0.1f)
-        << "got " << c.normAng.eulerAngles();
+    EXPECT_LT(AngleTo(c.normAng, Quaternion::Euler(k.pitch, k.yaw, k.roll)), 0.1f) << "got " << c.normAng.eulerAngles();
   }
 }
 
@@ -357,8 +364,8 @@ TEST(GroundSensing, MissingFootBoneFallsBackToTheBodyRay) {
   for (int call = 0; call < 3; ++call) {
     c.isOnGround = true;
     c.isVisible = true;
-    c.GetGroundPos(T::Convex, c.rig.RLeg1, c.rig.RLeg2, c.rig.RLeg3, c.rig.LLeg1, c.rig.LLeg2, c.rig.LLeg3,
-                   c.rig.RArm1, c.rig.RArm2, nullptr, c.rig.LArm1, c.rig.LArm2, c.rig.LArm3, 0);
+    c.GetGroundPos(T::Convex, c.rig.RLeg1, c.rig.RLeg2, c.rig.RLeg3, c.rig.LLeg1, c.rig.LLeg2, c.rig.LLeg3, c.rig.RArm1,
+                   c.rig.RArm2, nullptr, c.rig.LArm1, c.rig.LArm2, c.rig.LArm3, 0);
     EXPECT_TRUE(c.isOnGround);
     EXPECT_FLOAT_EQ(c.posY, 60);
   }

@@ -73,12 +73,18 @@ Bones Of(const CreatureRig& r) {
 void RunRig(RigLP& c, float feetOffset) {
   const Bones b = Of(c.rig);
   switch (c.rig.type) {
-    case T::Convex: c.Convex(b.RLeg1, b.RLeg2, b.RLeg3, b.LLeg1, b.LLeg2, b.LLeg3, b.RArm1, b.RArm2, b.RArm3, b.LArm1, b.LArm2, b.LArm3); break;
+    case T::Convex:
+      c.Convex(b.RLeg1, b.RLeg2, b.RLeg3, b.LLeg1, b.LLeg2, b.LLeg3, b.RArm1, b.RArm2, b.RArm3, b.LArm1, b.LArm2,
+               b.LArm3);
+      break;
     case T::Quad:
       c.Quad(b.RLeg1, b.RLeg2, b.RLeg3, b.LLeg1, b.LLeg2, b.LLeg3, b.RArm1, b.RArm2, b.RArm3, b.LArm1, b.LArm2, b.LArm3,
              feetOffset);
       break;
-    case T::Flying: c.Flying(b.RLeg1, b.RLeg2, b.RLeg3, b.LLeg1, b.LLeg2, b.LLeg3, b.RArm1, b.RArm2, b.RArm3, b.LArm1, b.LArm2, b.LArm3); break;
+    case T::Flying:
+      c.Flying(b.RLeg1, b.RLeg2, b.RLeg3, b.LLeg1, b.LLeg2, b.LLeg3, b.RArm1, b.RArm2, b.RArm3, b.LArm1, b.LArm2,
+               b.LArm3);
+      break;
     case T::SmBiped: c.SmBiped(b.RLeg1, b.RLeg2, b.RLeg3, b.LLeg1, b.LLeg2, b.LLeg3); break;
     case T::LgBiped: c.LgBiped(b.RLeg1, b.RLeg2, b.RLeg3, b.LLeg1, b.LLeg2, b.LLeg3); break;
     case T::None: break;
@@ -155,11 +161,11 @@ TEST(LegRigs, HipCorrectionOnlyInItsPhases) {
     bool updated;
   };
   const std::vector<Case> cases = {
-      {T::LgBiped, "standing", true},      {T::LgBiped, "constrained", true}, {T::LgBiped, "dead", false},
-      {T::LgBiped, "airborne", false},     {T::SmBiped, "standing", true},    {T::SmBiped, "constrained", false},
-      {T::Quad, "standing", true},         {T::Quad, "constrained", false},   {T::Quad, "in water", true},
-      {T::Convex, "standing", true},       {T::Convex, "in water", false},    {T::Convex, "constrained", false},
-      {T::Flying, "standing", true},       {T::Flying, "levitating", false},  {T::Flying, "dead", false},
+      {T::LgBiped, "standing", true},  {T::LgBiped, "constrained", true}, {T::LgBiped, "dead", false},
+      {T::LgBiped, "airborne", false}, {T::SmBiped, "standing", true},    {T::SmBiped, "constrained", false},
+      {T::Quad, "standing", true},     {T::Quad, "constrained", false},   {T::Quad, "in water", true},
+      {T::Convex, "standing", true},   {T::Convex, "in water", false},    {T::Convex, "constrained", false},
+      {T::Flying, "standing", true},   {T::Flying, "levitating", false},  {T::Flying, "dead", false},
       {T::Convex, "levitating", true},
   };
   for (const Case& k : cases) {

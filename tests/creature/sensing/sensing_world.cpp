@@ -83,7 +83,8 @@ void RigLP::LateUpdate() {
   rig.Sense();
 }
 
-SensingWorld::SensingWorld(unsigned seed) : engine(EngineSettings{.assetRoot = {}, .clock = nullptr, .randomSeed = seed}) {
+SensingWorld::SensingWorld(unsigned seed)
+    : engine(EngineSettings{.assetRoot = {}, .clock = nullptr, .randomSeed = seed}) {
   RegisterPhysics(engine);
   RegisterRender(engine);
   RegisterAnimation(engine);

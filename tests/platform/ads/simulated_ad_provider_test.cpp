@@ -24,7 +24,7 @@ std::string Seconds(double t) {
 // A provider on a hand-driven clock, and a log of everything it calls back,
 // stamped with the clock's time.
 class AdProviderTest : public ::testing::Test {
- protected:
+protected:
   AdProviderTest() : provider_(Options()) {
     provider_.SetApplicationListener([this](AppNotice n) {
       const char* names[] = {"focus lost", "focus gained", "paused", "resumed"};
@@ -133,23 +133,29 @@ TEST_F(AdProviderTest, ScriptedShowSequences) {
     std::vector<std::string> expected;
   };
   const std::vector<Case> cases = {
-      {"reward before close", ShowScript::RewardBeforeClose(2),
+      {"reward before close",
+       ShowScript::RewardBeforeClose(2),
        {"t=0 opened", "t=0 app focus lost", "t=0 impression", "t=0 paid 10000 USD", "t=2 reward Reward 1",
         "t=2 app focus gained", "t=2 closed"}},
-      {"reward while the ad stays open", ShowScript::RewardBeforeClose(2, 1.5),
+      {"reward while the ad stays open",
+       ShowScript::RewardBeforeClose(2, 1.5),
        {"t=0 opened", "t=0 app focus lost", "t=0 impression", "t=0 paid 10000 USD", "t=2 reward Reward 1",
         "t=3.5 app focus gained", "t=3.5 closed"}},
-      {"reward after close", ShowScript::RewardAfterClose(2, 3.5),
+      {"reward after close",
+       ShowScript::RewardAfterClose(2, 3.5),
        {"t=0 opened", "t=0 app focus lost", "t=0 impression", "t=0 paid 10000 USD", "t=2 app focus gained",
         "t=2 closed", "t=5.5 reward Reward 1"}},
-      {"close without reward", ShowScript::CloseWithoutReward(1),
+      {"close without reward",
+       ShowScript::CloseWithoutReward(1),
        {"t=0 opened", "t=0 app focus lost", "t=0 impression", "t=1 app focus gained", "t=1 closed"}},
-      {"store visit", ShowScript::StoreVisit(3),
+      {"store visit",
+       ShowScript::StoreVisit(3),
        {"t=0 opened", "t=0 app focus lost", "t=0 impression", "t=0.5 clicked", "t=0.5 app paused", "t=3.5 app resumed",
         "t=3.5 app focus gained", "t=3.5 closed"}},
       {"failed to open", ShowScript::FailToOpen(3, "no fill"), {"t=0 failed no fill"}},
       {"no answer", ShowScript::Silent(), {}},
-      {"late", ShowScript::CloseWithoutReward(1).Delayed(4),
+      {"late",
+       ShowScript::CloseWithoutReward(1).Delayed(4),
        {"t=4 opened", "t=4 app focus lost", "t=4 impression", "t=5 app focus gained", "t=5 closed"}},
   };
   for (const Case& test : cases) {
@@ -348,8 +354,7 @@ TEST_F(AdProviderTest, NothingRunsAfterDestroy) {
   shown->Show(LogReward());
   RunUntil(20);
   EXPECT_THAT(lines_, ElementsAre("t=10.5 opened", "t=10.5 app focus lost", "t=10.5 impression",
-                                  "t=10.5 paid 10000 USD", "t=11 app focus gained", "t=11 closed",
-                                  "t=12 loaded"))
+                                  "t=10.5 paid 10000 USD", "t=11 app focus gained", "t=11 closed", "t=12 loaded"))
       << "no reward after the release";
 }
 

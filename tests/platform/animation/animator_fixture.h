@@ -36,9 +36,10 @@ inline std::shared_ptr<AnimatorController> MakeRexController() {
   auto walk = std::make_shared<AnimationClip>();
   walk->name = "Rex|Walk";
   walk->length = 1;
-  walk->curves.push_back({"Rex/Spine0",
-                          {{0, Quaternion::Euler(0, 0, 0)}, {0.5f, Quaternion::Euler(0, 40, 0)}, {1, Quaternion::Euler(0, 0, 0)}},
-                          {}});
+  walk->curves.push_back(
+      {"Rex/Spine0",
+       {{0, Quaternion::Euler(0, 0, 0)}, {0.5f, Quaternion::Euler(0, 40, 0)}, {1, Quaternion::Euler(0, 0, 0)}},
+       {}});
   c->AddState("Rex|Walk", walk);
   c->AddState("Rex|Bite", 1, false);
   c->AddState("Rex|Sniff", 1, true);
@@ -73,8 +74,8 @@ protected:
     RegisterAnimation(engine);
   }
 
-  Creature MakeCreature(Vector3 position = {0, 0, 10}, std::shared_ptr<const AnimatorController> c = MakeRexController(),
-                        std::string name = "Rex") {
+  Creature MakeCreature(Vector3 position = {0, 0, 10},
+                        std::shared_ptr<const AnimatorController> c = MakeRexController(), std::string name = "Rex") {
     Creature k;
     k.root = &engine.CreateGameObject(name);
     k.root->transform().SetPosition(position);

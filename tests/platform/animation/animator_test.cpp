@@ -23,7 +23,7 @@ TEST_F(AnimatorTest, TransitionOnAParameterAndNextStateOnlyWhileItRuns) {
 
   a.SetInteger("Move", 1);
   EXPECT_EQ(a.GetInteger("Move"), 1);  // read back at once
-  Steps(1);  // the transition starts
+  Steps(1);                            // the transition starts
   ASSERT_TRUE(a.IsInTransition(0));
   EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("Rex|Idle"));
   EXPECT_TRUE(a.GetNextAnimatorStateInfo(0).IsName("Rex|Walk"));
@@ -83,7 +83,7 @@ TEST_F(AnimatorTest, ExitTimeBelowOneWaitsForTheNextCycle) {
   a.SetInteger("Move", 5);
   Steps(1);
   EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("Rex|Sniff"));  // missed this cycle's exit point
-  Steps(10);  // reaches 1.5
+  Steps(10);                                                          // reaches 1.5
   EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("Rex|Idle"));
 }
 
@@ -156,7 +156,8 @@ TEST_F(AnimatorTest, MissingParametersLogOncePerAnimatorAndName) {
   rex.animator->SetFloat("Move", 3.5f);
   EXPECT_EQ(rex.animator->GetInteger("Move"), 0);
   EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
-  EXPECT_TRUE(log.Contains(LogLevel::Warning, "Animator on 'Rex': SetFloat used on parameter 'Move', which is of type Int"));
+  EXPECT_TRUE(
+      log.Contains(LogLevel::Warning, "Animator on 'Rex': SetFloat used on parameter 'Move', which is of type Int"));
   EXPECT_FALSE(rex.animator->HasParameter("Idle"));
   EXPECT_TRUE(rex.animator->HasParameter("Move"));
 }
@@ -219,8 +220,9 @@ TEST_F(AnimatorTest, CullCompletelyStandsStillWhileNotVisible) {
   EXPECT_FLOAT_EQ(always.animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.5f);
   EXPECT_FLOAT_EQ(partial.animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.5f);
   // Not posed while unseen: the late-update bends of the partly culled one pile up.
-  EXPECT_NEAR(Quaternion::Angle(partial.neck->localRotation(), Quaternion::Euler(10, 0, 0) * Quaternion::Euler(0, 200, 0)),
-              0, 0.05f);
+  EXPECT_NEAR(
+      Quaternion::Angle(partial.neck->localRotation(), Quaternion::Euler(10, 0, 0) * Quaternion::Euler(0, 200, 0)), 0,
+      0.05f);
 
   culled.root->transform().SetPosition({0, 0, 20});
   Steps(1);  // the move is rendered this frame; the animator ran before, on last frame's answer
@@ -300,7 +302,8 @@ TEST_F(AnimatorTest, UpperLayerOverridesItsBonesByWeight) {
   ASSERT_EQ(a.layerCount(), 2);
   Steps(1);
   const Quaternion rest = Quaternion::Euler(10, 0, 0);
-  EXPECT_LT(Quaternion::Angle(rex.neck->localRotation(), Quaternion::Slerp(rest, Quaternion::Euler(0, 60, 0), 0.5f)), 0.05f);
+  EXPECT_LT(Quaternion::Angle(rex.neck->localRotation(), Quaternion::Slerp(rest, Quaternion::Euler(0, 60, 0), 0.5f)),
+            0.05f);
   EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(1).IsName("Head.Rex|Look"));
   a.SetLayerWeight(1, 0);
   Steps(1);
@@ -316,17 +319,21 @@ TEST_F(AnimatorTest, ControllerErrorsAreReportedByName) {
     void (*breakIt)(AnimatorController&);
     const char* message;
   } cases[] = {
-      {"unknown destination", [](AnimatorController& c) { c.AddTransition("Rex|Idle", "Rex|Swim").When("Move", M::Equals, 9); },
+      {"unknown destination",
+       [](AnimatorController& c) { c.AddTransition("Rex|Idle", "Rex|Swim").When("Move", M::Equals, 9); },
        "destination state 'Rex|Swim' does not exist"},
       {"unknown source", [](AnimatorController& c) { c.AddTransition("Rex|Swim", "Rex|Idle").ExitTime(1); },
        "a transition leaves state 'Rex|Swim', which does not exist"},
-      {"unknown parameter", [](AnimatorController& c) { c.AddTransition("Rex|Idle", "Rex|Die").When("Idle", M::Equals, 1); },
+      {"unknown parameter",
+       [](AnimatorController& c) { c.AddTransition("Rex|Idle", "Rex|Die").When("Idle", M::Equals, 1); },
        "condition parameter 'Idle' does not exist"},
-      {"mode against type", [](AnimatorController& c) { c.AddTransition("Rex|Idle", "Rex|Die").When("Attack", M::Greater, 1); },
+      {"mode against type",
+       [](AnimatorController& c) { c.AddTransition("Rex|Idle", "Rex|Die").When("Attack", M::Greater, 1); },
        "condition on 'Attack' uses a mode that does not fit its type"},
       {"nothing to wait for", [](AnimatorController& c) { c.AddTransition("Rex|Idle", "Rex|Die"); },
        "has neither conditions nor an exit time"},
-      {"twice the same state", [](AnimatorController& c) { c.AddState("Rex|Idle", 1, true); }, "state 'Rex|Idle' is declared twice"},
+      {"twice the same state", [](AnimatorController& c) { c.AddState("Rex|Idle", 1, true); },
+       "state 'Rex|Idle' is declared twice"},
       {"speed parameter", [](AnimatorController& c) { c.layers[0].states[0].speedParameter = "Move"; },
        "speed parameter 'Move' is not a float parameter"},
   };

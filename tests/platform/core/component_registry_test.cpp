@@ -40,15 +40,16 @@ protected:
 TEST_F(ComponentRegistryTest, MethodsOfSeveralArgumentsRunWithArgumentsOfTheirKinds) {
   const ComponentRegistry::Method* configure = registry.FindMethod(*spawner, "Configure");
   ASSERT_NE(configure, nullptr) << "found through the registered base";
-  EXPECT_EQ(configure->parameters(), (std::vector<CallArgKind>{CallArgKind::Bool, CallArgKind::Int,
-                                                                CallArgKind::Float, CallArgKind::Text}));
+  EXPECT_EQ(configure->parameters(),
+            (std::vector<CallArgKind>{CallArgKind::Bool, CallArgKind::Int, CallArgKind::Float, CallArgKind::Text}));
   const std::vector<CallArgument> args{true, 3, 0.5f, std::string("Rex_1")};
   EXPECT_TRUE(configure->Call(*spawner, args));
   EXPECT_EQ(spawner->last, "True 3 0.5 Rex_1");
 
   const ComponentRegistry::Method* aim = registry.FindMethod(*spawner, "Aim");
   ASSERT_NE(aim, nullptr);
-  EXPECT_TRUE(aim->Call(*spawner, std::vector<CallArgument>{Vector3(1, 2, 3), Quaternion::identity, std::vector<int>{1, 2}}));
+  EXPECT_TRUE(
+      aim->Call(*spawner, std::vector<CallArgument>{Vector3(1, 2, 3), Quaternion::identity, std::vector<int>{1, 2}}));
   EXPECT_EQ(spawner->last, "2 1 2");
 }
 

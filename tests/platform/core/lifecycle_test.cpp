@@ -153,7 +153,7 @@ TEST(Lifecycle, LookupsFindDerivedTypesTagsAndNames) {
 TEST(Lifecycle, RunOnAManualClockAdvancesOneFrameLengthPerFrame) {
   Engine e;
   const double wallStart = e.clock().Now();
-  e.Run(2.0, 64);  // 1/64 s adds up exactly
+  e.Run(2.0, 64);                       // 1/64 s adds up exactly
   EXPECT_EQ(e.time().frameCount, 127);  // the 128th frame would reach 2 s and ends the run
   EXPECT_DOUBLE_EQ(e.time().unscaledTime, 127.0 / 64);
   EXPECT_DOUBLE_EQ(e.clock().Now() - wallStart, 2.0);

@@ -63,9 +63,7 @@ protected:
     engine_.reset();
     std::filesystem::remove_all(root_);
   }
-  void Write(const std::string& rel, const std::string& text) {
-    std::ofstream(root_ / rel) << text;
-  }
+  void Write(const std::string& rel, const std::string& text) { std::ofstream(root_ / rel) << text; }
   std::filesystem::path root_;
   std::unique_ptr<Engine> engine_;
 };
@@ -131,28 +129,37 @@ struct BadCase {
 TEST_F(SceneData, BrokenScenesNameFileObjectAndFieldAndLoadNothing) {
   const BadCase cases[] = {
       {"parse", R"({ "objects": [ { "name": "A", } )", {"Broken.json"}},
-      {"unknown component", R"({ "objects": [ { "name": "Cam", "components": [ { "type": "Nope" } ] } ] })",
+      {"unknown component",
+       R"({ "objects": [ { "name": "Cam", "components": [ { "type": "Nope" } ] } ] })",
        {"Broken.json", "'Cam'", "'Nope'", "unknown component"}},
-      {"unknown field", R"({ "objects": [ { "name": "P", "children": [ { "name": "Q",
+      {"unknown field",
+       R"({ "objects": [ { "name": "P", "children": [ { "name": "Q",
           "components": [ { "type": "Holder", "hpp": 3 } ] } ] } ] })",
        {"Broken.json", "'P/Q'", "'Holder'", "'hpp'", "unknown field"}},
-      {"wrong type", R"({ "objects": [ { "name": "P", "components": [ { "type": "Holder", "hp": "lots" } ] } ] })",
+      {"wrong type",
+       R"({ "objects": [ { "name": "P", "components": [ { "type": "Holder", "hp": "lots" } ] } ] })",
        {"'P'", "'hp'", "integer"}},
-      {"nested unknown", R"({ "objects": [ { "name": "P", "components": [ { "type": "Holder",
+      {"nested unknown",
+       R"({ "objects": [ { "name": "P", "components": [ { "type": "Holder",
           "stats": { "armour": 2 } } ] } ] })",
        {"'stats.armour'", "unknown field"}},
-      {"dangling reference", R"({ "objects": [ { "name": "P", "components": [ { "type": "Holder",
+      {"dangling reference",
+       R"({ "objects": [ { "name": "P", "components": [ { "type": "Holder",
           "head": "P/Missing" } ] } ] })",
        {"'head'", "P/Missing"}},
       {"bad layer", R"({ "objects": [ { "name": "P", "layer": 40 } ] })", {"'P'", "layer"}},
-      {"number no double holds", R"({ "objects": [ { "name": "P", "position": [0, 1e400, 0] } ] })",
+      {"number no double holds",
+       R"({ "objects": [ { "name": "P", "position": [0, 1e400, 0] } ] })",
        {"Broken.json", "out_of_range"}},
-      {"number no float holds", R"({ "objects": [ { "name": "P", "position": [0, 1e39, 0] } ] })",
+      {"number no float holds",
+       R"({ "objects": [ { "name": "P", "position": [0, 1e39, 0] } ] })",
        {"Broken.json", "'P'", "'position'", "1e+39"}},
-      {"field number no float holds", R"({ "objects": [ { "name": "P", "components": [ { "type": "Holder",
+      {"field number no float holds",
+       R"({ "objects": [ { "name": "P", "components": [ { "type": "Holder",
           "offset": [1, -1e39, 0] } ] } ] })",
        {"Broken.json", "'offset'", "out of range"}},
-      {"integer no int holds", R"({ "objects": [ { "name": "P", "components": [ { "type": "Holder",
+      {"integer no int holds",
+       R"({ "objects": [ { "name": "P", "components": [ { "type": "Holder",
           "hp": 4294967297 } ] } ] })",
        {"Broken.json", "'hp'", "4294967297", "out of range"}},
       {"children nested 100000 deep", nullptr, {"Broken.json", "nesting deeper than 256 levels"}},

@@ -11,7 +11,7 @@ namespace {
 
 // What a component sees of the world when the engine that owns it goes away.
 struct Witness {
-  std::vector<std::string> order;           // OnDestroy, by object name
+  std::vector<std::string> order;            // OnDestroy, by object name
   std::vector<std::string> foundDuringLast;  // what Find and the scene's roots showed the last one
   bool earlierRefNull = false;
   bool madeOneFreed = false;

@@ -58,14 +58,28 @@ TEST(TransformCache, EveryChangeReachesTheSubtreeBelowIt) {
   using Change = void (*)(Chain&);
   const Change changes[] = {
       [](Chain& k) { k.root.SetLocalRotation(Quaternion::Euler(0, 90, 0)); },
-      [](Chain& k) { k.root.SetLocalPosition({-5, 0, 8}); },
-      [](Chain& k) { k.root.SetLocalScale({2, 2, 2}); },
-      [](Chain& k) { k.mid.SetLocalEulerAngles({15, 25, 35}); },
-      [](Chain& k) { k.mid.SetPosition({7, 7, 7}); },
+      [](Chain& k) {
+        k.root.SetLocalPosition({-5, 0, 8});
+      },
+      [](Chain& k) {
+        k.root.SetLocalScale({2, 2, 2});
+      },
+      [](Chain& k) {
+        k.mid.SetLocalEulerAngles({15, 25, 35});
+      },
+      [](Chain& k) {
+        k.mid.SetPosition({7, 7, 7});
+      },
       [](Chain& k) { k.mid.SetRotation(Quaternion::Euler(1, 2, 3)); },
-      [](Chain& k) { k.mid.Rotate({0, 45, 0}); },
-      [](Chain& k) { k.mid.Rotate({30, 0, 0}, true); },
-      [](Chain& k) { k.mid.Translate({0, 1, 0}); },
+      [](Chain& k) {
+        k.mid.Rotate({0, 45, 0});
+      },
+      [](Chain& k) {
+        k.mid.Rotate({30, 0, 0}, true);
+      },
+      [](Chain& k) {
+        k.mid.Translate({0, 1, 0});
+      },
       [](Chain& k) { k.tip.SetParent(&k.side); },
       [](Chain& k) { k.tip.SetParent(&k.mid, false); },
       [](Chain& k) { k.mid.SetParent(nullptr); },

@@ -71,7 +71,7 @@ TEST(DateTimeTest, LocalDateBinaryForm) {
   const auto moment = system_clock::time_point(At(2024, 1, 1, 0, 0, 0));
   const std::int64_t ticks = 638396640000000000;
   const std::int64_t binary = ToLocalDateBinary(moment);
-  EXPECT_LT(binary, 0);                                        // bit 63 set
+  EXPECT_LT(binary, 0);                                          // bit 63 set
   EXPECT_EQ(std::uint64_t(binary) & 0x4000000000000000ull, 0u);  // bit 62 clear
   EXPECT_EQ(std::int64_t(std::uint64_t(binary) & 0x3FFFFFFFFFFFFFFFull), ticks);
   EXPECT_EQ(std::to_string(binary), "-8584975396854775808");

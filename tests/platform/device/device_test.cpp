@@ -27,7 +27,7 @@ sys_seconds At(int y, unsigned mo, unsigned d, int h, int mi, int s) {
 
 // Sets an environment variable of this process for one scope.
 class ScopedEnv {
- public:
+public:
   ScopedEnv(const char* name, const std::string& value) : name_(name) {
     if (const char* old = std::getenv(name)) old_ = old;
     ::setenv(name, value.c_str(), 1);
@@ -39,7 +39,7 @@ class ScopedEnv {
       ::unsetenv(name_);
   }
 
- private:
+private:
   const char* name_;
   std::optional<std::string> old_;
 };
@@ -52,17 +52,28 @@ TEST(SystemLanguageTest, LocaleValues) {
     SystemLanguage expected;
   };
   const Row rows[] = {
-      {"es_ES.UTF-8", SystemLanguage::Spanish},     {"es_MX", SystemLanguage::Spanish},
-      {"pt_BR", SystemLanguage::Portuguese},        {"pt_PT.UTF-8@euro", SystemLanguage::Portuguese},
-      {"ru_RU.KOI8-R", SystemLanguage::Russian},    {"ru", SystemLanguage::Russian},
-      {"en_US.UTF-8", SystemLanguage::English},     {"C", SystemLanguage::English},
-      {"POSIX", SystemLanguage::English},           {"C.UTF-8", SystemLanguage::English},
-      {"de-AT", SystemLanguage::German},            {"FR_ca", SystemLanguage::French},
-      {"it_IT", SystemLanguage::Italian},           {"zh_CN.GB2312", SystemLanguage::Chinese},
-      {"ja_JP.eucJP", SystemLanguage::Japanese},    {"ko_KR", SystemLanguage::Korean},
-      {"nb_NO", SystemLanguage::Norwegian},         {"uk_UA", SystemLanguage::Ukrainian},
-      {"garbage", SystemLanguage::Unknown},         {"xx_YY", SystemLanguage::Unknown},
-      {"e", SystemLanguage::Unknown},               {"", SystemLanguage::Unknown},
+      {"es_ES.UTF-8", SystemLanguage::Spanish},
+      {"es_MX", SystemLanguage::Spanish},
+      {"pt_BR", SystemLanguage::Portuguese},
+      {"pt_PT.UTF-8@euro", SystemLanguage::Portuguese},
+      {"ru_RU.KOI8-R", SystemLanguage::Russian},
+      {"ru", SystemLanguage::Russian},
+      {"en_US.UTF-8", SystemLanguage::English},
+      {"C", SystemLanguage::English},
+      {"POSIX", SystemLanguage::English},
+      {"C.UTF-8", SystemLanguage::English},
+      {"de-AT", SystemLanguage::German},
+      {"FR_ca", SystemLanguage::French},
+      {"it_IT", SystemLanguage::Italian},
+      {"zh_CN.GB2312", SystemLanguage::Chinese},
+      {"ja_JP.eucJP", SystemLanguage::Japanese},
+      {"ko_KR", SystemLanguage::Korean},
+      {"nb_NO", SystemLanguage::Norwegian},
+      {"uk_UA", SystemLanguage::Ukrainian},
+      {"garbage", SystemLanguage::Unknown},
+      {"xx_YY", SystemLanguage::Unknown},
+      {"e", SystemLanguage::Unknown},
+      {"", SystemLanguage::Unknown},
       {"Cyrl", SystemLanguage::Unknown},
   };
   for (const Row& r : rows) EXPECT_EQ(LanguageFromLocale(r.locale), r.expected) << r.locale;
@@ -89,7 +100,8 @@ TEST(DeviceTest, LanguageComesFromTheEnvironmentInPrecedenceOrder) {
       {{}, SystemLanguage::English, "nothing set"},
       {{{"LANG", "es_ES.UTF-8"}}, SystemLanguage::Spanish, "LANG"},
       {{{"LANG", "es_ES.UTF-8"}, {"LC_MESSAGES", "ru_RU"}}, SystemLanguage::Russian, "LC_MESSAGES over LANG"},
-      {{{"LANG", "es_ES"}, {"LC_MESSAGES", "ru_RU"}, {"LC_ALL", "pt_BR"}}, SystemLanguage::Portuguese,
+      {{{"LANG", "es_ES"}, {"LC_MESSAGES", "ru_RU"}, {"LC_ALL", "pt_BR"}},
+       SystemLanguage::Portuguese,
        "LC_ALL over all"},
       {{{"LANG", "es_ES"}, {"LC_ALL", ""}}, SystemLanguage::Spanish, "an empty LC_ALL is unset"},
       {{{"LANG", "C"}}, SystemLanguage::English, "C locale"},
@@ -163,10 +175,8 @@ TEST(DeviceTest, LocalDateAndTimeFollowTheOffset) {
     DayOfWeek weekday;
   };
   const Row rows[] = {
-      {0, 2024, 2, 29, 23, 30, DayOfWeek::Thursday},
-      {60, 2024, 3, 1, 0, 30, DayOfWeek::Friday},
-      {-180, 2024, 2, 29, 20, 30, DayOfWeek::Thursday},
-      {330, 2024, 3, 1, 5, 0, DayOfWeek::Friday},
+      {0, 2024, 2, 29, 23, 30, DayOfWeek::Thursday},        {60, 2024, 3, 1, 0, 30, DayOfWeek::Friday},
+      {-180, 2024, 2, 29, 20, 30, DayOfWeek::Thursday},     {330, 2024, 3, 1, 5, 0, DayOfWeek::Friday},
       {-12 * 60, 2024, 2, 29, 11, 30, DayOfWeek::Thursday},
   };
   for (const Row& r : rows) {
@@ -257,7 +267,7 @@ TEST(DeviceTest, SystemHostListsTheLoopbackInterface) {
 // --- URLs ----------------------------------------------------------------------------------
 
 class OpenUrlTest : public ::testing::Test {
- protected:
+protected:
   OpenUrlTest() : device(machine.Host()) {
     device.SetUrlLauncher([this](const std::vector<std::string>& argv) {
       launches.push_back(argv);
@@ -293,9 +303,19 @@ TEST_F(OpenUrlTest, RefusesOtherSchemesAndMalformedLinks) {
   ASSERT_TRUE(device.OpenURL("https://first.example"));
   launches.clear();
   const char* refused[] = {
-      "javascript:alert(1)", "file:///etc/passwd", "ftp://example.com", "data:text/html,hi", "",
-      "https://",            "http:example.com",   "mailto:",           "market:",           "noscheme",
-      " https://example.com", "https://example.com/\nrm -rf ~", "https://example.com/\x7f",
+      "javascript:alert(1)",
+      "file:///etc/passwd",
+      "ftp://example.com",
+      "data:text/html,hi",
+      "",
+      "https://",
+      "http:example.com",
+      "mailto:",
+      "market:",
+      "noscheme",
+      " https://example.com",
+      "https://example.com/\nrm -rf ~",
+      "https://example.com/\x7f",
       "xdg-open://x",
   };
   for (const char* url : refused) {

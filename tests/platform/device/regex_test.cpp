@@ -65,9 +65,9 @@ TEST(RegexTest, ReplacementReferences) {
       {"[$&]", "[ana@mail] y [luis@web]"},
       {"[$0]", "[ana@mail] y [luis@web]"},
       {"$$", "$ y $"},
-      {"$9", "$9 y $9"},         // no group 9: as written
+      {"$9", "$9 y $9"},  // no group 9: as written
       {"${nope}", "${nope} y ${nope}"},
-      {"$+", "mail y web"},     // the last group
+      {"$+", "mail y web"},  // the last group
       {"<$`>", "<> y <ana@mail y >"},
       {"x$", "x$ y x$"},
   };
@@ -114,8 +114,13 @@ TEST(RegexTest, InvalidPatternsAreRefusedWithAnError) {
 TEST(RegexTest, InvalidUtf8InputIsSafe) {
   auto r = Regex::Compile("c", RegexOptions::IgnoreCase);
   ASSERT_TRUE(r);
-  EXPECT_TRUE(r->IsMatch("ab\xff" "c"));
-  EXPECT_EQ(r->Replace("\xff" "C\xfe", "-"), "\xff-\xfe");
+  EXPECT_TRUE(
+      r->IsMatch("ab\xff"
+                 "c"));
+  EXPECT_EQ(r->Replace("\xff"
+                       "C\xfe",
+                       "-"),
+            "\xff-\xfe");
 }
 
 TEST(RegexTest, CopiesAreIndependent) {

@@ -163,17 +163,20 @@ TEST_F(GuiTest, WindowContentIsLaidOutInsideTheWindowAndItsButtonsFillTheRow) {
   panel->draw = [&] {
     window.x = (Gui::screenSize().x - window.width) * 0.5f;
     window.y = (Gui::screenSize().y - window.height) * 0.5f;
-    window = Gui::Window(0, window, [&](int) {
-      GuiLayout::Space(10);
-      GuiLayout::Label("Write to us");
-      GuiLayout::Space(20);
-      GuiLayout::BeginHorizontal();
-      GuiLayout::Button("Send", {GuiLayout::Height(40)});
-      GuiLayout::Space(10);
-      if (GuiLayout::Button("Cancel", {GuiLayout::Height(40)})) canceled = true;
-      GuiLayout::EndHorizontal();
-      GuiLayout::Space(10);
-    }, "Recovery", title);
+    window = Gui::Window(
+        0, window,
+        [&](int) {
+          GuiLayout::Space(10);
+          GuiLayout::Label("Write to us");
+          GuiLayout::Space(20);
+          GuiLayout::BeginHorizontal();
+          GuiLayout::Button("Send", {GuiLayout::Height(40)});
+          GuiLayout::Space(10);
+          if (GuiLayout::Button("Cancel", {GuiLayout::Height(40)})) canceled = true;
+          GuiLayout::EndHorizontal();
+          GuiLayout::Space(10);
+        },
+        "Recovery", title);
   };
   Frame();
   const GuiControl& w = Control(GuiControlKind::Window, "Recovery");

@@ -14,12 +14,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double SecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 class HttpClientTest : public testing::Test {
- protected:
+protected:
   void SetUp() override { ASSERT_TRUE(server.running()); }
 
   // Sends and waits (bounded) for the completion.

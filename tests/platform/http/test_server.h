@@ -16,26 +16,28 @@
 //   /bytes/N        200 with N bytes of 'x'
 //   /utf8           200, UTF-8 text
 
-#include <algorithm>
 #include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <netinet/in.h>
-#include <poll.h>
 #include <string>
 #include <string_view>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace vel::test {
 
-inline constexpr const char* kUtf8Body = "\xc3\xb1" "and\xc3\xba \xf0\x9f\xa6\x96 \"dino\"";
+inline constexpr const char* kUtf8Body =
+    "\xc3\xb1"
+    "and\xc3\xba \xf0\x9f\xa6\x96 \"dino\"";
 
 class TestServer {
- public:
+public:
   TestServer() {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     int one = 1;
@@ -113,7 +115,7 @@ class TestServer {
     return ntohs(address.sin_port);
   }
 
- private:
+private:
   static void Serve(int listener, int answered) {
     signal(SIGCHLD, SIG_IGN);  // connection handlers reap themselves
     alarm(60);                 // never outlive the test run
@@ -155,8 +157,7 @@ class TestServer {
     }
   }
 
-  static void Answer(int fd, int status, const std::string& body, const std::string& extraHeaders,
-                     bool head) {
+  static void Answer(int fd, int status, const std::string& body, const std::string& extraHeaders, bool head) {
     std::string out = "HTTP/1.1 " + std::to_string(status) + " " + Reason(status) + "\r\n";
     if (status != 204) out += "Content-Length: " + std::to_string(body.size()) + "\r\n";
     out += "Connection: close\r\n" + extraHeaders + "\r\n";
@@ -164,8 +165,7 @@ class TestServer {
     SendAll(fd, out);
     shutdown(fd, SHUT_WR);
     char drain[256];
-    while (recv(fd, drain, sizeof drain, 0) > 0) {
-    }
+    while (recv(fd, drain, sizeof drain, 0) > 0) {}
     close(fd);
   }
 

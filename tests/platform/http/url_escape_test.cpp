@@ -17,7 +17,7 @@ TEST(EscapeURL, EncodesEverythingOutsideTheUnreservedSet) {
       {"+", "%2B"},
       {"@", "%40"},
       {"a@b.com", "a%40b.com"},
-      {"\xc3\xb1", "%C3%B1"},               // ñ
+      {"\xc3\xb1", "%C3%B1"},                // ñ
       {"\xf0\x9f\xa6\x96", "%F0%9F%A6%96"},  // a dinosaur emoji
       {"&=,#?/%", "%26%3D%2C%23%3F%2F%25"},
       {"\"'\\", "%22%27%5C"},

@@ -242,10 +242,12 @@ TEST(InputTimelineTest, MalformedStepsAreRefusedWithTheStepNamed) {
   const Case cases[] = {
       {"[{\"t\": 0}]", "step 1: has no action"},
       {"[{\"t\": 0, \"key\": \"W\"}]", "step 1: needs 'down'"},
-      {"[{\"t\": 0, \"press\": \"Space\"}, {\"key\": \"Foo\", \"down\": true}]", "step 2: 'key' names no known key 'Foo'"},
+      {"[{\"t\": 0, \"press\": \"Space\"}, {\"key\": \"Foo\", \"down\": true}]",
+       "step 2: 'key' names no known key 'Foo'"},
       {"[{\"t\": 0, \"key\": \"W\", \"down\": true, \"dwon\": 1}]", "step 1: unknown member 'dwon' for 'key'"},
       {"[{\"t\": 0, \"touch\": 0, \"phase\": \"Began\"}]", "step 1: a touch that begins needs 'x' and 'y'"},
-      {"[{\"t\": 0, \"touch\": 0, \"phase\": \"Pressed\", \"x\": 1, \"y\": 1}]", "step 1: unknown touch phase 'Pressed'"},
+      {"[{\"t\": 0, \"touch\": 0, \"phase\": \"Pressed\", \"x\": 1, \"y\": 1}]",
+       "step 1: unknown touch phase 'Pressed'"},
       {"[{\"t\": -1, \"press\": \"A\"}]", "step 1: time must not be negative"},
       {"[{\"t\": 1, \"after\": 1, \"press\": \"A\"}]", "step 1: has both 't' and 'after'"},
       {"[{\"press\": \"A\", \"text\": \"b\"}]", "step 1: has two actions, 'press' and 'text'"},
@@ -265,10 +267,17 @@ TEST(KeyCodeTest, NamesAndAliases) {
     const char* name;
     KeyCode key;
   };
-  const Case cases[] = {{"W", KeyCode::W},           {"space", KeyCode::Space},        {"LeftShift", KeyCode::LeftShift},
-                        {"left shift", KeyCode::LeftShift}, {"up", KeyCode::UpArrow},   {"F12", KeyCode::F12},
-                        {"3", KeyCode::Alpha3},      {"[3]", KeyCode::Keypad3},        {"mouse 1", KeyCode::Mouse1},
-                        {"return", KeyCode::Return}, {"enter", KeyCode::KeypadEnter}};
+  const Case cases[] = {{"W", KeyCode::W},
+                        {"space", KeyCode::Space},
+                        {"LeftShift", KeyCode::LeftShift},
+                        {"left shift", KeyCode::LeftShift},
+                        {"up", KeyCode::UpArrow},
+                        {"F12", KeyCode::F12},
+                        {"3", KeyCode::Alpha3},
+                        {"[3]", KeyCode::Keypad3},
+                        {"mouse 1", KeyCode::Mouse1},
+                        {"return", KeyCode::Return},
+                        {"enter", KeyCode::KeypadEnter}};
   for (const Case& c : cases) EXPECT_EQ(KeyCodeFromName(c.name), c.key) << c.name;
   EXPECT_FALSE(KeyCodeFromName("mouse 9"));
   EXPECT_FALSE(KeyCodeFromName(""));
@@ -300,7 +309,8 @@ TEST_F(InputTest, TimelineLetterKeysReadByCodeAndName) {
     const std::string name = c.name;
     std::string error;
     auto timeline = InputTimeline::Parse(R"([{"t": 0, "key": ")" + name + R"(", "down": true},
-                                              {"t": 0.03, "key": ")" + name + R"(", "down": false}])",
+                                              {"t": 0.03, "key": ")" +
+                                             name + R"(", "down": false}])",
                                          &error);
     ASSERT_TRUE(timeline) << error;
     module.PlayTimeline(*timeline);

@@ -16,7 +16,8 @@ namespace {
 struct Inner {
   int n = 0;
   std::string label;
-  template <class V> void Visit(V& v) {
+  template <class V>
+  void Visit(V& v) {
     v("n", n);
     v("label", label);
   }
@@ -39,7 +40,8 @@ struct AllKinds {
   Inner inner;
   std::vector<Inner> inners;
   std::optional<Inner> maybeInner;
-  template <class V> void Visit(V& v) {
+  template <class V>
+  void Visit(V& v) {
     v("i", i);
     v("big", big);
     v("count", count);
@@ -67,7 +69,8 @@ struct UserData {
   int silver = 0;
   std::string email;
   std::string created_at;
-  template <class V> void Visit(V& v) {
+  template <class V>
+  void Visit(V& v) {
     v("id", id);
     v("nickname", nickname);
     v("oro", oro);
@@ -81,7 +84,8 @@ struct UpdateOperation {
   std::string type;
   int amount = 0;
   float timestamp = 0;
-  template <class V> void Visit(V& v) {
+  template <class V>
+  void Visit(V& v) {
     v("type", type);
     v("amount", amount);
     v("timestamp", timestamp);
@@ -93,10 +97,9 @@ TEST(Json, WritesMembersInVisitOrderCompactly) {
   EXPECT_EQ(ToJson(op), R"({"type":"oro_add","amount":25,"timestamp":12.5})");
 
   AllKinds empty;
-  EXPECT_EQ(ToJson(empty),
-            R"({"i":0,"big":0,"count":0,"f":0,"d":0,"b":false,"s":"","ints":[],"strings":[],)"
-            R"("flags":[],"maybe":null,"maybeText":null,"inner":{"n":0,"label":""},"inners":[],)"
-            R"("maybeInner":null})");
+  EXPECT_EQ(ToJson(empty), R"({"i":0,"big":0,"count":0,"f":0,"d":0,"b":false,"s":"","ints":[],"strings":[],)"
+                           R"("flags":[],"maybe":null,"maybeText":null,"inner":{"n":0,"label":""},"inners":[],)"
+                           R"("maybeInner":null})");
 }
 
 TEST(Json, EscapesStringsPerTheStandard) {
@@ -111,7 +114,7 @@ TEST(Json, EscapesStringsPerTheStandard) {
       {std::string("nul\0x\x01\x1f", 7), R"("nul\u0000x\u0001\u001f")"},
       {"slash / and del \x7f", "\"slash / and del \x7f\""},
       {"a\xc3\xb1o \xf0\x9f\xa6\x96", "\"a\xc3\xb1o \xf0\x9f\xa6\x96\""},  // UTF-8 kept as is
-      {"bad\xff byte", "\"bad\xef\xbf\xbd byte\""},                      // not UTF-8: U+FFFD
+      {"bad\xff byte", "\"bad\xef\xbf\xbd byte\""},                        // not UTF-8: U+FFFD
       {"half \xed\xa0\x80 surrogate", "\"half \xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd surrogate\""},
       {"cut \xe2\x82", "\"cut \xef\xbf\xbd\xef\xbf\xbd\""},
   };
@@ -148,8 +151,7 @@ TEST(Json, FloatsAreWrittenInShortestRoundTripForm) {
     EXPECT_EQ(text, std::string(R"({"type":"t","amount":0,"timestamp":)") + c.text + "}");
     UpdateOperation back;
     ASSERT_TRUE(FromJson(text, back));
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(back.timestamp), std::bit_cast<std::uint32_t>(c.value))
-        << c.text;
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(back.timestamp), std::bit_cast<std::uint32_t>(c.value)) << c.text;
   }
 
   AllKinds record;

@@ -14,12 +14,9 @@ namespace demo {
 enum class Stage { Baby, Juvenile, Adult };
 std::string ToString(Stage s) {
   switch (s) {
-    case Stage::Baby:
-      return "Baby";
-    case Stage::Juvenile:
-      return "Juvenile";
-    case Stage::Adult:
-      return "Adult";
+    case Stage::Baby: return "Baby";
+    case Stage::Juvenile: return "Juvenile";
+    case Stage::Adult: return "Adult";
   }
   return "?";
 }
@@ -53,7 +50,7 @@ void ExpectAll(const std::vector<Case>& cases) {
 }
 
 class FormatTest : public ::testing::Test {
- protected:
+protected:
   LogCapture log{false};
 };
 
@@ -267,8 +264,7 @@ TEST_F(FormatTest, AlignmentEscapesAndArgumentKinds) {
       {Format("{0} {1}", true, false), "True False", "booleans"},
       {Format("{0:F2}", true), "True", "booleans ignore the format specifier"},
       {Format("{0}{1}", 'x', U'ж'), "xж", "characters"},
-      {Format("{0}|{1}|{2}|{3}", std::string("s"), std::string_view("v"), nullText, buffer), "s|v||abc",
-       "text kinds"},
+      {Format("{0}|{1}|{2}|{3}", std::string("s"), std::string_view("v"), nullText, buffer), "s|v||abc", "text kinds"},
       {Format("{0:F1}", "text"), "text", "text ignores the format specifier"},
       {Format("{0}", demo::Stage::Juvenile), "Juvenile", "enum through its ToString"},
       {Format("{0:D} {0:X2}", demo::Stage::Adult), "2 02", "named enum with an integer specifier"},
@@ -288,8 +284,8 @@ TEST_F(FormatTest, TextsOfTheGame) {
        "Batch Update: Oro(+5) Silver(-3) | Total: 2 ops", "batch update"},
       {Format("Batch Update: Oro({0:+0;-0;0}) Silver({1:+0;-0;0}) | Total: {2} ops", 0, 0, 1),
        "Batch Update: Oro(0) Silver(0) | Total: 1 ops", "batch update with no change"},
-      {Format("ID: {0} | Etapa: {1} | Tiempo: {2:F1}/{3:F0}s | Progreso: {4:P1}{5} | Guardado: cada {6}min",
-              "rex_01", demo::Stage::Juvenile, 90.0f, 600.0f, 0.15f, "", 5),
+      {Format("ID: {0} | Etapa: {1} | Tiempo: {2:F1}/{3:F0}s | Progreso: {4:P1}{5} | Guardado: cada {6}min", "rex_01",
+              demo::Stage::Juvenile, 90.0f, 600.0f, 0.15f, "", 5),
        "ID: rex_01 | Etapa: Juvenile | Tiempo: 90.0/600s | Progreso: 15.0% | Guardado: cada 5min", "growth info"},
       {Format("COLISIÓN ATAQUE: {0} (onAttack={1}) colisiona con {2}", "Rex", true, "Tric"),
        "COLISIÓN ATAQUE: Rex (onAttack=True) colisiona con Tric", "contact line"},

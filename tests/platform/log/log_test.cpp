@@ -10,7 +10,7 @@ namespace {
 
 // Collects what reaches the sink, and puts the console sink back afterwards.
 class SinkRecorder {
- public:
+public:
   SinkRecorder() {
     SetLogSink([this](const LogLine& line) { lines.push_back(line); });
   }

@@ -6,7 +6,11 @@ namespace vel {
 namespace {
 
 TEST(Color, HexToColor) {
-  struct Case { const char* text; bool ok; Color32 c; };
+  struct Case {
+    const char* text;
+    bool ok;
+    Color32 c;
+  };
   const Case cases[] = {
       {"#FF0000", true, {255, 0, 0, 255}},
       {"#00ff7f", true, {0, 255, 127, 255}},
@@ -44,11 +48,9 @@ TEST(Color, HexRoundTripAndBytes) {
 }
 
 TEST(Color, ArithmeticAndLerp) {
-  EXPECT_EQ(Color::Lerp(Color::red, Color::yellow, 0.5f),
-            Color(1.0f, 0.46078432f, 0.0078431375f, 1.0f));
+  EXPECT_EQ(Color::Lerp(Color::red, Color::yellow, 0.5f), Color(1.0f, 0.46078432f, 0.0078431375f, 1.0f));
   EXPECT_EQ(Color::Lerp(Color::black, Color::white, 3.0f), Color::white);  // clamped
-  EXPECT_EQ(Color::LerpUnclamped(Color::black, Color(0.5f, 0.5f, 0.5f, 1), 2.0f),
-            Color(1, 1, 1, 1));
+  EXPECT_EQ(Color::LerpUnclamped(Color::black, Color(0.5f, 0.5f, 0.5f, 1), 2.0f), Color(1, 1, 1, 1));
   EXPECT_EQ(Color::red + Color::green, Color(1, 1, 0, 2));
   EXPECT_EQ(Color::white - Color::blue, Color(1, 1, 0, 0));
   EXPECT_EQ(Color::gray * 2.0f, Color(1, 1, 1, 2));

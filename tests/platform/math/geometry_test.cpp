@@ -11,13 +11,12 @@ namespace {
 using vel::testing::Near;
 
 class Frustum : public ::testing::Test {
- protected:
+protected:
   // Camera at (10, 2, -5) looking along +x (yaw 90), 60 degree square view from 0.5 to 50.
   const Vector3 position{10, 2, -5};
   const Quaternion rotation = Quaternion::Euler(0, 90, 0);
-  std::array<Plane, 6> planes = CalculateFrustumPlanes(
-      Matrix4x4::Perspective(60.0f, 1.0f, 0.5f, 50.0f) *
-      Matrix4x4::WorldToCamera(position, rotation));
+  std::array<Plane, 6> planes = CalculateFrustumPlanes(Matrix4x4::Perspective(60.0f, 1.0f, 0.5f, 50.0f) *
+                                                       Matrix4x4::WorldToCamera(position, rotation));
 
   Vector3 World(Vector3 local) const { return rotation * local + position; }
   Bounds Box(Vector3 local, float size) const { return Bounds(World(local), Vector3::one * size); }
@@ -28,8 +27,8 @@ TEST_F(Frustum, PlanesPointInwardInTheDocumentedOrder) {
     EXPECT_NEAR(p.normal.magnitude(), 1.0f, 1e-5f);
     EXPECT_GT(p.GetDistanceToPoint(World({0, 0, 10})), 0.0f);
   }
-  EXPECT_NEAR(planes[4].GetDistanceToPoint(position), -0.5f, 1e-3f);  // near
-  EXPECT_NEAR(planes[5].GetDistanceToPoint(position), 50.0f, 1e-2f);  // far
+  EXPECT_NEAR(planes[4].GetDistanceToPoint(position), -0.5f, 1e-3f);   // near
+  EXPECT_NEAR(planes[5].GetDistanceToPoint(position), 50.0f, 1e-2f);   // far
   EXPECT_LT(planes[0].GetDistanceToPoint(World({-20, 0, 10})), 0.0f);  // left
   EXPECT_GT(planes[1].GetDistanceToPoint(World({-20, 0, 10})), 0.0f);
   EXPECT_LT(planes[1].GetDistanceToPoint(World({20, 0, 10})), 0.0f);   // right
@@ -38,7 +37,12 @@ TEST_F(Frustum, PlanesPointInwardInTheDocumentedOrder) {
 }
 
 TEST_F(Frustum, TestPlanesAABB) {
-  struct Case { Vector3 local; float size; bool visible; const char* what; };
+  struct Case {
+    Vector3 local;
+    float size;
+    bool visible;
+    const char* what;
+  };
   const Case cases[] = {
       {{0, 0, 10}, 1.0f, true, "ahead"},
       {{0, 0, -10}, 1.0f, false, "behind"},
@@ -58,9 +62,9 @@ TEST_F(Frustum, TestPlanesAABB) {
   // The world +x is ahead; world +z (the unrotated forward) is to the camera's left.
   EXPECT_TRUE(TestPlanesAABB(planes, Bounds(position + Vector3(10, 0, 0), Vector3::one)));
   EXPECT_FALSE(TestPlanesAABB(planes, Bounds(position + Vector3(0, 0, 10), Vector3::one)));
-  EXPECT_FALSE(GeometryUtility::TestPlanesAABB(
-      GeometryUtility::CalculateFrustumPlanes(Matrix4x4::Perspective(60, 1, 0.5f, 50)),
-      Bounds({0, 0, -5}, Vector3::one)));
+  EXPECT_FALSE(
+      GeometryUtility::TestPlanesAABB(GeometryUtility::CalculateFrustumPlanes(Matrix4x4::Perspective(60, 1, 0.5f, 50)),
+                                      Bounds({0, 0, -5}, Vector3::one)));
 }
 
 TEST(Plane, DistanceSideAndRaycast) {
@@ -74,7 +78,11 @@ TEST(Plane, DistanceSideAndRaycast) {
   EXPECT_TRUE(Near(ground.ClosestPointOnPlane({4, 7, -1}), {4, 2, -1}));
   EXPECT_FLOAT_EQ(ground.flipped().GetDistanceToPoint({5, 5, 5}), -3.0f);
 
-  struct Case { Vector3 origin, direction; bool hit; float enter; };
+  struct Case {
+    Vector3 origin, direction;
+    bool hit;
+    float enter;
+  };
   const Case cases[] = {
       {{0, 10, 0}, {0, -1, 0}, true, 8.0f},
       {{0, 10, 0}, {0, -2, 0}, true, 8.0f},  // direction normalised by the ray
@@ -122,7 +130,12 @@ TEST(Bounds, GrowAndQuery) {
 
 TEST(Bounds, IntersectRay) {
   const Bounds box(Vector3(0, 0, 10), Vector3(2, 2, 2));
-  struct Case { Vector3 origin, direction; bool hit; float distance; const char* what; };
+  struct Case {
+    Vector3 origin, direction;
+    bool hit;
+    float distance;
+    const char* what;
+  };
   const Case cases[] = {
       {{0, 0, 0}, {0, 0, 1}, true, 9.0f, "straight at it"},
       {{0, 0, 0}, {0, 0, 5}, true, 9.0f, "unnormalised direction"},

@@ -9,11 +9,13 @@ namespace vel {
 namespace {
 
 TEST(Mathf, RoundHalfToEven) {
-  struct Case { float in, out; };
-  const Case cases[] = {{0.5f, 0.0f},   {1.5f, 2.0f},   {2.5f, 2.0f},  {3.5f, 4.0f},
-                        {-0.5f, 0.0f},  {-1.5f, -2.0f}, {-2.5f, -2.0f}, {0.49999997f, 0.0f},
-                        {0.50000006f, 1.0f}, {2.4f, 2.0f}, {2.6f, 3.0f}, {-2.6f, -3.0f},
-                        {7.0f, 7.0f},   {-7.0f, -7.0f}, {8388609.0f, 8388609.0f}};
+  struct Case {
+    float in, out;
+  };
+  const Case cases[] = {
+      {0.5f, 0.0f},   {1.5f, 2.0f},   {2.5f, 2.0f},        {3.5f, 4.0f},        {-0.5f, 0.0f},
+      {-1.5f, -2.0f}, {-2.5f, -2.0f}, {0.49999997f, 0.0f}, {0.50000006f, 1.0f}, {2.4f, 2.0f},
+      {2.6f, 3.0f},   {-2.6f, -3.0f}, {7.0f, 7.0f},        {-7.0f, -7.0f},      {8388609.0f, 8388609.0f}};
   for (const Case& c : cases) {
     EXPECT_EQ(Mathf::Round(c.in), c.out) << c.in;
     EXPECT_EQ(Mathf::RoundToInt(c.in), static_cast<int>(c.out)) << c.in;
@@ -32,10 +34,12 @@ TEST(Mathf, IntConversionsSaturateAndNeverTrap) {
 }
 
 TEST(Mathf, Repeat) {
-  struct Case { float t, length, out; };
-  const Case cases[] = {{5.5f, 2.0f, 1.5f},  {-0.5f, 2.0f, 1.5f}, {2.0f, 2.0f, 0.0f},
+  struct Case {
+    float t, length, out;
+  };
+  const Case cases[] = {{5.5f, 2.0f, 1.5f},  {-0.5f, 2.0f, 1.5f},     {2.0f, 2.0f, 0.0f},
                         {-4.0f, 2.0f, 0.0f}, {370.0f, 360.0f, 10.0f}, {-10.0f, 360.0f, 350.0f},
-                        {3.0f, 0.0f, 0.0f},  {3.0f, -2.0f, 0.0f}, {0.0f, 0.0f, 0.0f}};
+                        {3.0f, 0.0f, 0.0f},  {3.0f, -2.0f, 0.0f},     {0.0f, 0.0f, 0.0f}};
   for (const Case& c : cases) {
     const float r = Mathf::Repeat(c.t, c.length);
     EXPECT_NEAR(r, c.out, 1e-4f) << c.t << " mod " << c.length;
@@ -55,10 +59,11 @@ TEST(Mathf, PingPong) {
 }
 
 TEST(Mathf, DeltaAngle) {
-  struct Case { float current, target, out; };
-  const Case cases[] = {{0, 90, 90},     {90, 0, -90},    {350, 10, 20},  {10, 350, -20},
-                        {0, 180, 180},   {180, 0, 180},   {0, 540, 180},  {-720, 30, 30},
-                        {1080, -1, -1},  {45, 45, 0},     {0, 181, -179}, {0, -181, 179}};
+  struct Case {
+    float current, target, out;
+  };
+  const Case cases[] = {{0, 90, 90},   {90, 0, -90},   {350, 10, 20},  {10, 350, -20}, {0, 180, 180},  {180, 0, 180},
+                        {0, 540, 180}, {-720, 30, 30}, {1080, -1, -1}, {45, 45, 0},    {0, 181, -179}, {0, -181, 179}};
   for (const Case& c : cases) {
     const float d = Mathf::DeltaAngle(c.current, c.target);
     EXPECT_NEAR(d, c.out, 1e-3f) << c.current << " -> " << c.target;
@@ -68,9 +73,11 @@ TEST(Mathf, DeltaAngle) {
 }
 
 TEST(Mathf, MoveTowards) {
-  struct Case { float current, target, maxDelta, out; };
-  const Case cases[] = {{0, 10, 3, 3},   {0, 10, 12, 10}, {10, 0, 3, 7},  {0, -10, 3, -3},
-                        {5, 5, 1, 5},    {0, 10, 10, 10}, {0, 10, -3, -3}, {0, 10, 0, 0}};
+  struct Case {
+    float current, target, maxDelta, out;
+  };
+  const Case cases[] = {{0, 10, 3, 3}, {0, 10, 12, 10}, {10, 0, 3, 7},   {0, -10, 3, -3},
+                        {5, 5, 1, 5},  {0, 10, 10, 10}, {0, 10, -3, -3}, {0, 10, 0, 0}};
   for (const Case& c : cases) {
     EXPECT_FLOAT_EQ(Mathf::MoveTowards(c.current, c.target, c.maxDelta), c.out)
         << c.current << " -> " << c.target << " by " << c.maxDelta;

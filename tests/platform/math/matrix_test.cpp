@@ -69,8 +69,7 @@ TEST(Matrix4x4, TrsTransformsPointsAndRoundTripsThroughInverse) {
       EXPECT_TRUE(Near(m.MultiplyVector(p), r * Vector3::Scale(c.scale, p), 1e-4f));
     }
     // Composition order: T * R * S.
-    const Matrix4x4 composed =
-        Matrix4x4::Translate(c.position) * Matrix4x4::Rotate(r) * Matrix4x4::Scale(c.scale);
+    const Matrix4x4 composed = Matrix4x4::Translate(c.position) * Matrix4x4::Rotate(r) * Matrix4x4::Scale(c.scale);
     EXPECT_TRUE(NearMatrix(composed, m, 1e-5f));
   }
 }
@@ -103,8 +102,8 @@ TEST(Matrix4x4, PerspectiveLooksDownPlusZWithGlDepth) {
   EXPECT_NEAR(p.MultiplyPoint({0, 0, 10}).x, 0.0f, 1e-6f);
   // The top edge of the view at distance d is d * tan(fov / 2); the right edge adds the aspect.
   const float d = 10.0f, halfHeight = d * std::tan(fov * 0.5f * Mathf::Deg2Rad);
-  EXPECT_TRUE(Near(p.MultiplyPoint({halfHeight * aspect, halfHeight, d}),
-                   {1.0f, 1.0f, p.MultiplyPoint({0, 0, d}).z}, 1e-4f));
+  EXPECT_TRUE(
+      Near(p.MultiplyPoint({halfHeight * aspect, halfHeight, d}), {1.0f, 1.0f, p.MultiplyPoint({0, 0, d}).z}, 1e-4f));
   // Right stays right and up stays up: no mirror.
   EXPECT_GT(p.MultiplyPoint({1, 0, 5}).x, 0.0f);
   EXPECT_GT(p.MultiplyPoint({0, 1, 5}).y, 0.0f);

@@ -12,16 +12,15 @@ using vel::testing::Near;
 using vel::testing::SameRotation;
 
 TEST(QuaternionEuler, SingleAxesFollowTheWorldConventions) {
-  struct Case { Vector3 euler, in, out; };
+  struct Case {
+    Vector3 euler, in, out;
+  };
   const Case cases[] = {
       {{0, 90, 0}, Vector3::forward, Vector3::right},  // yaw clockwise seen from above
-      {{0, -90, 0}, Vector3::forward, Vector3::left},
-      {{0, 180, 0}, Vector3::forward, Vector3::back},
-      {{90, 0, 0}, Vector3::forward, Vector3::down},   // positive pitch points down
-      {{-90, 0, 0}, Vector3::forward, Vector3::up},
-      {{0, 0, 90}, Vector3::right, Vector3::up},       // roll
-      {{0, 0, 90}, Vector3::up, Vector3::left},
-      {{0, 0, 0}, Vector3(1, 2, 3), Vector3(1, 2, 3)},
+      {{0, -90, 0}, Vector3::forward, Vector3::left}, {{0, 180, 0}, Vector3::forward, Vector3::back},
+      {{90, 0, 0}, Vector3::forward, Vector3::down},  // positive pitch points down
+      {{-90, 0, 0}, Vector3::forward, Vector3::up},   {{0, 0, 90}, Vector3::right, Vector3::up},  // roll
+      {{0, 0, 90}, Vector3::up, Vector3::left},       {{0, 0, 0}, Vector3(1, 2, 3), Vector3(1, 2, 3)},
   };
   for (const Case& c : cases) {
     EXPECT_TRUE(Near(Quaternion::Euler(c.euler) * c.in, c.out))
@@ -32,19 +31,17 @@ TEST(QuaternionEuler, SingleAxesFollowTheWorldConventions) {
 TEST(QuaternionEuler, AppliesZThenXThenY) {
   const Vector3 angles[] = {{30, 40, 50}, {-20, 170, 10}, {80, -60, 120}, {10, 20, -170}};
   for (const Vector3& e : angles) {
-    const Quaternion composed = Quaternion::AngleAxis(e.y, Vector3::up) *
-                                Quaternion::AngleAxis(e.x, Vector3::right) *
+    const Quaternion composed = Quaternion::AngleAxis(e.y, Vector3::up) * Quaternion::AngleAxis(e.x, Vector3::right) *
                                 Quaternion::AngleAxis(e.z, Vector3::forward);
     EXPECT_TRUE(SameRotation(Quaternion::Euler(e), composed, 1e-3f)) << ToString(e);
     // Another order gives a different rotation, so the check above is meaningful.
-    const Quaternion zyx = Quaternion::AngleAxis(e.z, Vector3::forward) *
-                           Quaternion::AngleAxis(e.y, Vector3::up) *
+    const Quaternion zyx = Quaternion::AngleAxis(e.z, Vector3::forward) * Quaternion::AngleAxis(e.y, Vector3::up) *
                            Quaternion::AngleAxis(e.x, Vector3::right);
     EXPECT_FALSE(SameRotation(Quaternion::Euler(e), zyx, 1.0f)) << ToString(e);
     // Applying one axis after another to a vector gives the same result.
     const Vector3 v{0.3f, -0.4f, 0.8f};
-    const Vector3 stepwise = Quaternion::Euler(0, e.y, 0) *
-                             (Quaternion::Euler(e.x, 0, 0) * (Quaternion::Euler(0, 0, e.z) * v));
+    const Vector3 stepwise =
+        Quaternion::Euler(0, e.y, 0) * (Quaternion::Euler(e.x, 0, 0) * (Quaternion::Euler(0, 0, e.z) * v));
     EXPECT_TRUE(Near(Quaternion::Euler(e) * v, stepwise, 1e-5f)) << ToString(e);
   }
 }
@@ -56,14 +53,17 @@ TEST(QuaternionEuler, PitchAndYawGiveTheDocumentedDirection) {
     for (float y : yaws) {
       const float pr = p * Mathf::Deg2Rad, yr = y * Mathf::Deg2Rad;
       const Vector3 expected{std::cos(pr) * std::sin(yr), -std::sin(pr), std::cos(pr) * std::cos(yr)};
-      EXPECT_TRUE(Near(Quaternion::Euler(p, y, 0) * Vector3::forward, expected, 1e-5f))
-          << p << ", " << y;
+      EXPECT_TRUE(Near(Quaternion::Euler(p, y, 0) * Vector3::forward, expected, 1e-5f)) << p << ", " << y;
     }
   }
 }
 
 TEST(QuaternionEuler, EulerAnglesRoundTrip) {
-  struct Case { Vector3 in; Vector3 canonical; bool checkAngles; };
+  struct Case {
+    Vector3 in;
+    Vector3 canonical;
+    bool checkAngles;
+  };
   const Case cases[] = {
       {{0, 0, 0}, {0, 0, 0}, true},
       {{30, 40, 50}, {30, 40, 50}, true},
@@ -73,12 +73,12 @@ TEST(QuaternionEuler, EulerAnglesRoundTrip) {
       {{-89.5f, 300, 5}, {270.5f, 300, 5}, true},
       {{0, 180, 0}, {0, 180, 0}, true},
       {{0, 0, 180}, {0, 0, 180}, true},
-      {{120, 0, 0}, {60, 180, 180}, true},   // past the pole: same rotation, other triple
-      {{90, 30, 0}, {90, 30, 0}, true},      // straight down
-      {{-90, 30, 0}, {270, 30, 0}, true},    // straight up
-      {{90, 40, 50}, {90, 350, 0}, true},    // roll folded into yaw
+      {{120, 0, 0}, {60, 180, 180}, true},  // past the pole: same rotation, other triple
+      {{90, 30, 0}, {90, 30, 0}, true},     // straight down
+      {{-90, 30, 0}, {270, 30, 0}, true},   // straight up
+      {{90, 40, 50}, {90, 350, 0}, true},   // roll folded into yaw
       {{-90, 40, 50}, {270, 90, 0}, true},
-      {{89.99f, 40, 50}, {}, false},         // next to the pole
+      {{89.99f, 40, 50}, {}, false},  // next to the pole
       {{-89.995f, 10, 170}, {}, false},
       {{89.9999f, -120, 75}, {}, false},
       {{90.0001f, 200, -30}, {}, false},
@@ -91,8 +91,7 @@ TEST(QuaternionEuler, EulerAnglesRoundTrip) {
       EXPECT_GE(e[i], 0.0f) << ToString(c.in);
       EXPECT_LT(e[i], 360.0f) << ToString(c.in);
     }
-    EXPECT_TRUE(SameRotation(Quaternion::Euler(e), q, 0.002f))
-        << ToString(c.in) << " -> " << ToString(e, "F4");
+    EXPECT_TRUE(SameRotation(Quaternion::Euler(e), q, 0.002f)) << ToString(c.in) << " -> " << ToString(e, "F4");
     if (c.checkAngles) {
       for (int i = 0; i < 3; ++i) {
         EXPECT_NEAR(Mathf::DeltaAngle(e[i], c.canonical[i]), 0.0f, 2e-3f)
@@ -110,11 +109,12 @@ TEST(QuaternionEuler, EulerAnglesNeverReach360) {
 }
 
 TEST(QuaternionLook, LookRotationTable) {
-  struct Case { Vector3 forward, up; };
+  struct Case {
+    Vector3 forward, up;
+  };
   const Case cases[] = {
-      {Vector3::forward, Vector3::up},  {Vector3::right, Vector3::up},
-      {Vector3(1, 1, 1), Vector3::up},  {Vector3(0, -1, 0.01f), Vector3::up},
-      {Vector3::back, Vector3::up},     {Vector3::forward, Vector3::right},
+      {Vector3::forward, Vector3::up},       {Vector3::right, Vector3::up},        {Vector3(1, 1, 1), Vector3::up},
+      {Vector3(0, -1, 0.01f), Vector3::up},  {Vector3::back, Vector3::up},         {Vector3::forward, Vector3::right},
       {Vector3(3, 0, -4), Vector3(0, 2, 0)}, {Vector3(1, 0, 0), Vector3(1, 1, 0)},
   };
   for (const Case& c : cases) {
@@ -159,9 +159,9 @@ TEST(QuaternionTurn, RotateTowardsSnapsAndSteps) {
 
   // Within reach, or practically equal: `to` itself, bit for bit.
   const Quaternion near = Quaternion::Euler(0, 10.05f, 0);
-  for (const Quaternion& result : {Quaternion::RotateTowards(from, to, 90.0f),
-                                   Quaternion::RotateTowards(from, to, 500.0f),
-                                   Quaternion::RotateTowards(to, to, 1.0f)}) {
+  for (const Quaternion& result :
+       {Quaternion::RotateTowards(from, to, 90.0f), Quaternion::RotateTowards(from, to, 500.0f),
+        Quaternion::RotateTowards(to, to, 1.0f)}) {
     EXPECT_EQ(result.x, to.x);
     EXPECT_EQ(result.y, to.y);
     EXPECT_EQ(result.z, to.z);
@@ -178,8 +178,7 @@ TEST(QuaternionTurn, RotateTowardsSnapsAndSteps) {
   const Quaternion flipped{-to.x, -to.y, -to.z, -to.w};
   EXPECT_TRUE(SameRotation(Quaternion::RotateTowards(from, flipped, 30.0f), step, 1e-2f));
   // Stepping from 350 toward 20 goes through 0, not back round.
-  const Quaternion wrap = Quaternion::RotateTowards(Quaternion::Euler(0, 350, 0),
-                                                    Quaternion::Euler(0, 20, 0), 10.0f);
+  const Quaternion wrap = Quaternion::RotateTowards(Quaternion::Euler(0, 350, 0), Quaternion::Euler(0, 20, 0), 10.0f);
   EXPECT_TRUE(SameRotation(wrap, Quaternion::Euler(0, 0, 0), 1e-2f));
 }
 
@@ -215,7 +214,9 @@ TEST(QuaternionOps, InverseFromToAngleAxisEquality) {
   EXPECT_EQ(Quaternion::Normalize(Quaternion(0, 0, 0, 0)), Quaternion::identity);
   EXPECT_NEAR(Quaternion(0, 0, 0, 2).normalized().w, 1.0f, 1e-7f);
 
-  struct Case { Vector3 from, to; };
+  struct Case {
+    Vector3 from, to;
+  };
   const Case cases[] = {{Vector3::forward, Vector3::right},
                         {Vector3(1, 2, 3), Vector3(-2, 0.5f, 1)},
                         {Vector3::forward, Vector3::back},
@@ -226,8 +227,7 @@ TEST(QuaternionOps, InverseFromToAngleAxisEquality) {
     EXPECT_TRUE(Near(r * c.from.normalized(), c.to.normalized(), 1e-5f)) << ToString(c.from);
   }
   // Turning forward onto back is a turn about up: up stays up.
-  EXPECT_TRUE(Near(Quaternion::FromToRotation(Vector3::forward, Vector3::back) * Vector3::up,
-                   Vector3::up, 1e-5f));
+  EXPECT_TRUE(Near(Quaternion::FromToRotation(Vector3::forward, Vector3::back) * Vector3::up, Vector3::up, 1e-5f));
   EXPECT_EQ(Quaternion::FromToRotation(Vector3::zero, Vector3::up), Quaternion::identity);
 
   float angle = 0;

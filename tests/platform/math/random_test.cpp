@@ -36,8 +36,7 @@ TEST(Random, MatchesTheReferenceGenerator) {
   // demo output for state 42, stream 54 pins the algorithm.
   Random r;
   r.Seed(std::uint64_t{42}, std::uint64_t{54});
-  const std::uint32_t expected[] = {0xa15c02b7u, 0x7b47f409u, 0xba1d3330u,
-                                    0x83d2f293u, 0xbfa4784bu, 0xcbed606eu};
+  const std::uint32_t expected[] = {0xa15c02b7u, 0x7b47f409u, 0xba1d3330u, 0x83d2f293u, 0xbfa4784bu, 0xcbed606eu};
   for (std::uint32_t v : expected) EXPECT_EQ(r.NextUInt(), v);
   // The default seed is the documented one.
   Random byDefault, explicitSeed(0x5eed);
@@ -45,7 +44,9 @@ TEST(Random, MatchesTheReferenceGenerator) {
 }
 
 TEST(Random, IntRangeExcludesMaxAndReachesMin) {
-  struct Case { int min, max; };
+  struct Case {
+    int min, max;
+  };
   const Case cases[] = {{0, 3}, {1, 5}, {-2, 2}, {0, 100}, {-1000000, -999990}};
   Random r(99);
   for (const Case& c : cases) {
@@ -77,7 +78,9 @@ TEST(Random, IntRangeExcludesMaxAndReachesMin) {
 }
 
 TEST(Random, FloatRangeIncludesBothEnds) {
-  struct Case { float a, b; };
+  struct Case {
+    float a, b;
+  };
   const Case cases[] = {{0.8f, 1.2f}, {0.0f, 100.0f}, {1.5f, 1.0f}, {-3.0f, -2.0f}};
   Random r(7);
   for (const Case& c : cases) {

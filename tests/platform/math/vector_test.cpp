@@ -17,9 +17,11 @@ static_assert(Vector3(1, 2).z == 0.0f);
 static_assert(Vector3::forward.z == 1.0f && Vector3::right.x == 1.0f && Vector3::up.y == 1.0f);
 
 TEST(Vector3, NormalizeBelowThresholdGivesZero) {
-  struct Case { float length; bool unit; };
-  const Case cases[] = {{0.0f, false}, {1e-6f, false}, {1e-5f, false}, {1.2e-5f, true},
-                        {1.0f, true},  {1e6f, true}};
+  struct Case {
+    float length;
+    bool unit;
+  };
+  const Case cases[] = {{0.0f, false}, {1e-6f, false}, {1e-5f, false}, {1.2e-5f, true}, {1.0f, true}, {1e6f, true}};
   const Vector3 direction = Vector3(1, 2, -2) / 3.0f;
   for (const Case& c : cases) {
     const Vector3 v = direction * c.length;
@@ -54,7 +56,10 @@ TEST(Vector3, CrossAndSignedAngleInTheLeftHandedWorld) {
   EXPECT_TRUE(Near(Vector3::Cross(Vector3::right, Vector3::up), Vector3::forward));
   EXPECT_TRUE(Near(Vector3::Cross(Vector3::up, Vector3::forward), Vector3::right));
 
-  struct Case { Vector3 from, to, axis; float angle; };
+  struct Case {
+    Vector3 from, to, axis;
+    float angle;
+  };
   const Case cases[] = {
       {Vector3::forward, Vector3::right, Vector3::up, 90.0f},  // clockwise from above
       {Vector3::forward, Vector3::left, Vector3::up, -90.0f},
@@ -76,7 +81,11 @@ TEST(Vector3, CrossAndSignedAngleInTheLeftHandedWorld) {
 }
 
 TEST(Vector3, MoveTowardsAndClampMagnitude) {
-  struct Case { Vector3 current, target; float maxDelta; Vector3 out; };
+  struct Case {
+    Vector3 current, target;
+    float maxDelta;
+    Vector3 out;
+  };
   const Case cases[] = {
       {Vector3::zero, Vector3(0, 0, 10), 3.0f, Vector3(0, 0, 3)},
       {Vector3::zero, Vector3(3, 4, 0), 10.0f, Vector3(3, 4, 0)},
@@ -112,8 +121,7 @@ TEST(Vector3, ProjectReflectAndGuards) {
 }
 
 TEST(Vector3, PerpendicularIsUnitAndOrthogonal) {
-  const Vector3 inputs[] = {Vector3::forward, Vector3::up, Vector3::down, Vector3(1, 2, 3),
-                            Vector3(0, 1, 1e-4f)};
+  const Vector3 inputs[] = {Vector3::forward, Vector3::up, Vector3::down, Vector3(1, 2, 3), Vector3(0, 1, 1e-4f)};
   for (const Vector3& v : inputs) {
     const Vector3 p = Vector3::Perpendicular(v);
     EXPECT_NEAR(p.magnitude(), 1.0f, 1e-5f) << ToString(v);
@@ -166,7 +174,11 @@ TEST(Vector3, SmoothDampApproachesAndRespectsPause) {
 }
 
 TEST(VectorText, FixedDecimalsCultureFree) {
-  struct Case { Vector3 v; const char* format; const char* text; };
+  struct Case {
+    Vector3 v;
+    const char* format;
+    const char* text;
+  };
   const Case cases[] = {
       {Vector3(1, 2, 3), "", "(1.00, 2.00, 3.00)"},
       {Vector3(1, 2, 3), "F2", "(1.00, 2.00, 3.00)"},

@@ -11,7 +11,7 @@ namespace {
 using ::testing::ElementsAre;
 
 class LoopbackBackend final : public RoomsBackend {
- public:
+public:
   std::unique_ptr<RoomsClient> NewClient() override { return std::make_unique<LoopbackRoomsClient>(server_); }
   void ServiceServer() override { server_.Service(); }
   void TimeOut(RoomsClient& client) override { server_.DropConnection(Id(client), DisconnectCause::ServerTimeout); }
@@ -19,7 +19,7 @@ class LoopbackBackend final : public RoomsBackend {
     server_.Submit(Id(client), std::move(message));
   }
 
- private:
+private:
   static LoopbackConnectionId Id(RoomsClient& client) {
     auto id = static_cast<LoopbackRoomsClient&>(client).connectionId();
     EXPECT_TRUE(id.has_value()) << "the client has no connection";
@@ -29,14 +29,16 @@ class LoopbackBackend final : public RoomsBackend {
 };
 
 INSTANTIATE_TEST_SUITE_P(Loopback, RoomsConformance,
-                         ::testing::Values(RoomsBackendParam{"Loopback", [] { return std::make_unique<LoopbackBackend>(); }}),
+                         ::testing::Values(RoomsBackendParam{"Loopback",
+                                                             [] { return std::make_unique<LoopbackBackend>(); }}),
                          [](const auto& info) { return info.param.name; });
 
 // A client and its recorder, for the loopback-only cases below.
 struct Member {
   std::unique_ptr<LoopbackRoomsClient> client;
   std::unique_ptr<Recorder> log;
-  explicit Member(std::unique_ptr<LoopbackRoomsClient> c) : client(std::move(c)), log(std::make_unique<Recorder>(*client)) {
+  explicit Member(std::unique_ptr<LoopbackRoomsClient> c)
+      : client(std::move(c)), log(std::make_unique<Recorder>(*client)) {
     client->AddCallbackTarget(*log);
   }
   Member(Member&&) = default;
@@ -86,7 +88,8 @@ TEST(LoopbackRooms, WithoutAServerOnlyOfflineModeWorks) {
   solo.client->SetOfflineMode(true);
   ASSERT_TRUE(solo.client->CreateRoom("TutorialRoom", {}));
   solo.client->Service();
-  EXPECT_THAT(solo.log->Take(), ElementsAre("connected to master", "created room", "joined room TutorialRoom [1 *(me) {}]"));
+  EXPECT_THAT(solo.log->Take(),
+              ElementsAre("connected to master", "created room", "joined room TutorialRoom [1 *(me) {}]"));
 }
 
 TEST(LoopbackRooms, DestroyingAClientIsADeparture) {
@@ -118,7 +121,8 @@ TEST(LoopbackRooms, TooManyMessagesAreDroppedUntilTheNextSecond) {
 
   for (int i = 0; i < 5; ++i) ASSERT_TRUE(b.client->Rpc(7, "Tick", RpcTarget::Others, {i}));
   Pump(server, {&a, &b});
-  EXPECT_THAT(a.log->Take(), ElementsAre("rpc Tick view 7 from 2 (0)", "rpc Tick view 7 from 2 (1)", "rpc Tick view 7 from 2 (2)"));
+  EXPECT_THAT(a.log->Take(),
+              ElementsAre("rpc Tick view 7 from 2 (0)", "rpc Tick view 7 from 2 (1)", "rpc Tick view 7 from 2 (2)"));
   EXPECT_THAT(b.log->Take(), ElementsAre("refused RateLimited")) << "one notice per window, not one per message";
 
   now = 1.0;
@@ -167,11 +171,21 @@ TEST(RoomsStatus, CauseAndErrorNamesAreStable) {
 
 TEST(RoomsLimits, LengthsCountUtf16Units) {
   const std::pair<const char*, std::size_t> cases[] = {
-      {"", 0}, {"abc", 3}, {"Japón", 5}, {"Привет", 6}, {"日本", 2}, {"🦖", 2}, {"a\xff" "b", 3},
+      {"", 0},
+      {"abc", 3},
+      {"Japón", 5},
+      {"Привет", 6},
+      {"日本", 2},
+      {"🦖", 2},
+      {"a\xff"
+       "b",
+       3},
   };
   for (auto [text, units] : cases) EXPECT_EQ(rooms_limits::Utf16Length(text), units) << text;
-  EXPECT_FALSE(rooms_limits::CheckNickname(std::string(16, 'x') + "🦖🦖🦖🦖🦖🦖🦖🦖").has_value()) << "32 units";
-  EXPECT_TRUE(rooms_limits::CheckNickname(std::string(17, 'x') + "🦖🦖🦖🦖🦖🦖🦖🦖").has_value()) << "33 units";
+  EXPECT_FALSE(rooms_limits::CheckNickname(std::string(16, 'x') + "🦖🦖🦖🦖🦖🦖🦖🦖").has_value())
+      << "32 units";
+  EXPECT_TRUE(rooms_limits::CheckNickname(std::string(17, 'x') + "🦖🦖🦖🦖🦖🦖🦖🦖").has_value())
+      << "33 units";
 }
 
 TEST(RoomsProperties, TextFormsAndMerging) {

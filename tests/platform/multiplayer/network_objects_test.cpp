@@ -24,7 +24,8 @@ struct Beacon : Component {
     heard.push_back(Format("Ping {0} {1} {2} {3} from {4}", n, f, b, s, Sender()));
   }
   void Place(Vector3 v, const Quaternion& q, const std::vector<int>& list) {
-    heard.push_back(Format("Place {0} {1} {2} {3} n={4} from {5}", v.x, v.y, v.z, q.w, static_cast<int>(list.size()), Sender()));
+    heard.push_back(
+        Format("Place {0} {1} {2} {3} n={4} from {5}", v.x, v.y, v.z, q.w, static_cast<int>(list.size()), Sender()));
   }
   void Wired() { heard.push_back("Wired"); }  // reachable from scene data only
 

@@ -100,9 +100,10 @@ void Recorder::OnJoinedLobby() { lines.push_back("joined lobby"); }
 void Recorder::OnRoomListUpdate(const std::vector<RoomInfo>& rooms) {
   std::string line = "room list";
   for (const RoomInfo& r : rooms) {
-    line += " " + r.name + (r.removed ? "(removed)"
-                                      : "(" + std::to_string(r.playerCount) + "/" + std::to_string(r.maxPlayers) +
-                                            (r.isOpen ? "" : " closed") + ")");
+    line += " " + r.name +
+            (r.removed ? "(removed)"
+                       : "(" + std::to_string(r.playerCount) + "/" + std::to_string(r.maxPlayers) +
+                             (r.isOpen ? "" : " closed") + ")");
   }
   lines.push_back(line);
 }

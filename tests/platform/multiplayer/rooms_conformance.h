@@ -19,7 +19,7 @@ namespace vel::testing_rooms {
 // The server side of a backend, plus two things only a test needs: a client
 // falling silent, and messages a modified client could send.
 class RoomsBackend {
- public:
+public:
   virtual ~RoomsBackend() = default;
   virtual std::unique_ptr<RoomsClient> NewClient() = 0;
   virtual void ServiceServer() = 0;
@@ -39,7 +39,7 @@ class Recorder final : public ConnectionCallbacks,
                        public MatchmakingCallbacks,
                        public InRoomCallbacks,
                        public NetworkObjectCallbacks {
- public:
+public:
   explicit Recorder(RoomsClient& client) : client_(client) {}
 
   std::vector<std::string> lines;
@@ -70,19 +70,19 @@ class Recorder final : public ConnectionCallbacks,
   void OnNetworkInstantiate(const NetworkInstantiation& object) override;
   void OnNetworkDestroy(int viewId) override;
 
- private:
+private:
   RoomsClient& client_;
 };
 
-std::string Describe(const Properties& properties);  // "{a=1,b=x}"
-std::string Describe(const RpcArgs& args);           // "(True,2,\"x\")"
+std::string Describe(const Properties& properties);        // "{a=1,b=x}"
+std::string Describe(const RpcArgs& args);                 // "(True,2,\"x\")"
 std::string Describe(const std::vector<Player>& players);  // "[1 Ann {..}, 2 Bob {}]"
 
 // True when `expected` occurs in `lines` in this order (other lines may lie between).
 ::testing::AssertionResult InOrder(const std::vector<std::string>& lines, const std::vector<std::string>& expected);
 
 class RoomsConformance : public ::testing::TestWithParam<RoomsBackendParam> {
- protected:
+protected:
   struct Peer {
     std::unique_ptr<RoomsClient> client;
     std::unique_ptr<Recorder> log;

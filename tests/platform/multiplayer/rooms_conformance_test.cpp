@@ -8,9 +8,9 @@
 namespace vel::testing_rooms {
 namespace {
 
+using rooms_protocol::ClientMessage;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using rooms_protocol::ClientMessage;
 
 ConnectSettings Eu() {
   ConnectSettings settings;
@@ -410,7 +410,8 @@ TEST_P(RoomsConformance, OversizedValuesAreRefused) {
   ClearLogs();
 
   // What a modified client might send anyway.
-  backend_->SendRaw(*a, rooms_protocol::RpcRequest{RemoteCall{7, "ReceiveMessage", {tooLong}, {}}, RpcTarget::Others, {}});
+  backend_->SendRaw(*a,
+                    rooms_protocol::RpcRequest{RemoteCall{7, "ReceiveMessage", {tooLong}, {}}, RpcTarget::Others, {}});
   backend_->SendRaw(*a, rooms_protocol::SetPropertiesRequest{1, {{"k", tooLong}}});
   backend_->SendRaw(*a, rooms_protocol::SetNicknameRequest{std::string(40, 'n')});
   Pump();
@@ -443,9 +444,9 @@ TEST_P(RoomsConformance, RemoteCallsArriveInSendOrderWithTheServerStampedSender)
   EXPECT_EQ(c.log->Take(), expected);
   // The sender: All ran at its own next Service (before the server's echo of
   // the earlier AllViaServer), Others never reaches it.
-  EXPECT_THAT(b.log->Take(), ElementsAre("rpc First view 7 from 2 (True,1.5f)",
-                                         "rpc ReceiveMessage view 7 from 2 (\"Bob\",\"hi\",2)", "props 2 {k=1}",
-                                         "rpc Third view 7 from 2 ([4,5])"));
+  EXPECT_THAT(b.log->Take(),
+              ElementsAre("rpc First view 7 from 2 (True,1.5f)", "rpc ReceiveMessage view 7 from 2 (\"Bob\",\"hi\",2)",
+                          "props 2 {k=1}", "rpc Third view 7 from 2 ([4,5])"));
 }
 
 TEST_P(RoomsConformance, CallsToTheMasterAndToOnePlayer) {
@@ -567,7 +568,8 @@ TEST_P(RoomsConformance, NetworkedObjectsAreAnnouncedCachedAndCleanedUp) {
   Peer& d = ConnectedPeer("Dan");
   ASSERT_TRUE(d->JoinRoom("r"));
   Pump();
-  EXPECT_THAT(LinesStartingWith(d.log->Take(), "instantiate"), ElementsAre("instantiate Dinosaurs/Rex view 1001 owner 1"));
+  EXPECT_THAT(LinesStartingWith(d.log->Take(), "instantiate"),
+              ElementsAre("instantiate Dinosaurs/Rex view 1001 owner 1"));
 
   // The creator leaves: its objects go everywhere, after "left" and the new master.
   ClearLogs();
@@ -705,8 +707,9 @@ TEST_P(RoomsConformance, OfflineModeRunsALocalRoom) {
   EXPECT_TRUE(o->SetCustomProperties({{"playerNickname", std::string("T")}}));
   EXPECT_THAT(o.log->lines, IsEmpty());
   o->Service();
-  EXPECT_THAT(o.log->Take(), ElementsAre("rpc SetScale view 5 from 1 (1.5f)", "rpc ReceiveMessage view 5 from 1 (\"hi\")",
-                                         "rpc Self view 5 from 1 ()", "props 1 {playerNickname=T}"));
+  EXPECT_THAT(o.log->Take(),
+              ElementsAre("rpc SetScale view 5 from 1 (1.5f)", "rpc ReceiveMessage view 5 from 1 (\"hi\")",
+                          "rpc Self view 5 from 1 ()", "props 1 {playerNickname=T}"));
 
   auto view = o->InstantiateNetworked("Dinosaurs/Rex", {}, {});
   ASSERT_TRUE(view.has_value());
@@ -728,7 +731,8 @@ TEST_P(RoomsConformance, OfflineModeRunsALocalRoom) {
   EXPECT_FALSE(o->isConnected());
   o->Service();
   // The room was gone before the events were dispatched; they still come in order.
-  EXPECT_THAT(o.log->Take(), ElementsAre("created room", "joined room ? []", "left room", "disconnected ClientRequest"));
+  EXPECT_THAT(o.log->Take(),
+              ElementsAre("created room", "joined room ? []", "left room", "disconnected ClientRequest"));
   EXPECT_EQ(o->state(), ClientState::Disconnected);
 }
 

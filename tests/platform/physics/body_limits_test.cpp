@@ -74,8 +74,8 @@ TEST_F(BodyLimitsTest, TwoBodiesStartedInsideEachOtherPartAtABoundedSpeed) {
 
 struct SpinCase {
   const char* name;
-  float cap;        // < 0: the default
-  bool asTorque;    // produced by an angular impulse rather than set
+  float cap;      // < 0: the default
+  bool asTorque;  // produced by an angular impulse rather than set
   float expected;
 };
 
@@ -106,8 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Limits, SpinLimitTest,
                          ::testing::Values(SpinCase{"default, set", -1, false, 7},
                                            SpinCase{"default, from torque", -1, true, 7},
                                            SpinCase{"raised, set", 50, false, 50},
-                                           SpinCase{"below the limit", 200, false, 100},
-                                           SpinCase{"zero", 0, true, 0}),
+                                           SpinCase{"below the limit", 200, false, 100}, SpinCase{"zero", 0, true, 0}),
                          [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 // A heavy, long body turned on its side with only its roll held hits the ground falling fast,
@@ -151,8 +150,9 @@ INSTANTIATE_TEST_SUITE_P(
     Bodies, FrozenAxisContactTest,
     ::testing::Values(FrozenAxisCase{"roll held, on its side", RigidbodyConstraints::FreezeRotationZ, {10, 35, 80}},
                       FrozenAxisCase{"roll held, upside down", RigidbodyConstraints::FreezeRotationZ, {20, 60, 160}},
-                      FrozenAxisCase{"roll and yaw held", RigidbodyConstraints::FreezeRotationZ |
-                                                              RigidbodyConstraints::FreezeRotationY, {30, 50, 95}},
+                      FrozenAxisCase{"roll and yaw held",
+                                     RigidbodyConstraints::FreezeRotationZ | RigidbodyConstraints::FreezeRotationY,
+                                     {30, 50, 95}},
                       FrozenAxisCase{"free", RigidbodyConstraints::None, {10, 35, 80}}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
@@ -188,7 +188,6 @@ TEST_P(RunawayTest, BodyGoesBackToRestAtItsLastPoseAndItIsLoggedOnce) {
 
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInf = std::numeric_limits<float>::infinity();
-
 
 INSTANTIATE_TEST_SUITE_P(Blowups, RunawayTest,
                          ::testing::Values(RunawayCase{"not a number", {kNaN, 0, 0}, {}},

@@ -1,6 +1,6 @@
+#include "platform/physics/character_controller.h"
 #include "fixtures/test_world.h"
 #include "physics_test_util.h"
-#include "platform/physics/character_controller.h"
 
 namespace vel {
 namespace {
@@ -9,7 +9,7 @@ namespace {
 // small push down while grounded.
 class Walker : public Component {
 public:
-  Vector3 velocity;   // horizontal part used
+  Vector3 velocity;  // horizontal part used
   float gravity = 20;
   Vector3 move;
   int groundedSteps = 0;

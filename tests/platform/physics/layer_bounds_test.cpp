@@ -23,7 +23,8 @@ std::map<std::string, int> CheckColumns(const PhysicsWorld& physics, const std::
       const auto hit = physics.Raycast({x, 50, z}, Vector3::down);
       if (!hit || hit->layer() != layer) continue;
       ++hitsByName[hit->name()];
-      if (!AnyBoxOverColumn(boxes, x, z) && misses++ == 0) firstMiss = hit->name() + " at " + std::to_string(x) + ", " + std::to_string(z);
+      if (!AnyBoxOverColumn(boxes, x, z) && misses++ == 0)
+        firstMiss = hit->name() + " at " + std::to_string(x) + ", " + std::to_string(z);
     }
   EXPECT_EQ(misses, 0) << "first: " << firstMiss;
   return hitsByName;

@@ -1,8 +1,8 @@
 #include <algorithm>
 
+#include "fixtures/test_world.h"
 #include "physics_test_util.h"
 #include "platform/physics/mesh_collider.h"
-#include "fixtures/test_world.h"
 
 namespace vel {
 namespace {
@@ -170,8 +170,8 @@ TEST_F(QueryTest, SphereCastAllFindsEverythingAlongThePathButWhatItStartsIn) {
   ASSERT_EQ(hits.size(), 3u);
   EXPECT_TRUE(hits[0].collider->isTrigger);
   EXPECT_NEAR(hits[1].distance, 4 - 0.25f - 0.2f, 2e-3f);
-  const auto solid =
-      physics.SphereCastAll({0, 0.3f, 0}, 0.2f, Vector3::back, 10, LayerMask::AllLayers, QueryTriggerInteraction::Ignore);
+  const auto solid = physics.SphereCastAll({0, 0.3f, 0}, 0.2f, Vector3::back, 10, LayerMask::AllLayers,
+                                           QueryTriggerInteraction::Ignore);
   EXPECT_EQ(Names(solid), (std::vector<std::string>{"WallNear", "WallFar"}));
 }
 

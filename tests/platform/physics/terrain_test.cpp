@@ -123,9 +123,10 @@ TEST_P(DetailDensityTest, CellsInsideHoldTheirGrassAndOutsideHoldNone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cells, DetailDensityTest,
-                         ::testing::Values(DensityCase{0, 1, 1, 3}, DensityCase{0, 128, 128, 5}, DensityCase{0, 61, 62, 2},
-                                           DensityCase{0, 0, 0, 0}, DensityCase{0, 2, 1, 0}, DensityCase{0, -1, 1, 0},
-                                           DensityCase{0, 1, -1, 0}, DensityCase{0, 257, 5, 0}, DensityCase{0, 5, 257, 0},
+                         ::testing::Values(DensityCase{0, 1, 1, 3}, DensityCase{0, 128, 128, 5},
+                                           DensityCase{0, 61, 62, 2}, DensityCase{0, 0, 0, 0}, DensityCase{0, 2, 1, 0},
+                                           DensityCase{0, -1, 1, 0}, DensityCase{0, 1, -1, 0},
+                                           DensityCase{0, 257, 5, 0}, DensityCase{0, 5, 257, 0},
                                            DensityCase{0, -100000, 100000, 0}, DensityCase{1, 1, 1, 0},
                                            DensityCase{-1, 1, 1, 0}));
 
@@ -158,7 +159,8 @@ TEST_F(TestWorldTest, WallAndTreesBlockLineTests) {
   ASSERT_TRUE(tree);
   EXPECT_EQ(tree->name(), "Tree0");
   EXPECT_NEAR(tree->distance, 19.5f, 1e-3f);
-  EXPECT_EQ(physics.OverlapSphere(eye, 30, LayerMask::Bit(TestWorld::kTreeLayer)).size(), 2u) << "the far tree is 60 m off";
+  EXPECT_EQ(physics.OverlapSphere(eye, 30, LayerMask::Bit(TestWorld::kTreeLayer)).size(), 2u)
+      << "the far tree is 60 m off";
   auto box = physics.Raycast({300, 70, 256}, Vector3::down, 100, LayerMask::Bit(0));
   ASSERT_TRUE(box);
   EXPECT_EQ(box->name(), "LowBox");

@@ -56,7 +56,8 @@ TEST_F(CameraTest, ScreenPointRaysStartOnTheNearPlaneAndPassThroughThePoint) {
   ExpectNear(centre.direction, cam.transform().forward(), 1e-4f);
   for (Vector3 s : {Vector3{0, 0, 0}, Vector3{800, 600, 0}, Vector3{123, 456, 0}}) {
     const Ray ray = cam.ScreenPointToRay(s);
-    EXPECT_NEAR(Vector3::Dot(ray.origin - cam.transform().position(), cam.transform().forward()), cam.nearClipPlane, 1e-4f);
+    EXPECT_NEAR(Vector3::Dot(ray.origin - cam.transform().position(), cam.transform().forward()), cam.nearClipPlane,
+                1e-4f);
     const Vector3 p = cam.ScreenToWorldPoint({s.x, s.y, 25});
     const Vector3 offset = p - ray.origin;
     const Vector3 off = offset - ray.direction * Vector3::Dot(offset, ray.direction);

@@ -13,7 +13,7 @@ TEST_F(Culling, InFrontIsVisibleBehindIsNot) {
   MeshRenderer& front = MakeCube({0, 0, 10}, "Front");
   MeshRenderer& behind = MakeCube({0, 0, -10}, "Behind");
   MeshRenderer& far = MakeCube({0, 0, 2000}, "Far");  // past the far plane
-  EXPECT_FALSE(front.isVisible());  // nothing rendered yet
+  EXPECT_FALSE(front.isVisible());                    // nothing rendered yet
   engine.Step(0.02f);
   EXPECT_TRUE(front.isVisible());
   EXPECT_FALSE(behind.isVisible());

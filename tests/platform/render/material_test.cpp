@@ -143,7 +143,7 @@ TEST_F(AssetFiles, TexturesAndMaterialsLoadByPath) {
   EXPECT_EQ(skin->width, 2);
   EXPECT_EQ(skin->filterMode, FilterMode::Point);
   EXPECT_EQ(skin->GetPixel(1, 0), Color::green);
-  EXPECT_EQ(skin->GetPixel(5, 9), Color::green);  // clamped to the edge
+  EXPECT_EQ(skin->GetPixel(5, 9), Color::green);         // clamped to the edge
   EXPECT_EQ(res.LoadAsset<Texture>("Rex/Skin0"), skin);  // one object per path
   auto eyes = res.LoadAsset<Texture>("Rex/Eyes3");
   ASSERT_NE(eyes, nullptr);

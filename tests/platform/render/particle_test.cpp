@@ -111,7 +111,7 @@ TEST_F(Particles, PauseStopAndClear) {
   engine.Step(0.25f);
   EXPECT_EQ(p.particleCount(), 2);
   for (const Particle& q : p.particles()) EXPECT_NEAR(q.remainingLifetime, 1, 1e-5f);  // frozen
-  p.Play();  // resumes
+  p.Play();                                                                            // resumes
   engine.Step(0.25f);
   EXPECT_EQ(p.particleCount(), 4);
   p.Stop();

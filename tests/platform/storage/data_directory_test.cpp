@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <cstdlib>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
 
 #include "platform/storage/temp_dir.h"
 
@@ -14,7 +14,7 @@ namespace {
 
 // Sets (or with nullopt unsets) an environment variable for the life of the object.
 class ScopedEnv {
- public:
+public:
   ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
     if (const char* old = std::getenv(name)) old_ = old;
     if (value) {
@@ -31,7 +31,7 @@ class ScopedEnv {
     }
   }
 
- private:
+private:
   const char* name_;
   std::optional<std::string> old_;
 };

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cmath>
 #include <csignal>
 #include <limits>
 #include <set>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include <sqlite3.h>
@@ -37,8 +37,7 @@ std::vector<std::filesystem::path> SetAsideFiles(const std::filesystem::path& di
   std::vector<std::filesystem::path> found;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     std::string name = entry.path().filename().string();
-    if (name.starts_with(prefix) && name.find(".corrupt-") != std::string::npos &&
-        !name.ends_with("-wal")) {
+    if (name.starts_with(prefix) && name.find(".corrupt-") != std::string::npos && !name.ends_with("-wal")) {
       found.push_back(entry.path());
     }
   }
@@ -352,7 +351,8 @@ TEST(PlayerPrefs, AnUnreadableEntryIsSetAsideAndNamed) {
   ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
   std::string kept;
   sqlite3_exec(
-      db, "SELECT group_concat(key || '=' || type || ':' || value, ' ') FROM (SELECT * FROM prefs_set_aside ORDER BY key)",
+      db,
+      "SELECT group_concat(key || '=' || type || ':' || value, ' ') FROM (SELECT * FROM prefs_set_aside ORDER BY key)",
       [](void* out, int, char** values, char**) {
         *static_cast<std::string*>(out) = values[0] ? values[0] : "";
         return 0;

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <set>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "platform/storage/temp_dir.h"

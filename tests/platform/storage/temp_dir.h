@@ -11,7 +11,7 @@ namespace vel::test {
 
 // A fresh directory under the system temp folder, removed with everything in it.
 class TempDir {
- public:
+public:
   TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "veldarra-store-XXXXXX").string();
     if (char* made = mkdtemp(pattern.data())) path_ = made;
@@ -24,7 +24,7 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
   const std::filesystem::path& path() const { return path_; }
 
- private:
+private:
   std::filesystem::path path_;
 };
 

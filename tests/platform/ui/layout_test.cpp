@@ -69,9 +69,12 @@ TEST(CanvasScalerTest, ScaleFactorFromScreenSize) {
   };
   using M = CanvasScaler::ScreenMatchMode;
   const Case cases[] = {
-      {M::MatchWidthOrHeight, 0, {1600, 1200}, 2},  {M::MatchWidthOrHeight, 0, {1600, 600}, 2},
-      {M::MatchWidthOrHeight, 1, {1600, 600}, 1},   {M::MatchWidthOrHeight, 0.5f, {1600, 600}, 1.4142135f},
-      {M::Expand, 0, {1600, 600}, 1},               {M::Shrink, 0, {1600, 600}, 2},
+      {M::MatchWidthOrHeight, 0, {1600, 1200}, 2},
+      {M::MatchWidthOrHeight, 0, {1600, 600}, 2},
+      {M::MatchWidthOrHeight, 1, {1600, 600}, 1},
+      {M::MatchWidthOrHeight, 0.5f, {1600, 600}, 1.4142135f},
+      {M::Expand, 0, {1600, 600}, 1},
+      {M::Shrink, 0, {1600, 600}, 2},
       {M::MatchWidthOrHeight, 0, {0, 600}, 1},
   };
   for (const Case& c : cases) {

@@ -52,7 +52,7 @@ TEST(TerrainMeshTest, ColoursFollowSlopeAndWaterLine) {
   h[2] = h[5] = h[8] = 1;
   const MeshData m = BuildTerrainMesh(h, 3, {2, 10, 2}, {});
   const Color flat = m.colors[3], cliff = m.colors[4];
-  EXPECT_GT(flat.g, flat.r);  // grass
+  EXPECT_GT(flat.g, flat.r);             // grass
   EXPECT_NEAR(cliff.r, cliff.g, 0.06f);  // rock is grey
   const MeshData wet = BuildTerrainMesh(std::vector<float>(9, 0), 3, {2, 10, 2}, {}, 0.5f);
   EXPECT_GT(wet.colors[0].r, wet.colors[0].g * 0.95f);  // sand just under the water line

@@ -17,13 +17,27 @@ TEST(SdlKeysTest, LayoutKeysMapToTheGamesKeys) {
     SDL_Keycode sdl;
     std::optional<KeyCode> key;
   } cases[] = {
-      {SDLK_w, KeyCode::W},          {SDLK_a, KeyCode::A},           {SDLK_z, KeyCode::Z},           {SDLK_x, KeyCode::X},
-      {SDLK_0, KeyCode::Alpha0},     {SDLK_9, KeyCode::Alpha9},      {SDLK_KP_0, KeyCode::Keypad0},
-      {SDLK_KP_5, KeyCode::Keypad5}, {SDLK_F1, KeyCode::F1},         {SDLK_F12, KeyCode::F12},
-      {SDLK_F13, KeyCode::F13},      {SDLK_UP, KeyCode::UpArrow},    {SDLK_LEFT, KeyCode::LeftArrow},
-      {SDLK_SPACE, KeyCode::Space},  {SDLK_RETURN, KeyCode::Return}, {SDLK_ESCAPE, KeyCode::Escape},
-      {SDLK_LSHIFT, KeyCode::LeftShift}, {SDLK_RCTRL, KeyCode::RightControl}, {SDLK_LGUI, KeyCode::LeftCommand},
-      {SDLK_KP_ENTER, KeyCode::KeypadEnter}, {SDLK_BACKQUOTE, KeyCode::BackQuote},
+      {SDLK_w, KeyCode::W},
+      {SDLK_a, KeyCode::A},
+      {SDLK_z, KeyCode::Z},
+      {SDLK_x, KeyCode::X},
+      {SDLK_0, KeyCode::Alpha0},
+      {SDLK_9, KeyCode::Alpha9},
+      {SDLK_KP_0, KeyCode::Keypad0},
+      {SDLK_KP_5, KeyCode::Keypad5},
+      {SDLK_F1, KeyCode::F1},
+      {SDLK_F12, KeyCode::F12},
+      {SDLK_F13, KeyCode::F13},
+      {SDLK_UP, KeyCode::UpArrow},
+      {SDLK_LEFT, KeyCode::LeftArrow},
+      {SDLK_SPACE, KeyCode::Space},
+      {SDLK_RETURN, KeyCode::Return},
+      {SDLK_ESCAPE, KeyCode::Escape},
+      {SDLK_LSHIFT, KeyCode::LeftShift},
+      {SDLK_RCTRL, KeyCode::RightControl},
+      {SDLK_LGUI, KeyCode::LeftCommand},
+      {SDLK_KP_ENTER, KeyCode::KeypadEnter},
+      {SDLK_BACKQUOTE, KeyCode::BackQuote},
       {SDLK_VOLUMEUP, std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(KeyFromSdl(c.sdl), c.key) << SDL_GetKeyName(c.sdl);
@@ -79,10 +93,14 @@ TEST_F(SdlTranslatorTest, TheLeftButtonIsAlsoAFinger) {
   using K = InputEvent::Kind;
   std::vector<std::pair<K, TouchPhase>> got;
   for (const InputEvent& e : Take())
-    if (e.kind == K::Touch || e.kind == K::MouseButton) got.emplace_back(e.kind, e.kind == K::Touch ? e.phase : TouchPhase::Stationary);
-  const std::vector<std::pair<K, TouchPhase>> want = {
-      {K::MouseButton, TouchPhase::Stationary}, {K::Touch, TouchPhase::Began}, {K::Touch, TouchPhase::Moved},
-      {K::MouseButton, TouchPhase::Stationary}, {K::Touch, TouchPhase::Ended}, {K::MouseButton, TouchPhase::Stationary}};
+    if (e.kind == K::Touch || e.kind == K::MouseButton)
+      got.emplace_back(e.kind, e.kind == K::Touch ? e.phase : TouchPhase::Stationary);
+  const std::vector<std::pair<K, TouchPhase>> want = {{K::MouseButton, TouchPhase::Stationary},
+                                                      {K::Touch, TouchPhase::Began},
+                                                      {K::Touch, TouchPhase::Moved},
+                                                      {K::MouseButton, TouchPhase::Stationary},
+                                                      {K::Touch, TouchPhase::Ended},
+                                                      {K::MouseButton, TouchPhase::Stationary}};
   EXPECT_EQ(got, want);
 
   // Mouse events the window system makes up from fingers are not doubled.

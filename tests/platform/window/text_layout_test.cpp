@@ -126,7 +126,8 @@ TEST(TextLayoutTest, MissingGlyphsBecomeThePlaceholder) {
   EXPECT_EQ(SubstituteMissingGlyphs("Rex \U0001F996!", font), "Rex \u25A1!");
   // Emoji presentation selectors and joiners vanish with the emoji they shape.
   EXPECT_EQ(SubstituteMissingGlyphs("\u2600\uFE0F \U0001F469\u200D\U0001F4BB", font), "\u2600 \u25A1\u25A1");
-  EXPECT_EQ(SubstituteMissingGlyphs("\u041F\u0440\u0438\u0432\u0435\u0442", font), "\u041F\u0440\u0438\u0432\u0435\u0442");
+  EXPECT_EQ(SubstituteMissingGlyphs("\u041F\u0440\u0438\u0432\u0435\u0442", font),
+            "\u041F\u0440\u0438\u0432\u0435\u0442");
   font.hasPlaceholder = false;
   EXPECT_EQ(SubstituteMissingGlyphs("a\U0001F600b", font), "a?b");
   // Layout measures the substituted text: one glyph, not the four bytes of the emoji.

@@ -65,7 +65,8 @@ protected:
     canvasObject = &NewCanvas("Canvas");
   }
 
-  GameObject& NewCanvas(const std::string& name, int sortingOrder = 0, RenderMode mode = RenderMode::ScreenSpaceOverlay) {
+  GameObject& NewCanvas(const std::string& name, int sortingOrder = 0,
+                        RenderMode mode = RenderMode::ScreenSpaceOverlay) {
     GameObject& g = engine.CreateGameObject(name);
     Canvas& c = g.AddComponent<Canvas>();
     c.sortingOrder = sortingOrder;

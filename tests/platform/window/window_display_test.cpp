@@ -311,7 +311,8 @@ TEST_F(WindowDisplayTest, APlayingAdCoversTheGameWithItsCountdown) {
   ASSERT_TRUE(ads.adOnScreen());
 
   auto near = [](Rgb p, Rgb want, int tolerance) {
-    return std::abs(p.r - want.r) <= tolerance && std::abs(p.g - want.g) <= tolerance && std::abs(p.b - want.b) <= tolerance;
+    return std::abs(p.r - want.r) <= tolerance && std::abs(p.g - want.g) <= tolerance &&
+           std::abs(p.b - want.b) <= tolerance;
   };
   const Rgb panel = Pixel(170, 80);
   EXPECT_TRUE(near(panel, {245, 184, 46}, 12)) << panel.r << "," << panel.g << "," << panel.b;
