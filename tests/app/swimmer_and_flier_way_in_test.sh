@@ -15,8 +15,9 @@ run() {  # timeline, class, player name, spawn kind ("acuático" or "terrestre")
   VELDARRA_DATA_DIR="$tmp/$timeline" VELDARRA_ASSETS="$src/assets" "$bin" --headless --stepped \
     --input "$src/assets/Timelines/$timeline.json" --seconds 60 >"$tmp/$timeline.log" 2>&1
   local rc=$?
-  python3 - "$tmp/$timeline.log" "$rc" "$@" <<'PY' || fail=1
-import re, sys
+  PYTHONPATH="$(dirname "$0")" python3 - "$tmp/$timeline.log" "$rc" "$@" <<'PY' || fail=1
+import sys
+import way_in_check
 log, rc = sys.argv[1], int(sys.argv[2])
 timeline, cls, name, kind, climb = sys.argv[3:8]
 lines = open(log, encoding="utf-8").read().splitlines()
@@ -33,16 +34,9 @@ stages = [
     ("end of play", r"\[SPAWN\] (Player_\d{4}) termina la partida en \((.+), (.+), (.+)\)$"),
     ("exit", r"Veldarra stopped$"),
 ]
-found, at = {}, 0
-for stage, pattern in stages:
-    for i in range(at, len(lines)):
-        m = re.match(pattern, lines[i])
-        if m:
-            found[stage], at = m, i + 1
-            print(f"ok   {timeline} {stage}: {lines[i]}")
-            break
-    else:
-        bad(f"no '{stage}' line after line {at}")
+found, failures = way_in_check.match_stages(lines, stages, timeline)
+for f in failures:
+    bad(f)
 if "spawn" in found and "end of play" in found:
     a = [float(v) for v in found["spawn"].groups()]
     b = [float(v) for v in found["end of play"].groups()[1:]]

@@ -21,21 +21,28 @@ def first_way_stages(player, template):
     ]
 
 
-def check(log_path, rc, took, stages, walk_from, walk_to, same_name=(), min_walk=5):
-    """`stages`: (name, pattern) in order; `walk_from` / `walk_to`: stages whose last three groups
-    are x, y, z; `same_name`: stages whose first group must be the same player name."""
-    lines = open(log_path, encoding="utf-8").read().splitlines()
-    failures = []
-    found, at = {}, 0
+def match_stages(lines, stages, label=""):
+    """Finds each stage's line after the one before: the matches by stage name, and a failure
+    line for each stage not found."""
+    prefix = label + " " if label else ""
+    found, failures, at = {}, [], 0
     for name, pattern in stages:
         for i in range(at, len(lines)):
             m = re.match(pattern, lines[i])
             if m:
                 found[name], at = m, i + 1
-                print(f"ok   {name}: {lines[i]}")
+                print(f"ok   {prefix}{name}: {lines[i]}")
                 break
         else:
             failures.append(f"no '{name}' line after line {at}")
+    return found, failures
+
+
+def check(log_path, rc, took, stages, walk_from, walk_to, same_name=(), min_walk=5):
+    """`stages`: (name, pattern) in order; `walk_from` / `walk_to`: stages whose last three groups
+    are x, y, z; `same_name`: stages whose first group must be the same player name."""
+    lines = open(log_path, encoding="utf-8").read().splitlines()
+    found, failures = match_stages(lines, stages)
     if walk_from in found and walk_to in found:
         a = [float(v) for v in found[walk_from].groups()[-3:]]
         b = [float(v) for v in found[walk_to].groups()[-3:]]
