@@ -1,6 +1,7 @@
 #include "rooms/rooms_registration.h"
 
 #include "platform/core/engine.h"
+#include "rooms/admin_kick_panel.h"
 #include "rooms/bot_spawner_system.h"
 #include "rooms/chat_manager.h"
 #include "rooms/creature_ai_spawner.h"
@@ -47,6 +48,8 @@ void RegisterGameRooms(Engine& engine) {
     r.RegisterMethod<PauseManager>(name, method);
   r.Register<PlayerCounter>("PlayerCounter");
   r.Register<PlayerSetup>("PlayerSetup");
+  r.Register<AdminKickPanel>("AdminKickPanel");
+  r.RegisterMethod<AdminKickPanel>("TogglePanel", &AdminKickPanel::TogglePanel);
   r.Register<ChatManager>("ChatManager");
   r.RegisterRemoteMethod<ChatManager>("ReceiveMessage", &ChatManager::ReceiveMessage);
   for (auto [name, method] : {std::pair{"OpenChat", &ChatManager::OpenChat},
