@@ -74,7 +74,8 @@ TEST(Minimap, ThePictureMovesSoThatThePlayerStaysInTheCentre) {
     Vector2 anchored;  // without turning
   };
   // Half-way across an area 200 wide with a picture 100 x 2 wide: 100 to the left and down.
-  for (const Case& c : {Case{{110, 0, 120}, {-100, -100}}, Case{{10, 0, 20}, {0, 0}}, Case{{60, 5, 220}, {-50, -200}}}) {
+  for (const Case& c :
+       {Case{{110, 0, 120}, {-100, -100}}, Case{{10, 0, 20}, {0, 0}}, Case{{60, 5, 220}, {-50, -200}}}) {
     MinimapWorld w({});
     w.minimap->rotateMap = false;
     w.Place(c.position, 30);
