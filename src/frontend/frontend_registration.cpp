@@ -1,10 +1,13 @@
 #include "frontend/frontend_registration.h"
 
 #include "frontend/dinosaur_selection_manager.h"
+#include "frontend/gif_simulator.h"
 #include "frontend/main_menu_tutorial_manager.h"
 #include "frontend/panel_opener.h"
 #include "frontend/player_selection_manager.h"
+#include "frontend/screen_behaviours.h"
 #include "frontend/simple_tutorial.h"
+#include "frontend/tutorial_gif_one_time.h"
 #include "frontend/tutorial_manager.h"
 #include "platform/core/engine.h"
 
@@ -43,6 +46,27 @@ void RegisterTutorials(ComponentRegistry& r) {
   r.RegisterMethod<PanelOpener>("Open", &PanelOpener::Open);
 }
 
+// Reusable screen pieces that scenes attach to their images, buttons and objects.
+void RegisterScreenBehaviours(ComponentRegistry& r) {
+  using Gif = GifSimulator;
+  r.Register<Gif>("GifSimulator");
+  r.RegisterMethod<Gif>("Play", &Gif::Play);
+  r.RegisterMethod<Gif>("Pause", &Gif::Pause);
+  r.RegisterMethod<Gif>("Stop", &Gif::Stop);
+  r.RegisterMethod<Gif>("TogglePlayPause", &Gif::TogglePlayPause);
+  r.RegisterMethod<Gif>("NextFrame", &Gif::NextFrame);
+  r.RegisterMethod<Gif>("PreviousFrame", &Gif::PreviousFrame);
+  r.RegisterMethod<Gif>("GoToFrame", &Gif::GoToFrame);
+  r.RegisterMethod<Gif>("SetSpeed", &Gif::SetSpeed);
+  r.RegisterMethod<Gif>("OnPanelActivated", &Gif::OnPanelActivated);
+  r.RegisterMethod<Gif>("ForceInitializeAndPlay", &Gif::ForceInitializeAndPlay);
+  r.Register<TutorialGifOneTime>("TutorialGifOneTime");
+  r.RegisterMethod<TutorialGifOneTime>("MostrarTutorial", &TutorialGifOneTime::MostrarTutorial);
+  r.Register<ActivarBotonesConDelay>("ActivarBotonesConDelay");
+  r.Register<UnparentOnStart>("UnparentOnStart");
+  r.Register<GlobalSmoothRotation>("GlobalSmoothRotation");
+}
+
 }  // namespace
 
 void RegisterFrontend(Engine& engine) {
@@ -65,6 +89,7 @@ void RegisterFrontend(Engine& engine) {
   r.Register<Selector>("DinosaurSelectionManager");
   r.RegisterMethod<Selector>("Confirm", &Selector::Confirm);
   RegisterTutorials(r);
+  RegisterScreenBehaviours(r);
 }
 
 }  // namespace vel
