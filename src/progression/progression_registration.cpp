@@ -50,6 +50,9 @@ void RegisterProgression(Engine& engine) {
   r.RegisterMethod<D>("TestRussian", &D::SetLanguageToRussian);
   r.RegisterMethod<D>("TestPortuguese", &D::SetLanguageToPortuguese);
   r.RegisterMethod<D>("SimulateDeath", &D::SimulateDeath);
+  r.RegisterMethod<D>("HandleSaveGrowthButtonClick", &D::HandleSaveGrowthButtonClick);
+  r.RegisterMethod<D>("TestLoadAd", &D::TestLoadAd);
+  r.RegisterMethod<D>("SimulateStoreRedirect", &D::SimulateStoreRedirect);
   using U = CreatureGrowthUI;
   r.Register<U>("CreatureGrowthUI");
   r.RegisterMethod<U>("OpenGrowthPanel", &U::OpenGrowthPanel);
