@@ -40,7 +40,8 @@ void CreatureMovementDebugger::Update() {
   // since the last measure.
   const double stepTime = engine().time().fixedTime;
   if (stepTime > measuredAtStep_) {
-    actualSpeed = Vector3::Distance(lastPosition, transform().position()) / static_cast<float>(stepTime - measuredAtStep_);
+    actualSpeed =
+        Vector3::Distance(lastPosition, transform().position()) / static_cast<float>(stepTime - measuredAtStep_);
     lastPosition = transform().position();
     measuredAtStep_ = stepTime;
   }
@@ -128,10 +129,10 @@ void CreatureMovementDebugger::OnGUI() {
   GuiStyle style = Gui::skin().label;
   style.fontSize = 14;
   style.normal.textColor = Color::white;
-  Gui::Label({10, 10, 500, 30},
-             Format("Speed: {0:F2} | Move: {1} | OnGround: {2}", actualSpeed, creature->MoveParameter(),
-                    creature->isOnGround),
-             style);
+  Gui::Label(
+      {10, 10, 500, 30},
+      Format("Speed: {0:F2} | Move: {1} | OnGround: {2}", actualSpeed, creature->MoveParameter(), creature->isOnGround),
+      style);
 }
 
 }  // namespace vel

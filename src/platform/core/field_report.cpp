@@ -24,9 +24,7 @@ public:
     for (int i = 0; i < count; ++i) t += (i ? ", " : "") + Format("{0:F2}", v[i]);
     Take(n, t + ")");
   }
-  void Reference(std::string_view n, RefBase& r, const RefTarget&) override {
-    Take(n, r.object() ? "set" : "null");
-  }
+  void Reference(std::string_view n, RefBase& r, const RefTarget&) override { Take(n, r.object() ? "set" : "null"); }
   void AssetField(std::string_view n, AssetRefBase& a) override { Take(n, a.path); }
   bool BeginRecord(std::string_view) override { return false; }
   void EndRecord() override {}

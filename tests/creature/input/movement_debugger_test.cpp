@@ -58,10 +58,11 @@ TEST(MovementDebugger, ASnapshotOfTheFirstFaultFrameStaysShown) {
   p.w.Steps(3);
   ASSERT_TRUE(p.debugger->bugDetected);
   const std::string snapshot = p.debugger->lastBugSnapshot;
-  for (const char* line : {"=== MOVEMENT DEBUG ===\n", "Joystick: H=1.00, V=0.00\n", "Velocidad Real: 0.00 m/s 🔴 LENTA\n",
-                           "\nMove: 1 | Local: True | AI: False\n", "Behavior: Player\n",
-                           "Constraints: X Y Z \n", "\n🚨 BUG DETECTADO: JOYSTICK ACTIVO SIN MOVIMIENTO\n",
-                           "  ❌ Position congelada en Rigidbody\n", "  ⚠ No está en el suelo\n"})
+  for (const char* line :
+       {"=== MOVEMENT DEBUG ===\n", "Joystick: H=1.00, V=0.00\n", "Velocidad Real: 0.00 m/s 🔴 LENTA\n",
+        "\nMove: 1 | Local: True | AI: False\n", "Behavior: Player\n", "Constraints: X Y Z \n",
+        "\n🚨 BUG DETECTADO: JOYSTICK ACTIVO SIN MOVIMIENTO\n", "  ❌ Position congelada en Rigidbody\n",
+        "  ⚠ No está en el suelo\n"})
     EXPECT_NE(snapshot.find(line), std::string::npos) << line << " in\n" << snapshot;
   EXPECT_EQ(snapshot.find("isLocalPlayer = FALSE"), std::string::npos);
   EXPECT_EQ(label.text, snapshot) << "the label keeps the snapshot while the fault lasts";

@@ -98,8 +98,8 @@ TEST(OfflinePatch, TheFirstTouchBitesWithTheBitersCollider) {
     EXPECT_NEAR(victim.health, 100 - k.lost, 1e-4f);
     EXPECT_EQ(victim.lastHit, CreatureOfflinePatch::kImmunity);
     EXPECT_EQ(attacker.health, 100) << "the victim did not attack";
-    EXPECT_TRUE(log.Contains(
-        "[OfflinePatch] Daño calculado: 1.0 (Atacante masa:1.0, Víctima masa:1.0, Ratio tamaño:1.00)"));
+    EXPECT_TRUE(
+        log.Contains("[OfflinePatch] Daño calculado: 1.0 (Atacante masa:1.0, Víctima masa:1.0, Ratio tamaño:1.00)"));
     EXPECT_TRUE(log.Contains("[OfflinePatch] Attacker atacó a Victim"));
     // The core's contact handling cannot bite again for the same touch.
     victim.TakeDamage(victim.transform().position(), "jaw", &attacker);
@@ -148,7 +148,8 @@ TEST(OfflinePatch, AVictimOfAnotherSpeciesRaisesItsOwnVoice) {
   PlayerLP& b = w.Make({.name = "B", .position = {203, 62, 150}, .collider = "flank", .frozen = true});
   CreatureOfflinePatch& patch = a.gameObject().AddComponent<CreatureOfflinePatch>();
   w.Start();
-  b.source[0]->clip = Asset<AudioClip>(std::make_shared<AudioClip>(AudioClip{.name = "pain", .length = 1, .frequency = 44100, .channels = 1, .samples = {}}));
+  b.source[0]->clip = Asset<AudioClip>(std::make_shared<AudioClip>(
+      AudioClip{.name = "pain", .length = 1, .frequency = 44100, .channels = 1, .samples = {}}));
   a.onAttack = true;
   patch.OnCollisionEnter(Touch(a, b));
   EXPECT_TRUE(b.source[0]->isPlaying());
