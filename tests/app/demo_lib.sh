@@ -1,6 +1,6 @@
-# A demonstration scene in one headless stepped run, played by its committed input timeline
-# (assets/Timelines/<SCENE>.json): the run's log goes to "$tmp/out.log", its exit code to
-# "$rc". Then `demo_check` finds each stage's line after the one before (way_in_check.py) and
+# A demonstration scene in one headless stepped run with a fixed seed, played by its committed
+# input timeline (assets/Timelines/<SCENE>.json), so that it plays alike every time: the run's
+# log goes to "$tmp/out.log", its exit code to "$rc". Then `demo_check` finds each stage's line after the one before (way_in_check.py) and
 # fails on a non-zero exit or an error line other than the ones the stages expect.
 #   demo_run SCENE;  demo_check SCENE 'name<TAB>regex' ...
 set -u
@@ -12,7 +12,7 @@ trap 'rm -rf "$tmp"' EXIT
 export VELDARRA_DATA_DIR="$tmp/data"
 
 demo_run() {
-  VELDARRA_ASSETS="$src/assets" "$bin" --headless --stepped --scene "$1" --input "$src/assets/Timelines/$1.json" \
+  VELDARRA_ASSETS="$src/assets" "$bin" --headless --stepped --seed 7 --scene "$1" --input "$src/assets/Timelines/$1.json" \
     --seconds 60 >"$tmp/out.log" 2>&1
   rc=$?
 }
