@@ -13,4 +13,14 @@ const std::string& LocalizedText::GetText(SupportedLanguage language) const {
   return text->empty() ? english : *text;
 }
 
+std::string* LocalizedText::TextFor(SupportedLanguage language) {
+  switch (language) {
+    case SupportedLanguage::English: return &english;
+    case SupportedLanguage::Spanish: return &spanish;
+    case SupportedLanguage::Russian: return &russian;
+    case SupportedLanguage::Portuguese: return &portuguese;
+  }
+  return nullptr;
+}
+
 }  // namespace vel

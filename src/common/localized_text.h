@@ -14,6 +14,8 @@ struct LocalizedText {
 
   // The language's text; English when that one is empty or the value names no language.
   const std::string& GetText(SupportedLanguage language) const;
+  // The language's own slot, for setting it; null for a value that names no language.
+  std::string* TextFor(SupportedLanguage language);
 
   template <class V>
   void Visit(V& v) {

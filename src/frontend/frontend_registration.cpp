@@ -4,6 +4,7 @@
 #include "frontend/gif_simulator.h"
 #include "frontend/main_menu_tutorial_manager.h"
 #include "frontend/panel_opener.h"
+#include "frontend/panel_switcher.h"
 #include "frontend/player_selection_manager.h"
 #include "frontend/screen_behaviours.h"
 #include "frontend/simple_tutorial.h"
@@ -65,6 +66,20 @@ void RegisterScreenBehaviours(ComponentRegistry& r) {
   r.Register<ActivarBotonesConDelay>("ActivarBotonesConDelay");
   r.Register<UnparentOnStart>("UnparentOnStart");
   r.Register<GlobalSmoothRotation>("GlobalSmoothRotation");
+  using Switcher = PanelSwitcher;
+  r.Register<Switcher>("PanelSwitcher");
+  r.RegisterMethod<Switcher>("TriggerPanelSwitch", &Switcher::TriggerPanelSwitch);
+  r.RegisterMethod<Switcher>("RemoveConfig", &Switcher::RemoveConfig);
+  r.RegisterMethod<Switcher>("SetPressScale", &Switcher::SetPressScale);
+  r.RegisterMethod<Switcher>("SetEffectDuration", &Switcher::SetEffectDuration);
+  r.RegisterMethod<Switcher>("TogglePressEffects", &Switcher::TogglePressEffects);
+  r.RegisterMethod<Switcher>("ToggleColorEffect", &Switcher::ToggleColorEffect);
+  r.RegisterMethod<Switcher>("ToggleSound", &Switcher::ToggleSound);
+  r.RegisterMethod<Switcher>("ToggleAutoDetectLanguage", &Switcher::ToggleAutoDetectLanguage);
+  r.RegisterMethod<Switcher>("SetLanguageToEnglish", &Switcher::SetLanguageToEnglish);
+  r.RegisterMethod<Switcher>("SetLanguageToSpanish", &Switcher::SetLanguageToSpanish);
+  r.RegisterMethod<Switcher>("SetLanguageToRussian", &Switcher::SetLanguageToRussian);
+  r.RegisterMethod<Switcher>("SetLanguageToPortuguese", &Switcher::SetLanguageToPortuguese);
 }
 
 }  // namespace

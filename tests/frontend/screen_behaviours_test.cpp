@@ -16,6 +16,7 @@
 #include "platform/core/scene_manager.h"
 #include "platform/log/log.h"
 #include "platform/storage/temp_dir.h"
+#include "platform/ui/text.h"
 #include "platform/ui/ui_module.h"
 
 namespace vel {
@@ -331,6 +332,17 @@ TEST(ScreenBehavioursScene, EveryPieceWorksByTaps) {
   EXPECT_TRUE(ui.Tap("Canvas/HintButton"));
   frames(2);
   EXPECT_FALSE(shown("Canvas/HintImage"));  // once only
+
+  // The tabs: each shows its panel and hides the other; both start shown and switch at once.
+  EXPECT_EQ(engine.Find("Canvas/TabAButton/Text")->GetComponent<Text>()->text, "Tab A");
+  EXPECT_TRUE(ui.Tap("Canvas/TabBButton"));
+  frames(2);
+  EXPECT_TRUE(shown("Canvas/PanelB"));
+  EXPECT_FALSE(shown("Canvas/PanelA"));
+  EXPECT_TRUE(ui.Tap("Canvas/TabAButton"));
+  frames(2);
+  EXPECT_TRUE(shown("Canvas/PanelA"));
+  EXPECT_FALSE(shown("Canvas/PanelB"));
 
   for (const LogLine& l : log.lines()) EXPECT_EQ(l.level, LogLevel::Info) << l.text;
 }
