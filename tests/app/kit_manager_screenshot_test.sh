@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The developer overlay in a window on a virtual display, at the end of its demonstration
-# timeline (assets/Timelines/KitManagerDemo.json): the panel is open on the "Creatures" tab with
-# the list of five entries and the spawn section, and the followed creature's status bars are
+# The developer overlay of "KitManagerDemo" in a window on a virtual display, on a stepped clock
+# (the frames, not the machine's speed, set when each step lands): Escape shows the panel, the
+# "Creatures" tab opens its list, the spawn section opens and a Triceratops is spawned. The
+# panel then shows the list and the templates, and the followed creature's status bars are
 # drawn from the icon atlas (its red health icon among them).
 set -u
 build="${VELDARRA_BUILD_DIR:?}"
@@ -10,7 +11,17 @@ bin="$build/veldarra"
 here="$src/tests/platform/window"
 . "$here/display_lib.sh"
 export SDL_AUDIODRIVER=dummy VELDARRA_DATA_DIR="$tmp/data"
-out=$(display "$bin" --seed 7 --scene KitManagerDemo --input "$src/assets/Timelines/KitManagerDemo.json" --seconds 60 \
+cat >"$tmp/overlay.json" <<'TIMELINE'
+[
+  { "t": 0.1, "press": "Escape" },
+  { "t": 0.3, "guiButton": "Creatures" },
+  { "t": 0.5, "guiButton": "Browse : 1/4" },
+  { "t": 0.6, "mouseClick": 0, "x": 160, "y": 168 },
+  { "t": 0.8, "guiButton": "TricLP" },
+  { "t": 1.2, "quit": 0 }
+]
+TIMELINE
+out=$(display "$bin" --stepped --seed 7 --scene KitManagerDemo --input "$tmp/overlay.json" --seconds 60 \
   --screenshot "$tmp/overlay.png" 2>&1); rc=$?
 [ "$rc" -eq 0 ] || bad "the run exited $rc: $(tail -n 20 <<<"$out")"
 grep -q "^Window: OpenGL" <<<"$out" || bad "no window opened"
