@@ -70,7 +70,8 @@ std::optional<std::string> FriendSystemManager::VerifiedSender(const std::string
   const int actor = v->currentCall()->senderActor;
   const std::string shown = GetPlayerNickname(c->FindPlayer(actor));
   if (claimed != shown || !IsStorableNickname(claimed)) {
-    Debug::LogWarning(Format("[FRIENDS] {0} descartado: el actor {1} ({2}) dice ser '{3}'", call, actor, shown, claimed));
+    Debug::LogWarning(
+        Format("[FRIENDS] {0} descartado: el actor {1} ({2}) dice ser '{3}'", call, actor, shown, claimed));
     return std::nullopt;
   }
   return claimed;
@@ -114,12 +115,15 @@ void FriendSystemManager::SendFriendRequest(const std::string& targetNickname) {
   Save();
 }
 
+bool FriendSystemManager::RequestWaitingFrom(const std::string& senderNickname) const {
+  if (receivedRequests.count(senderNickname)) return true;
+  Debug::LogWarning("[FRIENDS] ❌ No hay solicitud de " + senderNickname + " en receivedRequests");
+  Debug::Log("[FRIENDS] Solicitudes actuales: " + Joined(receivedRequests));
+  return false;
+}
+
 void FriendSystemManager::AcceptFriendRequest(const std::string& senderNickname) {
-  if (!receivedRequests.count(senderNickname)) {
-    Debug::LogWarning("[FRIENDS] ❌ No hay solicitud de " + senderNickname + " en receivedRequests");
-    Debug::Log("[FRIENDS] Solicitudes actuales: " + Joined(receivedRequests));
-    return;
-  }
+  if (!RequestWaitingFrom(senderNickname)) return;
   receivedRequests.erase(senderNickname);
   myFriends.insert(senderNickname);
   MarkChanged();
@@ -134,11 +138,7 @@ void FriendSystemManager::AcceptFriendRequest(const std::string& senderNickname)
 }
 
 void FriendSystemManager::RejectFriendRequest(const std::string& senderNickname) {
-  if (!receivedRequests.count(senderNickname)) {
-    Debug::LogWarning("[FRIENDS] ❌ No hay solicitud de " + senderNickname + " en receivedRequests");
-    Debug::Log("[FRIENDS] Solicitudes actuales: " + Joined(receivedRequests));
-    return;
-  }
+  if (!RequestWaitingFrom(senderNickname)) return;
   receivedRequests.erase(senderNickname);
   rejectedByMe.insert(senderNickname);
   MarkChanged();
