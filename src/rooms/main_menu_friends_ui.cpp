@@ -71,7 +71,8 @@ void MainMenuFriendsUI::RefreshFriendsList() {
   activeItems.clear();
   if (manager_) cachedFriendsList = manager_->GetFriendsList();
   const size_t count = cachedFriendsList.size();
-  if (friendCountText) friendCountText->text = Format("{0} {1}", static_cast<int>(count), count == 1 ? "amigo" : "amigos");
+  if (friendCountText)
+    friendCountText->text = Format("{0} {1}", static_cast<int>(count), count == 1 ? "amigo" : "amigos");
   if (emptyStateMessage) emptyStateMessage->SetActive(cachedFriendsList.empty());
   for (const std::string& nickname : cachedFriendsList) MakeRow(nickname);
 }

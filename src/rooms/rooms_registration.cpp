@@ -20,6 +20,7 @@
 #include "rooms/photon_connection_manager_menu.h"
 #include "rooms/photon_offline_mode.h"
 #include "rooms/player_counter.h"
+#include "rooms/player_name_display.h"
 #include "rooms/player_setup.h"
 #include "rooms/player_spawner.h"
 #include "rooms/protect_camera_from_wall_clip.h"
@@ -84,6 +85,8 @@ void RegisterGameRooms(Engine& engine) {
                               {"ClosePanel", &MainMenuFriendsUI::ClosePanel},
                               {"RefreshFriendsList", &MainMenuFriendsUI::RefreshFriendsList}})
     r.RegisterMethod<MainMenuFriendsUI>(name, method);
+  r.Register<PlayerNameDisplay>("PlayerNameDisplay");
+  r.RegisterMethod<PlayerNameDisplay>("ForceUpdateVisibility", &PlayerNameDisplay::ForceUpdateVisibility);
   r.Register<ServerFriendListUI>("ServerFriendListUI");
   for (auto [name, method] : {std::pair{"TogglePanel", &ServerFriendListUI::TogglePanel},
                               {"OpenPanel", &ServerFriendListUI::OpenPanel},

@@ -133,7 +133,9 @@ protected:
   static Button& RequestButton(const FriendDevices::Member& on, const std::string& name) {
     return *RowPart<Button>(RowOf(on.engine(), kRoomList, name), "RequestButton");
   }
-  static std::string Caption(const Button& button) { return button.gameObject().GetComponentInChildren<Text>(true)->text; }
+  static std::string Caption(const Button& button) {
+    return button.gameObject().GetComponentInChildren<Text>(true)->text;
+  }
   FriendDevices::Member a, b, c;
 };
 
@@ -146,12 +148,13 @@ TEST_F(RoomPanelsTest, EveryOtherMemberHasARowWhoseButtonFollowsTheStatus) {
     bool clickable;
     Color color;
   };
-  for (const Case& s : std::vector<Case>{{FriendshipStatus::Friend, "✓ Amigo", false, {0.2f, 0.8f, 0.2f, 1}},
-                                         {FriendshipStatus::RequestSent, "⏳ Pendiente", false, {0.7f, 0.7f, 0.2f, 1}},
-                                         {FriendshipStatus::RequestReceived, "📩 Solicitud Recibida", true, {0.5f, 0.3f, 0.8f, 1}},
-                                         {FriendshipStatus::RejectedByThem, "❌ Rechazado", false, {0.8f, 0.3f, 0.3f, 1}},
-                                         {FriendshipStatus::RejectedByMe, "Rechazado", false, {0.6f, 0.6f, 0.6f, 1}},
-                                         {FriendshipStatus::None, "Enviar Solicitud", true, {0.2f, 0.5f, 1, 1}}}) {
+  for (const Case& s :
+       std::vector<Case>{{FriendshipStatus::Friend, "✓ Amigo", false, {0.2f, 0.8f, 0.2f, 1}},
+                         {FriendshipStatus::RequestSent, "⏳ Pendiente", false, {0.7f, 0.7f, 0.2f, 1}},
+                         {FriendshipStatus::RequestReceived, "📩 Solicitud Recibida", true, {0.5f, 0.3f, 0.8f, 1}},
+                         {FriendshipStatus::RejectedByThem, "❌ Rechazado", false, {0.8f, 0.3f, 0.3f, 1}},
+                         {FriendshipStatus::RejectedByMe, "Rechazado", false, {0.6f, 0.6f, 0.6f, 1}},
+                         {FriendshipStatus::None, "Enviar Solicitud", true, {0.2f, 0.5f, 1, 1}}}) {
     a.friends().UpdateRelationshipCache(c.nickname, s.status);
     Button& button = RequestButton(a, c.nickname);
     EXPECT_EQ(Caption(button), s.caption);
