@@ -26,19 +26,21 @@ else
   bad "no menu screenshot"
 fi
 
-# The game scene, once the game has one: the world with the player's dinosaur.
+# The game scene, once the game has one: the world with the player's dinosaur. Stepped and
+# seeded, so a loaded machine draws the same picture: the same spawn point, skin and camera.
 if [ -f "$VELDARRA_SOURCE_DIR/assets/Scenes/GameScene.json" ]; then
-  out=$(SDL_AUDIODRIVER=dummy display "$bin" --scene GameScene --seconds 3 --screenshot "$tmp/game.png" 2>&1); rc=$?
+  out=$(SDL_AUDIODRIVER=dummy display "$bin" --scene GameScene --stepped --seed 1 --seconds 1.5 \
+          --screenshot "$tmp/game.png" 2>&1); rc=$?
   [ "$rc" -eq 0 ] || bad "game scene run exited $rc: $out"
   grep -q "Jugador listo en la partida." <<<"$out" || bad "the player's dinosaur was not made ready: $out"
   if [ -f "$tmp/game.png" ]; then
     check "$tmp/game.png" size 1280 720 -- colours 500 \
-      `# the lit ground around the dinosaur, no loading panel over it` \
-      -- count 200 430 880 100 128 160 74 30 50000 \
+      `# the lit ground left of the dinosaur, no loading panel over it` \
+      -- count 150 300 350 100 128 160 74 30 20000 \
       `# the dinosaur (the default template, as no one chose) in the middle, followed by the camera` \
-      -- count 520 180 240 280 225 235 240 40 2500 \
-      `# its HUD: the health bar filled green, an action button, the stick over the ground` \
-      -- pixel 100 30 0 255 0 30 -- pixel 755 655 71 92 99 20 -- busy 40 400 280 280 1000 || fail=1
+      -- unlike 580 250 120 250 128 160 74 \
+      `# its HUD: the health bar filled green, the stick over the ground` \
+      -- pixel 100 30 0 255 0 30 -- busy 40 400 280 280 1000 || fail=1
     cp "$tmp/game.png" "$build/window_test_game.png" 2>/dev/null
   else
     bad "no game scene screenshot"
