@@ -83,7 +83,8 @@ void NetworkedLink::PostJson(const std::string& target, json body,
                      if (answer->is_discarded() || !answer->is_object()) answer.reset();
                    }
                    if (!answer) {
-                     RoomsLog(LogLevel::Warning, "rooms server request " + std::string(result.ok ? "answered " : "failed: ") +
+                     RoomsLog(LogLevel::Warning, "rooms server request " +
+                                                     std::string(result.ok ? "answered " : "failed: ") +
                                                      (result.ok ? std::to_string(result.status) : result.error));
                    }
                    done(answer);
@@ -124,7 +125,8 @@ void NetworkedLink::PingRegions(const rooms_protocol::Hello& m) {
     if (!address) continue;
     server_ = *address;
     ++pings->waiting;
-    PostJson("/veldarra/hello", {{"cluster", rooms_wire::ClusterJson(m.appId, m.appVersion, region.code)}, {"userId", m.userId}},
+    PostJson("/veldarra/hello",
+             {{"cluster", rooms_wire::ClusterJson(m.appId, m.appVersion, region.code)}, {"userId", m.userId}},
              [this, pings, started, code = region.code, address = *address, m](const std::optional<json>& answer) {
                if (answer && answer->value("ok", false)) {
                  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
@@ -133,9 +135,9 @@ void NetworkedLink::PingRegions(const rooms_protocol::Hello& m) {
                }
                if (--pings->waiting > 0) return;
                if (pings->answered.empty()) return Lost(DisconnectCause::ConnectFailed);
-               const RegionPing best = *std::min_element(
-                   pings->answered.begin(), pings->answered.end(),
-                   [](const RegionPing& a, const RegionPing& b) { return a.pingMs < b.pingMs; });
+               const RegionPing best =
+                   *std::min_element(pings->answered.begin(), pings->answered.end(),
+                                     [](const RegionPing& a, const RegionPing& b) { return a.pingMs < b.pingMs; });
                auto chosen = std::find_if(options_.regions.begin(), options_.regions.end(),
                                           [&](const RoomsServerRegion& r) { return r.code == best.code; });
                server_ = *net_io::ParseAddress(chosen->address);
@@ -200,9 +202,10 @@ std::optional<RoomInfo> ListedRoom(const json& listing) {
   if (!listing.is_object() || !listing.contains("metadata") || !listing["metadata"].is_object()) return std::nullopt;
   const json& meta = listing["metadata"];
   if (!meta.contains("name") || !meta["name"].is_string()) return std::nullopt;
-  const int clients = listing.contains("clients") && listing["clients"].is_number_integer() ? listing["clients"].get<int>() : 0;
+  const int clients =
+      listing.contains("clients") && listing["clients"].is_number_integer() ? listing["clients"].get<int>() : 0;
   return RoomInfo{meta["name"].get<std::string>(), clients, meta.value("maxPlayers", 0), meta.value("isOpen", true),
-                  meta.value("isVisible", true), false};
+                  meta.value("isVisible", true),   false};
 }
 
 }  // namespace
@@ -252,6 +255,21 @@ void NetworkedLink::LobbyUpdate(const rooms_wire::RoomMessage& message) {
   lobbyListed_ = std::move(names);
   lobbyLast_ = std::move(byName);
   Push(std::move(list));
+}
+
+// What a member of a networked room sees of the others, for the log.
+void NetworkedLink::LogRoomEvent(const ServerEvent& event) {
+  std::string line;
+  if (auto* e = std::get_if<PlayerEnteredEvent>(&event))
+    line = "player " + std::to_string(e->player.actorNumber) + " entered";
+  if (auto* e = std::get_if<PlayerLeftEvent>(&event)) line = "player " + std::to_string(e->actor) + " left";
+  if (auto* e = std::get_if<MasterSwitchedEvent>(&event))
+    line = "player " + std::to_string(e->actor) + " is the master";
+  if (auto* e = std::get_if<RemoteCallEvent>(&event))
+    line = "remote call " + e->call.method + " from player " + std::to_string(e->call.info.senderActor);
+  if (auto* e = std::get_if<InstantiateEvent>(&event))
+    line = "\"" + e->object.templateName + "\" created by player " + std::to_string(e->object.ownerActor);
+  if (!line.empty()) RoomsLog(LogLevel::Info, "[Rooms] " + line);
 }
 
 // --- what arrives -----------------------------------------------------------------------
@@ -315,6 +333,11 @@ void NetworkedLink::HandleFrame(Which which, const std::string& frame) {
     if (!events) return RoomsLog(LogLevel::Warning, "malformed room state from the rooms server dropped");
     c.joined = true;
     joinMode_.reset();
+    const auto& joined = std::get<JoinedRoomEvent>(events->front());
+    RoomsLog(LogLevel::Info, "[Rooms] in room \"" + joined.room.name + "\" as player " +
+                                 std::to_string(joined.localActor) + " of " +
+                                 std::to_string(joined.room.players.size()) + ", master " +
+                                 std::to_string(joined.room.masterClientActor));
     // In a room the lobby's lists stop.
     if (lobby_.socket) lobby_.socket->Close(rooms_wire::kCloseConsented);
     lobby_ = Connection{};
@@ -322,6 +345,7 @@ void NetworkedLink::HandleFrame(Which which, const std::string& frame) {
     return;
   }
   if (auto event = rooms_wire::ParseRoomEvent(*message)) {
+    LogRoomEvent(*event);
     Push(std::move(*event));
   } else {
     RoomsLog(LogLevel::Warning, "unknown message \"" + message->type + "\" from the rooms server dropped");
@@ -335,8 +359,8 @@ void NetworkedLink::HandleClosed(Which which, const net_io::WebSocket::Event& ev
     return Push(LeftRoomEvent{});
   }
   if (which == Which::Room && !closed.joined && closed.errorSeen) return;  // a failed join, reported already
-  RoomsLog(LogLevel::Warning, std::string("rooms server connection ended (") + std::to_string(event.closeCode) + ", " +
-                                  event.data + ")");
+  RoomsLog(LogLevel::Warning,
+           std::string("rooms server connection ended (") + std::to_string(event.closeCode) + ", " + event.data + ")");
   if (!closed.joined && event.closeCode == 0) return Lost(DisconnectCause::ConnectFailed);
   Lost(rooms_wire::CauseOfClose(event.closeCode));
 }

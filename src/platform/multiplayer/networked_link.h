@@ -3,9 +3,9 @@
 #include <chrono>
 #include <map>
 #include <memory>
-#include <vector>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -71,6 +71,7 @@ private:
   void Drain(Which which);
   void HandleFrame(Which which, const std::string& frame);
   void HandleClosed(Which which, const net_io::WebSocket::Event& event);
+  void LogRoomEvent(const rooms_protocol::ServerEvent& event);
   void LobbyUpdate(const rooms_wire::RoomMessage& message);
   void Beat();
   Connection& Of(Which which) { return which == Which::Lobby ? lobby_ : room_; }
