@@ -105,10 +105,14 @@ int main(int argc, char** argv) {
   double rate = 5;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string a = argv[i];
-    if (a == "--clients") clients = std::atoi(argv[i + 1]);
-    else if (a == "--rooms") rooms = std::atoi(argv[i + 1]);
-    else if (a == "--seconds") seconds = std::atoi(argv[i + 1]);
-    else if (a == "--rate") rate = std::atof(argv[i + 1]);
+    if (a == "--clients")
+      clients = std::atoi(argv[i + 1]);
+    else if (a == "--rooms")
+      rooms = std::atoi(argv[i + 1]);
+    else if (a == "--seconds")
+      seconds = std::atoi(argv[i + 1]);
+    else if (a == "--rate")
+      rate = std::atof(argv[i + 1]);
   }
   vel::test::PrivateRoomsServer server;
   if (!server.ok()) {

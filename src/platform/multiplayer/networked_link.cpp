@@ -265,8 +265,11 @@ void NetworkedLink::LogRoomEvent(const ServerEvent& event) {
   if (auto* e = std::get_if<PlayerLeftEvent>(&event)) line = "player " + std::to_string(e->actor) + " left";
   if (auto* e = std::get_if<MasterSwitchedEvent>(&event))
     line = "player " + std::to_string(e->actor) + " is the master";
-  if (auto* e = std::get_if<RemoteCallEvent>(&event))
+  if (auto* e = std::get_if<RemoteCallEvent>(&event)) {
+    // Once per sender and method: calls can come many times a second.
+    if (!loggedCalls_.insert({e->call.info.senderActor, e->call.method}).second) return;
     line = "remote call " + e->call.method + " from player " + std::to_string(e->call.info.senderActor);
+  }
   if (auto* e = std::get_if<InstantiateEvent>(&event))
     line = "\"" + e->object.templateName + "\" created by player " + std::to_string(e->object.ownerActor);
   if (!line.empty()) RoomsLog(LogLevel::Info, "[Rooms] " + line);
@@ -333,6 +336,7 @@ void NetworkedLink::HandleFrame(Which which, const std::string& frame) {
     if (!events) return RoomsLog(LogLevel::Warning, "malformed room state from the rooms server dropped");
     c.joined = true;
     joinMode_.reset();
+    loggedCalls_.clear();
     const auto& joined = std::get<JoinedRoomEvent>(events->front());
     RoomsLog(LogLevel::Info, "[Rooms] in room \"" + joined.room.name + "\" as player " +
                                  std::to_string(joined.localActor) + " of " +

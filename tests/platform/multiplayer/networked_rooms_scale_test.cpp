@@ -70,7 +70,8 @@ TEST(NetworkedRoomsScaleOut, TwoServerProcessesShareOneLobbyAndTheirRooms) {
   ASSERT_TRUE(PumpUntil({&ann, &bob, &lou}, [&] { return bob->inRoom() && ann->playerList().size() == 2u; }));
   EXPECT_EQ(bob->localPlayer().actorNumber, 2);
   EXPECT_EQ(bob->masterClient()->actorNumber, 1);
-  EXPECT_TRUE(PumpUntil({&lou}, [&] { return lou->cachedRoomList().size() == 1u && lou->cachedRoomList()[0].playerCount == 2; }));
+  EXPECT_TRUE(PumpUntil(
+      {&lou}, [&] { return lou->cachedRoomList().size() == 1u && lou->cachedRoomList()[0].playerCount == 2; }));
 
   ann.log->Take();
   ASSERT_TRUE(bob->Rpc(7, "ReceiveMessage", RpcTarget::AllViaServer, {std::string("hola")}));
@@ -78,7 +79,8 @@ TEST(NetworkedRoomsScaleOut, TwoServerProcessesShareOneLobbyAndTheirRooms) {
   EXPECT_THAT(ann.log->Take(), ElementsAre("rpc ReceiveMessage view 7 from 2 (\"hola\")"));
 
   ASSERT_TRUE(lou->CreateRoom("shared", {}));
-  ASSERT_TRUE(PumpUntil({&lou}, [&] { return !lou.log->lines.empty() && lou.log->lines.back().rfind("create failed", 0) == 0; }));
+  ASSERT_TRUE(PumpUntil(
+      {&lou}, [&] { return !lou.log->lines.empty() && lou.log->lines.back().rfind("create failed", 0) == 0; }));
   EXPECT_THAT(lou.log->lines, Contains("create failed RoomExists"));
 
   // The room goes when its last member leaves, for the lobby of either process.
