@@ -25,6 +25,7 @@ struct Options {
   std::filesystem::path screenshot;  // the last frame, as PNG
   bool headless = false;             // also when no display is there
   bool steppedClock = false;         // every frame 1/60 s, whatever the machine's speed
+  std::optional<unsigned> seed;      // the random generator's seed (default: the clock)
   // The networked rooms service: every region's server address. Empty: the loopback service.
   std::vector<vel::RoomsServerRegion> roomsRegions;
 };
@@ -40,7 +41,7 @@ void AllRegionsTo(Options& o, const std::string& address) {
 void Usage() {
   std::fprintf(stderr,
                "usage: veldarra [--assets DIR] [--seconds N] [--scene NAME] [--input FILE] [--headless]\n"
-               "                [--stepped] [--screenshot FILE] [--rooms-server ADDRESS]\n"
+               "                [--stepped] [--seed N] [--screenshot FILE] [--rooms-server ADDRESS]\n"
                "                [--rooms-region CODE=ADDRESS]...\n"
                "  --assets DIR   the asset store (default: the repository's assets/)\n"
                "  --seconds N    quit after N seconds (real, or stepped with --stepped)\n"
@@ -49,6 +50,7 @@ void Usage() {
                "  --headless     no window, even when a display is there\n"
                "  --stepped      every frame advances the clock by 1/60 s, as fast as the machine\n"
                "                 runs (scripted runs that play alike on slow and fast machines)\n"
+               "  --seed N       seed the random generator (a scripted run then plays alike every time)\n"
                "  --screenshot FILE  write the last frame as PNG (needs the window)\n"
                "  --rooms-server ADDRESS  play on the networked rooms server at ADDRESS (ws://host:port)\n"
                "                 for every region (also VELDARRA_ROOMS_SERVER); without it the rooms\n"
@@ -86,6 +88,12 @@ std::optional<Options> Parse(int argc, char** argv) {
       const char* v = value();
       if (!v) return std::nullopt;
       o.screenshot = v;
+    } else if (a == "--seed") {
+      const char* v = value();
+      char* end = nullptr;
+      const unsigned long n = v ? std::strtoul(v, &end, 10) : 0;
+      if (!v || *end != '\0' || *v == '-' || n > 0xffffffffUL) return std::nullopt;
+      o.seed = static_cast<unsigned>(n);
     } else if (a == "--rooms-server") {
       const char* v = value();
       if (!v || !*v) return std::nullopt;
@@ -131,7 +139,7 @@ int main(int argc, char** argv) {
     settings.clock = std::make_shared<vel::ManualClock>();
   else
     settings.clock = std::make_shared<vel::SteadyClock>();
-  settings.randomSeed = static_cast<unsigned>(std::time(nullptr));
+  settings.randomSeed = options->seed ? *options->seed : static_cast<unsigned>(std::time(nullptr));
   vel::Engine engine(settings);
   std::optional<vel::NetworkedRoomsOptions> rooms;
   if (!options->roomsRegions.empty()) {
