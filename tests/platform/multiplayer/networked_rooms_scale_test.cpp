@@ -32,7 +32,8 @@ struct Member {
 // prove it arrived: settle, dispatch, and wait a little, until `done` or a deadline.
 template <class Done>
 bool PumpUntil(std::initializer_list<Member*> members, Done done) {
-  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  // Generous: a loaded machine (a parallel test run) delays Redis' messages.
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
   while (std::chrono::steady_clock::now() < deadline) {
     for (Member* m : members) (*m)->Settle(2s);
     for (Member* m : members) (*m)->Service();
