@@ -1,6 +1,7 @@
 #include "frontend/frontend_registration.h"
 
 #include "frontend/dinosaur_selection_manager.h"
+#include "frontend/graphics_settings_manager.h"
 #include "frontend/main_menu_tutorial_manager.h"
 #include "frontend/panel_opener.h"
 #include "frontend/player_selection_manager.h"
@@ -65,6 +66,12 @@ void RegisterFrontend(Engine& engine) {
   r.Register<Selector>("DinosaurSelectionManager");
   r.RegisterMethod<Selector>("Confirm", &Selector::Confirm);
   RegisterTutorials(r);
+  using Graphics = GraphicsSettingsManager;
+  r.Register<Graphics>("GraphicsSettingsManager");
+  r.RegisterMethod<Graphics>("OnShadowChanged", &Graphics::OnShadowChanged);
+  r.RegisterMethod<Graphics>("OnGrassChanged", &Graphics::OnGrassChanged);
+  r.RegisterMethod<Graphics>("ResetAllSettings", &Graphics::ResetAllSettings);
+  r.RegisterMethod<Graphics>("SetOverallQuality", &Graphics::SetOverallQuality);
 }
 
 }  // namespace vel
