@@ -44,12 +44,12 @@ struct GrassLevel {
 
 GrassLevel GrassLevelOf(int level) {
   switch (level) {
-  case 0: return {0, 0};
-  case 1: return {50, 0.3f};
-  case 2: return {100, 0.6f};
-  case 3: return {200, 0.8f};
-  case 4: return {400, 1.0f};
-  default: return {0, 0};
+    case 0: return {0, 0};
+    case 1: return {50, 0.3f};
+    case 2: return {100, 0.6f};
+    case 3: return {200, 0.8f};
+    case 4: return {400, 1.0f};
+    default: return {0, 0};
   }
 }
 
@@ -82,7 +82,8 @@ void GraphicsSettingsManager::Start() {
 
 void GraphicsSettingsManager::LoadSettings() {
   PlayerPrefs* p = prefs();
-  const int shadow = Mathf::Clamp(p ? p->GetInt(SHADOW_KEY, DEFAULT_LEVEL) : DEFAULT_LEVEL, 0, LastLevel(shadowOptions));
+  const int shadow =
+      Mathf::Clamp(p ? p->GetInt(SHADOW_KEY, DEFAULT_LEVEL) : DEFAULT_LEVEL, 0, LastLevel(shadowOptions));
   const int grass = Mathf::Clamp(p ? p->GetInt(GRASS_KEY, DEFAULT_LEVEL) : DEFAULT_LEVEL, 0, LastLevel(grassOptions));
   if (Slider* s = shadowSlider.get()) s->SetValue(static_cast<float>(shadow));
   if (Slider* s = grassSlider.get()) s->SetValue(static_cast<float>(grass));
@@ -101,26 +102,26 @@ void GraphicsSettingsManager::ApplyShadowQuality(int level) {
   if (!render) return;
   QualitySettings& q = render->quality;
   switch (level) {
-  case 0:
-    q.shadows = ShadowQuality::Disable;
-    q.shadowDistance = 0;
-    break;
-  case 1:
-    q.shadows = ShadowQuality::HardOnly;
-    q.shadowDistance = 50;
-    q.shadowResolution = ShadowResolution::Low;
-    break;
-  case 2:
-    q.shadows = ShadowQuality::All;
-    q.shadowDistance = 100;
-    q.shadowResolution = ShadowResolution::Medium;
-    break;
-  case 3:
-    q.shadows = ShadowQuality::All;
-    q.shadowDistance = 200;
-    q.shadowResolution = ShadowResolution::High;
-    break;
-  default: break;
+    case 0:
+      q.shadows = ShadowQuality::Disable;
+      q.shadowDistance = 0;
+      break;
+    case 1:
+      q.shadows = ShadowQuality::HardOnly;
+      q.shadowDistance = 50;
+      q.shadowResolution = ShadowResolution::Low;
+      break;
+    case 2:
+      q.shadows = ShadowQuality::All;
+      q.shadowDistance = 100;
+      q.shadowResolution = ShadowResolution::Medium;
+      break;
+    case 3:
+      q.shadows = ShadowQuality::All;
+      q.shadowDistance = 200;
+      q.shadowResolution = ShadowResolution::High;
+      break;
+    default: break;
   }
 }
 

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "backend/local_stores.h"
 #include "../backend/backend_world.h"
+#include "backend/local_stores.h"
 #include "fixtures/game_modules.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -48,7 +48,8 @@ protected:
   }
 
   // A panel built from code over `terrains` terrains.
-  GraphicsSettingsManager& AddPanel(int terrains, std::vector<std::string> shadowOptions = {"Desactivado", "Baja", "Media", "Alta"}) {
+  GraphicsSettingsManager& AddPanel(int terrains,
+                                    std::vector<std::string> shadowOptions = {"Desactivado", "Baja", "Media", "Alta"}) {
     for (int i = 0; i < terrains; ++i) engine->CreateGameObject("Terrain" + std::to_string(i)).AddComponent<Terrain>();
     GameObject& canvas = engine->CreateGameObject("Canvas");
     canvas.AddComponent<Canvas>();
@@ -146,7 +147,8 @@ TEST_F(GraphicsSettingsTest, StoredLevelsAreClampedAndSetTheTables) {
       EXPECT_EQ(t->detailObjectDistance, k.grassDistance);
       EXPECT_FLOAT_EQ(t->detailObjectDensity, k.grassDensity);
     }
-    EXPECT_TRUE(log.Contains(LogLevel::Info, std::string("Configuración de hierba aplicada: ") + k.logged + " (Terrenos: 2)"));
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Info, std::string("Configuración de hierba aplicada: ") + k.logged + " (Terrenos: 2)"));
   }
 }
 

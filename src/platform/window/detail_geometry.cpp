@@ -36,8 +36,8 @@ MeshData BuildGrassMesh(const std::vector<float>& heights, int resolution, Vecto
                         float distance, float density, std::optional<float> waterHeight) {
   MeshData m;
   density = std::clamp(density, 0.0f, 1.0f);
-  if (distance <= 0 || density <= 0 || resolution < 2 || heights.size() < static_cast<size_t>(resolution * resolution) ||
-      size.x <= 0 || size.z <= 0)
+  if (distance <= 0 || density <= 0 || resolution < 2 ||
+      heights.size() < static_cast<size_t>(resolution * resolution) || size.x <= 0 || size.z <= 0)
     return m;
   const int x0 = static_cast<int>(std::floor(std::max(origin.x, eye.x - distance)));
   const int x1 = static_cast<int>(std::ceil(std::min(origin.x + size.x, eye.x + distance)));
