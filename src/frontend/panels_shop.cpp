@@ -15,10 +15,10 @@ namespace vel {
 std::string ShopTranslation::GetText(SupportedLanguage language) const {
   const std::string* chosen = &english;
   switch (language) {
-  case SupportedLanguage::Portuguese: chosen = &portuguese; break;
-  case SupportedLanguage::Russian: chosen = &russian; break;
-  case SupportedLanguage::Spanish: chosen = &spanish; break;
-  default: break;
+    case SupportedLanguage::Portuguese: chosen = &portuguese; break;
+    case SupportedLanguage::Russian: chosen = &russian; break;
+    case SupportedLanguage::Spanish: chosen = &spanish; break;
+    default: break;
   }
   return chosen->empty() ? english : *chosen;
 }
