@@ -2,9 +2,11 @@
 
 #include "frontend/dinosaur_selection_manager.h"
 #include "frontend/gif_simulator.h"
+#include "frontend/graphics_settings_manager.h"
 #include "frontend/main_menu_tutorial_manager.h"
 #include "frontend/panel_opener.h"
 #include "frontend/panel_switcher.h"
+#include "frontend/panels_shop.h"
 #include "frontend/player_selection_manager.h"
 #include "frontend/screen_behaviours.h"
 #include "frontend/simple_tutorial.h"
@@ -106,6 +108,20 @@ void RegisterFrontend(Engine& engine) {
   r.Register<Selector>("DinosaurSelectionManager");
   r.RegisterMethod<Selector>("Confirm", &Selector::Confirm);
   RegisterTutorials(r);
+  using Graphics = GraphicsSettingsManager;
+  r.Register<Graphics>("GraphicsSettingsManager");
+  r.RegisterMethod<Graphics>("OnShadowChanged", &Graphics::OnShadowChanged);
+  r.RegisterMethod<Graphics>("OnGrassChanged", &Graphics::OnGrassChanged);
+  r.RegisterMethod<Graphics>("ResetAllSettings", &Graphics::ResetAllSettings);
+  r.RegisterMethod<Graphics>("SetOverallQuality", &Graphics::SetOverallQuality);
+  r.Register<PanelsShop>("PanelsShop");
+  r.RegisterMethod<PanelsShop>("SwitchToPanel", &PanelsShop::SwitchToPanel);
+  r.RegisterMethod<PanelsShop>("SwitchToPanelByName", &PanelsShop::SwitchToPanelByName);
+  r.RegisterMethod<PanelsShop>("SetEnglish", &PanelsShop::SetEnglish);
+  r.RegisterMethod<PanelsShop>("SetSpanish", &PanelsShop::SetSpanish);
+  r.RegisterMethod<PanelsShop>("SetRussian", &PanelsShop::SetRussian);
+  r.RegisterMethod<PanelsShop>("SetPortuguese", &PanelsShop::SetPortuguese);
+  r.RegisterMethod<PanelsShop>("RefreshTranslations", &PanelsShop::RefreshTranslations);
   RegisterScreenBehaviours(r);
 }
 
