@@ -7,8 +7,8 @@ std::vector<TutorialManager::TutorialStep> TutorialManager::BuildLessons() {
   using A = TutorialAction;
   return {
       {"Move the screen to look with the camera", "Mueve la pantalla para mirar con la cámara",
-       "Двигайте экран, чтобы смотреть камерой", "Mova a tela para olhar com a câmera",
-       "Done! Now you can look around", "¡Hecho! Ahora puedes mirar alrededor", "Готово! Теперь вы можете оглядываться",
+       "Двигайте экран, чтобы смотреть камерой", "Mova a tela para olhar com a câmera", "Done! Now you can look around",
+       "¡Hecho! Ahora puedes mirar alrededor", "Готово! Теперь вы можете оглядываться",
        "Feito! Agora você pode olhar ao redor", A::MoveCamera},
       {"Move the joystick to walk", "Mueve el joystick para caminar", "Двигайте джойстик, чтобы ходить",
        "Mova o joystick para caminhar", "Done! Now you know how to walk", "¡Hecho! Ahora sabes caminar",
@@ -28,12 +28,12 @@ std::vector<TutorialManager::TutorialStep> TutorialManager::BuildLessons() {
        "Aperte o botão de correr. Uma vez pressionado, apenas mova o joystick e você correrá. Para desativar, "
        "aperte o botão de correr novamente",
        "Done! Now you can run and stop running", "¡Hecho! Ahora puedes correr y dejar de correr",
-       "Готово! Теперь вы можете бежать и перестать бежать", "Feito! Agora você pode correr e parar de correr",
-       A::Run},
+       "Готово! Теперь вы можете бежать и перестать бежать", "Feito! Agora você pode correr e parar de correr", A::Run},
       {"Press the button to jump", "Aplasta el botón para dar un salto", "Нажмите кнопку, чтобы прыгнуть",
        "Aperte o botão para pular", "Done! Perfect jump!", "¡Hecho! ¡Salto perfecto!", "Готово! Отличный прыжок!",
        "Feito! Pulo perfeito!", A::Jump},
-      {"Press the button to roar and intimidate other users", "Aplasta el botón para rugir e intimidar a otros usuarios",
+      {"Press the button to roar and intimidate other users",
+       "Aplasta el botón para rugir e intimidar a otros usuarios",
        "Нажмите кнопку, чтобы рычать и запугивать других пользователей",
        "Aperte o botão para rugir e intimidar outros usuários", "Done! Your roar is terrifying!",
        "¡Hecho! ¡Tu rugido es aterrador!", "Готово! Ваш рёв ужасающий!", "Feito! Seu rugido é aterrorizante!", A::Roar},
@@ -44,25 +44,33 @@ std::vector<TutorialManager::TutorialStep> TutorialManager::BuildLessons() {
 }
 
 TutorialManager::TutorialManager()
-    : welcomeMessageEN("Welcome to the Veldarra tutorial! Here you will learn how to use the basic buttons to start "
-                       "playing in this Jurassic world."),
-      welcomeMessageES("¡Bienvenido al tutorial de Veldarra! Aquí aprenderás como usar los botones básicos para "
-                       "empezar a jugar en este mundo jurásico."),
-      welcomeMessageRU("Добро пожаловать в учебник Veldarra! Здесь вы научитесь использовать основные кнопки, чтобы "
-                       "начать играть в этом юрском мире."),
-      welcomeMessagePT("Bem-vindo ao tutorial Veldarra! Aqui você aprenderá como usar os botões básicos para começar "
-                       "a jogar neste mundo jurássico."),
-      finalMessageEN("Ready! We have finished this simple tutorial. Now you can live the experience in an online "
-                     "Jurassic world. Hit the finish tutorial button to return to the menu, while you can practice "
-                     "here with this dinosaur."),
-      finalMessageES("¡Listo! Hemos terminado este tutorial simple. Ahora podrás vivir la experiencia en un mundo "
-                     "jurásico online. Dale al botón de finalizar tutorial para regresar al menú, mientras puedes "
-                     "practicar aquí con este dinosaurio."),
-      finalMessageRU("Готово! Мы закончили этот простой урок. Теперь вы можете жить в онлайн мире юрского периода. "
-                     "Нажмите кнопку завершения урока, чтобы вернуться в меню, пока вы можете практиковаться здесь "
-                     "с этим динозавром."),
-      finalMessagePT("Pronto! Terminamos este tutorial simples. Agora você pode viver a experiência em um mundo "
-                     "jurássico online. Aperte o botão finalizar tutorial para retornar ao menu, enquanto você pode "
-                     "praticar aqui com este dinossauro.") {}
+    : welcomeMessageEN(
+          "Welcome to the Veldarra tutorial! Here you will learn how to use the basic buttons to start "
+          "playing in this Jurassic world."),
+      welcomeMessageES(
+          "¡Bienvenido al tutorial de Veldarra! Aquí aprenderás como usar los botones básicos para "
+          "empezar a jugar en este mundo jurásico."),
+      welcomeMessageRU(
+          "Добро пожаловать в учебник Veldarra! Здесь вы научитесь использовать основные кнопки, чтобы "
+          "начать играть в этом юрском мире."),
+      welcomeMessagePT(
+          "Bem-vindo ao tutorial Veldarra! Aqui você aprenderá como usar os botões básicos para começar "
+          "a jogar neste mundo jurássico."),
+      finalMessageEN(
+          "Ready! We have finished this simple tutorial. Now you can live the experience in an online "
+          "Jurassic world. Hit the finish tutorial button to return to the menu, while you can practice "
+          "here with this dinosaur."),
+      finalMessageES(
+          "¡Listo! Hemos terminado este tutorial simple. Ahora podrás vivir la experiencia en un mundo "
+          "jurásico online. Dale al botón de finalizar tutorial para regresar al menú, mientras puedes "
+          "practicar aquí con este dinosaurio."),
+      finalMessageRU(
+          "Готово! Мы закончили этот простой урок. Теперь вы можете жить в онлайн мире юрского периода. "
+          "Нажмите кнопку завершения урока, чтобы вернуться в меню, пока вы можете практиковаться здесь "
+          "с этим динозавром."),
+      finalMessagePT(
+          "Pronto! Terminamos este tutorial simples. Agora você pode viver a experiência em um mundo "
+          "jurássico online. Aperte o botão finalizar tutorial para retornar ao menu, enquanto você pode "
+          "praticar aqui com este dinossauro.") {}
 
 }  // namespace vel

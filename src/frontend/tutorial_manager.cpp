@@ -109,8 +109,7 @@ void TutorialManager::Start() {
   if (Button* b = jumpButton.get()) b->onClick.AddListener(this, &TutorialManager::OnJumpButtonPressed);
   if (Button* b = roarButton.get()) b->onClick.AddListener(this, &TutorialManager::OnRoarButtonPressed);
   if (Button* b = attackButton.get()) b->onClick.AddListener(this, &TutorialManager::OnAttackButtonPressed);
-  if (Button* b = finishTutorialButton.get())
-    b->onClick.AddListener(this, &TutorialManager::OnFinishTutorialPressed);
+  if (Button* b = finishTutorialButton.get()) b->onClick.AddListener(this, &TutorialManager::OnFinishTutorialPressed);
 
   const std::string welcome = WelcomeMessage();
   instructionText->text = welcome;
@@ -169,7 +168,8 @@ void TutorialManager::Update() {
   const InputModule* module = engine().GetModule<InputModule>();
   if (!module) return;
   const Input& input = module->input();
-  if (input.touchCount() > 0 && input.GetTouch(0).phase == TouchPhase::Began) CheckScreenPoint(input.GetTouch(0).position);
+  if (input.touchCount() > 0 && input.GetTouch(0).phase == TouchPhase::Began)
+    CheckScreenPoint(input.GetTouch(0).position);
   if (input.GetMouseButtonDown(0)) {
     const Vector3 m = input.mousePosition();
     CheckScreenPoint({m.x, m.y});
@@ -211,7 +211,8 @@ void TutorialManager::OnAttackButtonPressed() { OnActionButton(TutorialAction::A
 
 // A press counts only for the lesson of its button, also while the instruction is typed.
 void TutorialManager::OnActionButton(TutorialAction action) {
-  if (tutorialFinished_ || stepCompleted_ || currentStep_ < 0 || currentStep_ >= static_cast<int>(tutorialSteps_.size()))
+  if (tutorialFinished_ || stepCompleted_ || currentStep_ < 0 ||
+      currentStep_ >= static_cast<int>(tutorialSteps_.size()))
     return;
   if (tutorialSteps_[static_cast<size_t>(currentStep_)].requiredAction != action) return;
   switch (action) {
