@@ -2,6 +2,7 @@
 
 #include "frontend/dinosaur_selection_manager.h"
 #include "frontend/player_selection_manager.h"
+#include "frontend/startup_simulator.h"
 #include "platform/core/engine.h"
 
 namespace vel {
@@ -25,6 +26,16 @@ void RegisterFrontend(Engine& engine) {
   using Selector = DinosaurSelectionManager;
   r.Register<Selector>("DinosaurSelectionManager");
   r.RegisterMethod<Selector>("Confirm", &Selector::Confirm);
+  using Startup = StartupSimulator;
+  r.Register<Startup>("StartupSimulator");
+  r.RegisterMethod<Startup>("StartLoading", &Startup::StartLoading);
+  r.RegisterMethod<Startup>("SkipLoading", &Startup::SkipLoading);
+  r.RegisterMethod<Startup>("RestartLoading", &Startup::RestartLoading);
+  r.RegisterMethod<Startup>("ManualVersionCheck", &Startup::ManualVersionCheck);
+  r.RegisterMethod<Startup>("OnUpdateButtonClicked", &Startup::OnUpdateButtonClicked);
+  r.RegisterMethod<Startup>("OnForceEnterButtonClicked", &Startup::OnForceEnterButtonClicked);
+  r.Register<SceneChanger>("SceneChanger");
+  r.RegisterMethod<SceneChanger>("ChangeScene", &SceneChanger::ChangeScene);
 }
 
 }  // namespace vel

@@ -8,7 +8,7 @@ src="${VELDARRA_SOURCE_DIR:?}"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 export VELDARRA_DATA_DIR="$tmp/data"
-VELDARRA_ASSETS="$src/assets" "$bin" --headless --stepped --input "$src/assets/Timelines/PauseExit.json" --seconds 60 \
+VELDARRA_ASSETS="$src/assets" "$bin" --headless --stepped --scene MenuScene --input "$src/assets/Timelines/PauseExit.json" --seconds 60 \
   >"$tmp/out.log" 2>&1
 rc=$?
 python3 - "$tmp/out.log" "$rc" <<'PY'

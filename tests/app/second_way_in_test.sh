@@ -13,7 +13,7 @@ tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
 export VELDARRA_DATA_DIR="$tmp/data"  # a first start on this device
 
 start=$(date +%s)
-VELDARRA_ASSETS="$src/assets" "$bin" --headless --stepped --input "$src/assets/Timelines/SecondWayIn.json" --seconds 60 \
+VELDARRA_ASSETS="$src/assets" "$bin" --headless --stepped --scene MenuScene --input "$src/assets/Timelines/SecondWayIn.json" --seconds 60 \
   >"$tmp/out.log" 2>&1
 rc=$?
 took=$(( $(date +%s) - start ))

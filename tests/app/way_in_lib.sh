@@ -12,7 +12,7 @@ way_in() {
   # A first start on this device: a guest, nothing bought.
   export VELDARRA_DATA_DIR="$tmp/data"
   start=$(date +%s)
-  VELDARRA_ASSETS="$src/assets" "$bin" --headless --stepped --input "$src/assets/Timelines/$timeline" --seconds 60 \
+  VELDARRA_ASSETS="$src/assets" "$bin" --headless --stepped --scene MenuScene --input "$src/assets/Timelines/$timeline" --seconds 60 \
     >"$tmp/out.log" 2>&1
   rc=$?
   took=$(( $(date +%s) - start ))
