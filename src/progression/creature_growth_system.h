@@ -146,7 +146,9 @@ public:
   bool SaveGrowthProgress();
   bool LoadGrowthProgress();
   bool DeleteSaveData();
-  void SaveProgressManually();
+  void SaveProgressManually() { TrySaveProgressManually(); }
+  // The same, telling whether the save reached the disk.
+  bool TrySaveProgressManually();
   void DeleteSaveDataManually();
   void LoadProgressManually();
   void ShowSaveInfo() const;

@@ -83,6 +83,12 @@ void DeathPanelManager::Visit(FieldVisitor& v) {
   v("warningSound", warningSound);
   v("creature", creature);
   v("growthSystem", growthSystem);
+  v("androidRewardedAdID", androidRewardedAdID);
+  v("useTestAds", useTestAds);
+  v("adLoadTimeout", adLoadTimeout);
+  v("maxAdRetries", maxAdRetries);
+  v("storeRedirectThreshold", storeRedirectThreshold);
+  v("showAdDebugLogs", showAdDebugLogs);
 }
 
 void DeathPanelManager::Start() {
@@ -100,6 +106,7 @@ void DeathPanelManager::Start() {
     SetEnabled(false);
     return;
   }
+  StartAdService();
   if (autoDetectLanguage) {
     const SystemLanguage device = DeviceOf(engine()).systemLanguage();
     const SupportedLanguage chosen = SupportedLanguageFor(device);
@@ -116,6 +123,7 @@ void DeathPanelManager::Start() {
       if (self) (self.get()->*action)();
     };
   };
+  if (Button* b = saveGrowthButton.get()) b->onClick.AddListener(on(&DeathPanelManager::HandleSaveGrowthButtonClick));
   if (Button* b = exitToMenuButton.get()) b->onClick.AddListener(on(&DeathPanelManager::RequestExitToMenu));
   if (Button* b = confirmExitButton.get()) b->onClick.AddListener(on(&DeathPanelManager::ConfirmExitWithoutSaving));
   if (Button* b = cancelExitButton.get()) b->onClick.AddListener(on(&DeathPanelManager::CancelExit));
@@ -139,9 +147,14 @@ void DeathPanelManager::Update() {
 void DeathPanelManager::OnDestroy() {
   if (countdownRoutine_ != 0) StopRoutine(countdownRoutine_);
   countdownRoutine_ = 0;
+  StopLoadTimeout();
+  ReleaseAd();
+  // Gone with an ad on screen (the scene changed under it): the next scene must not stand still.
+  RestoreTimeScale();
 }
 
 void DeathPanelManager::HandleDeath() {
+  ResetAdStateOnDeath();
   isDead = true;
   hasShownDeathPanel = true;
   Debug::Log("[DEATH] " + gameObject().name() + " ha muerto. Mostrando panel de muerte.");
@@ -169,6 +182,7 @@ void DeathPanelManager::HandleDeath() {
     in->cursor.lockState = CursorLockMode::None;
     in->cursor.visible = true;
   }
+  if (!isAdReady && !isAdLoading) LoadRewardedAd();
 }
 
 DeathPanelManager::GrowthStage DeathPanelManager::PreviewStageOf(float progress) {
@@ -204,7 +218,7 @@ void DeathPanelManager::UpdateProgressTexts() {
 void DeathPanelManager::UpdateAllTexts() {
   SetLabel(deathPanelTitleComponent.get(), Local(deathPanelTitle));
   SetLabel(confirmPanelTitleComponent.get(), Local(confirmPanelTitle));
-  SetLabel(saveButtonTextComponent.get(), Local(hasGrowthSaved ? savedGrowthButtonText : saveGrowthButtonText));
+  UpdateAdButtonState();
   SetLabel(exitButtonTextComponent.get(), Local(hasGrowthSaved ? exitMenuSavedText : exitMenuButtonText));
   SetLabel(confirmButtonTextComponent.get(), Local(confirmButtonText));
   SetLabel(cancelButtonTextComponent.get(), Local(cancelButtonText));
@@ -306,6 +320,8 @@ void DeathPanelManager::ShowStateInfo() const {
   Debug::Log("Local: {0}, Idioma: {1}, Muerto: {2}, Mostrado: {3}, Guardado: {4}, Saliendo: {5}",
              creature && creature->isLocalPlayer, ToString(currentLanguage), isDead, hasShownDeathPanel, hasGrowthSaved,
              isExiting);
+  Debug::Log("Anuncio - Cargando: {0}, Listo: {1}, Visto: {2}, Mostrándose: {3}, Reintentos: {4}/{5}", isAdLoading,
+             isAdReady, hasWatchedAd, isAdCurrentlyShowing, currentAdRetryCount, maxAdRetries);
   if (growthSystem)
     Debug::Log("Progreso capturado: {0:P1}, Etapa: {1}, Tiempo: {2:F1}s", originalGrowthProgress,
                StageName(originalStage), originalTimeSeconds);

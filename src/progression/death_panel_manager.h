@@ -1,9 +1,13 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "common/localized_text.h"
 #include "common/supported_language.h"
+#include "platform/ads/rewarded_ad_service.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/asset.h"
 #include "platform/core/component.h"
@@ -25,6 +29,10 @@ class Text;
 // shows the death panel; leaving without a save asks first and deletes the growth save. Either
 // way it counts down in real time (the game may be paused at time scale 0) and loads the menu,
 // quitting the application when the menu cannot be loaded.
+//
+// It keeps one rewarded ad loaded from its start; after the death the save button shows it, and
+// the ad's reward writes a growth save of half the growth reached. Every wait of the ad part
+// counts real time too, since the game stands at time scale 0 while an ad is on screen.
 class DeathPanelManager : public Component {
 public:
   using GrowthStage = CreatureGrowthSystem::GrowthStage;
@@ -89,6 +97,14 @@ public:
   Ref<Creature> creature;
   Ref<CreatureGrowthSystem> growthSystem;
 
+  // ---- Ad settings ----
+  std::string androidRewardedAdID = kTestRewardedAdUnitId;
+  bool useTestAds = true;
+  float adLoadTimeout = 10;
+  int maxAdRetries = 3;
+  float storeRedirectThreshold = 3;
+  bool showAdDebugLogs = true;
+
   // ---- Run-time state ----
   bool isDead = false;
   bool hasShownDeathPanel = false;
@@ -99,6 +115,17 @@ public:
   GrowthStage originalStage = GrowthStage::Baby;
   float originalTimeSeconds = 0;
 
+  // ---- Ad state ----
+  bool isAdLoading = false;
+  bool isAdReady = false;
+  bool hasWatchedAd = false;
+  int currentAdRetryCount = 0;
+  bool isAdCurrentlyShowing = false;
+  bool wasRedirectedToStore = false;
+  bool expectedAdReward = false;
+  float adStartTime = 0;
+  float timeWhenLostFocus = 0;
+
   Event<SupportedLanguage> OnLanguageChanged;
 
   // ---- Lifecycle ----
@@ -106,11 +133,27 @@ public:
   void Start() override;
   void Update() override;
   void OnDestroy() override;
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationFocus(bool focused) override;
 
   // ---- Buttons ----
   void RequestExitToMenu();
   void ConfirmExitWithoutSaving();
   void CancelExit();
+  void HandleSaveGrowthButtonClick();
+
+  // ---- The ad ----
+  void LoadRewardedAd();
+  void ShowRewardedAd();
+  void UpdateAdButtonState();
+  void UpdateAdStatusText(const std::string& text);
+  static GrowthStage CalculateStageFromProgress(float progress) { return PreviewStageOf(progress); }
+  void ExecuteSaveGrowthProgress();
+  bool IsAdReady() const { return isAdReady; }
+  bool HasWatchedAd() const { return hasWatchedAd; }
+  bool IsAdCurrentlyShowing() const { return isAdCurrentlyShowing; }
+  bool WasRedirectedToStore() const { return wasRedirectedToStore; }
+  const std::string& GetRewardedAdID() const { return androidRewardedAdID; }
 
   // ---- Language ----
   void SetLanguage(SupportedLanguage language);
@@ -130,6 +173,9 @@ public:
   void SimulateDeath();
   void ShowStateInfo() const;
   void TestAllLanguages() const;
+  void TestLoadAd() { LoadRewardedAd(); }
+  void SimulateStoreRedirect();
+  void ShowDetailedAdInfo() const;
 
   // The stage the panel names for a progress, by fixed thresholds (not the growth component's).
   static GrowthStage PreviewStageOf(float progress);
@@ -145,8 +191,37 @@ private:
   Routine ExitCountdown();
   void Play(const Asset<AudioClip>& clip);
 
+  // The ad part (death_panel_ads.cpp).
+  RewardedAdService* ads();
+  void StartAdService();
+  void ResetAdStateOnDeath();
+  void OnAdLoaded(std::uint64_t load, std::shared_ptr<RewardedAd> ad, const std::string& error);
+  void AdLoadedStep();
+  void AdLoadFailed();
+  void AttachAdEvents(RewardedAd& ad);
+  void ReleaseAd();
+  void StopLoadTimeout();
+  void ShowFailure();
+  void OnAdOpened();
+  void OnAdClosed();
+  void OnAdFailedToOpen(const std::string& message);
+  void OnReward(const RewardedAd* ad, const std::string& type, double amount);
+  void RewardStep();
+  void RestoreTimeScale();
+  void MeasureAway(const char* awayLine, const char* markLine);
+  void UpdateButtonsAfterSave();
+  Routine LoadTimeout(std::uint64_t load);
+  Routine RetryLoadLater();
+  Routine SaveAfterReward();
+  Routine WaitForLateReward(const RewardedAd* ad);
+  float Now() const;
+
   Ref<AudioSource> audio_;
-  int countdownRoutine_ = 0;
+  RoutineId countdownRoutine_ = 0;
+  std::shared_ptr<RewardedAd> rewardedAd_;
+  std::uint64_t loadGeneration_ = 0;  // a load's answer counts only while it is the latest load
+  RoutineId loadTimeout_ = 0, lateRewardWait_ = 0;
+  std::optional<float> timeScaleBeforeAd_;
 };
 
 }  // namespace vel

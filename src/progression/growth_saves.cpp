@@ -235,10 +235,11 @@ bool CreatureGrowthSystem::DeleteSaveData() {
   return true;
 }
 
-void CreatureGrowthSystem::SaveProgressManually() {
+bool CreatureGrowthSystem::TrySaveProgressManually() {
   manualChangeWhileOff_ = !enableGrowthSystem;
-  if (SaveGrowthProgress())
-    Debug::Log("[Growth] Progreso guardado manualmente: {0:F1}s, etapa {1}", currentTimeSeconds, GetStageString());
+  if (!SaveGrowthProgress()) return false;
+  Debug::Log("[Growth] Progreso guardado manualmente: {0:F1}s, etapa {1}", currentTimeSeconds, GetStageString());
+  return true;
 }
 
 void CreatureGrowthSystem::DeleteSaveDataManually() {

@@ -80,7 +80,11 @@ void MissionSystem::SpawnCollectables(const MissionData& mission) {
     return;
   }
   std::stable_sort(places.begin(), places.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  const size_t count = std::min(places.size(), static_cast<size_t>(std::max(0, mission.requiredAmount)));
+  // The catalogue's number: the day's copy may have been lowered to the places of an earlier visit.
+  int required = mission.requiredAmount;
+  for (const MissionData& m : availableMissions)
+    if (m.missionId == mission.missionId) required = m.requiredAmount;
+  const size_t count = std::min(places.size(), static_cast<size_t>(std::max(0, required)));
   EnsureCollectablesParent();
   std::vector<Ref<GameObject>> items;
   for (size_t i = 0; i < count; ++i) {
@@ -95,7 +99,14 @@ void MissionSystem::SpawnCollectables(const MissionData& mission) {
     items.emplace_back(&item);
   }
   missionObjects[mission.missionId] = std::move(items);
-  Log("Colocados " + std::to_string(count) + " de " + std::to_string(mission.requiredAmount));
+  Log("Colocados " + std::to_string(count) + " de " + std::to_string(required));
+  // Fewer places than items asked for: the day's mission asks for what was placed, so it can
+  // still be finished in this visit (the catalogue keeps its own number).
+  for (MissionData& today : todaysMissions)
+    if (today.missionId == mission.missionId) today.requiredAmount = static_cast<int>(count);
+  if (count < static_cast<size_t>(required))
+    Debug::LogWarning("[MissionSystem] Misión '" + title + "': solo " + std::to_string(count) + " lugares para " +
+                      std::to_string(required) + " objetos; se piden " + std::to_string(count));
 }
 
 void MissionSystem::CreateGuideLine(const MissionData& mission) {

@@ -114,11 +114,16 @@ void MissionSystem::Update() {
   }
 }
 
+void MissionSystem::OnEnable() { engine().sceneManager().sceneLoaded.Add(this, &MissionSystem::HandleSceneLoaded); }
+
 void MissionSystem::OnDisable() {
+  engine().sceneManager().sceneLoaded.Remove(this, &MissionSystem::HandleSceneLoaded);
   if (started_) SaveProgress();
 }
 
 void MissionSystem::OnSceneLoaded() {
+  // Before the first start there is nothing placed or running; Start does the same steps.
+  if (!started_) return;
   CacheSpawnPoints();
   DestroyAllPlayerCollectables();
   ResetIncompleteMissions();
@@ -408,6 +413,7 @@ void MissionSystem::UpdatePlayTimeMissions() {
     if (total >= mission.requiredTimeMinutes * 60.0) {
       it->second.accumulatedTimeSeconds = static_cast<float>(total);
       CompleteMission(mission);
+      SaveProgress();  // at once: a completed mission is not left to the timed save
     }
   }
 }
@@ -417,11 +423,15 @@ void MissionSystem::UpdateMaturityMissions() {
   Log("Cambio de etapa: " + ToString(lastKnownStage) + " -> " + ToString(growthSystem->currentStage));
   lastKnownStage = growthSystem->currentStage;
   if (lastKnownStage != CreatureGrowthSystem::GrowthStage::Adult) return;
+  bool any = false;
   for (const MissionData& mission : std::vector<MissionData>(todaysMissions)) {
     if (mission.missionType != MissionType::Maturity) continue;
     const auto it = progressDict.find(mission.missionId);
-    if (it != progressDict.end() && it->second.isActive && !it->second.isCompleted) CompleteMission(mission);
+    if (it == progressDict.end() || !it->second.isActive || it->second.isCompleted) continue;
+    CompleteMission(mission);
+    any = true;
   }
+  if (any) SaveProgress();
 }
 
 void MissionSystem::UpdateMissionProgress(const std::string& id, int amount) {

@@ -18,6 +18,7 @@ namespace vel {
 
 class LineRenderer;
 class PlayerPrefs;
+class Scene;
 struct LocalDateTime;
 
 // The daily missions of the player's creature. From the catalogue it picks up to
@@ -71,6 +72,7 @@ public:
   void Visit(FieldVisitor& v) override;
   void Start() override;
   void Update() override;
+  void OnEnable() override;
   void OnDisable() override;
 
   // ---- Operations ----
@@ -95,7 +97,7 @@ public:
   SupportedLanguage GetCurrentLanguage() const { return currentLanguage; }
   void ForceResetAllMissions();
 
-  // A scene was loaded while the component follows them.
+  // A scene was loaded while the component follows them (from enabling to disabling).
   void OnSceneLoaded();
 
   // ---- Internal steps, in the order of the day ----
@@ -136,6 +138,7 @@ private:
   PlayerPrefs* prefs() const;
   GameObject& player() const;
   void EnsureCollectablesParent();
+  void HandleSceneLoaded(Scene&) { OnSceneLoaded(); }
   bool started_ = false;
 };
 

@@ -8,6 +8,8 @@
 #include "progression/death_panel_manager.h"
 #include "progression/mission_collectable.h"
 #include "progression/mission_system.h"
+#include "progression/mission_system_ui.h"
+#include "progression/mission_ui_item.h"
 #include "progression/player_templates.h"
 
 namespace vel {
@@ -48,6 +50,9 @@ void RegisterProgression(Engine& engine) {
   r.RegisterMethod<D>("TestRussian", &D::SetLanguageToRussian);
   r.RegisterMethod<D>("TestPortuguese", &D::SetLanguageToPortuguese);
   r.RegisterMethod<D>("SimulateDeath", &D::SimulateDeath);
+  r.RegisterMethod<D>("HandleSaveGrowthButtonClick", &D::HandleSaveGrowthButtonClick);
+  r.RegisterMethod<D>("TestLoadAd", &D::TestLoadAd);
+  r.RegisterMethod<D>("SimulateStoreRedirect", &D::SimulateStoreRedirect);
   using U = CreatureGrowthUI;
   r.Register<U>("CreatureGrowthUI");
   r.RegisterMethod<U>("OpenGrowthPanel", &U::OpenGrowthPanel);
@@ -61,6 +66,14 @@ void RegisterProgression(Engine& engine) {
   r.RegisterMethod<M>("SetLanguageToSpanish", &M::SetLanguageToSpanish);
   r.RegisterMethod<M>("SetLanguageToRussian", &M::SetLanguageToRussian);
   r.RegisterMethod<M>("SetLanguageToPortuguese", &M::SetLanguageToPortuguese);
+  using P = MissionSystemUI;
+  r.Register<P>("MissionSystemUI");
+  r.Register<MissionUIItem>("MissionUIItem");
+  r.RegisterMethod<P>("OpenPanel", &P::OpenPanel);
+  r.RegisterMethod<P>("ClosePanel", &P::ClosePanel);
+  r.RegisterMethod<P>("TogglePanel", &P::TogglePanel);
+  r.RegisterMethod<P>("RefreshUI", &P::RefreshUI);
+  r.RegisterMethod<P>("ForceRefresh", &P::ForceRefresh);
   AddPlayerTemplates(engine);
 }
 

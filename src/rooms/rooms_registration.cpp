@@ -1,10 +1,12 @@
 #include "rooms/rooms_registration.h"
 
 #include "platform/core/engine.h"
+#include "rooms/admin_kick_panel.h"
 #include "rooms/bot_spawner_system.h"
 #include "rooms/chat_manager.h"
 #include "rooms/creature_ai_spawner.h"
 #include "rooms/follow_camera.h"
+#include "rooms/friend_system_manager.h"
 #include "rooms/game_data_manager.h"
 #include "rooms/game_manager.h"
 #include "rooms/loading_screen_manager.h"
@@ -46,6 +48,8 @@ void RegisterGameRooms(Engine& engine) {
     r.RegisterMethod<PauseManager>(name, method);
   r.Register<PlayerCounter>("PlayerCounter");
   r.Register<PlayerSetup>("PlayerSetup");
+  r.Register<AdminKickPanel>("AdminKickPanel");
+  r.RegisterMethod<AdminKickPanel>("TogglePanel", &AdminKickPanel::TogglePanel);
   r.Register<ChatManager>("ChatManager");
   r.RegisterRemoteMethod<ChatManager>("ReceiveMessage", &ChatManager::ReceiveMessage);
   for (auto [name, method] : {std::pair{"OpenChat", &ChatManager::OpenChat},
@@ -55,6 +59,13 @@ void RegisterGameRooms(Engine& engine) {
                               {"ClearChat", &ChatManager::ClearChat},
                               {"RegisterPlayerNickname", &ChatManager::RegisterPlayerNickname}})
     r.RegisterMethod<ChatManager>(name, method);
+  using Friends = FriendSystemManager;
+  r.Register<Friends>("FriendSystemManager");
+  for (auto [name, method] : {std::pair{"ForceSyncNow", &Friends::ForceSyncNow},
+                              {"ClearAllFriendData", &Friends::ClearAllFriendData},
+                              {"ForceUpdateAllPlayerNames", &Friends::ForceUpdateAllPlayerNames},
+                              {"ForceReloadFromSupabase", &Friends::ForceReloadFromSupabase}})
+    r.RegisterMethod<Friends>(name, method);
 
   // The AI spawners that populate the world.
   using Groups = CreatureAISpawner;

@@ -23,6 +23,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_module.h"
+#include "player_world.h"
 #include "progression/creature_growth_ui.h"
 #include "progression/mission_system.h"
 #include "progression/player_templates.h"
@@ -34,37 +35,6 @@
 
 namespace vel::test {
 namespace {
-
-struct PlayerWorld {
-  explicit PlayerWorld(std::filesystem::path assets = std::filesystem::path(VELDARRA_SOURCE_DIR) / "assets")
-      : engine(EngineSettings{.assetRoot = std::move(assets), .clock = nullptr, .randomSeed = 7}) {
-    RegisterLocalStores(engine, dir.path());
-    RegisterPhysics(engine);
-    RegisterRender(engine);
-    RegisterAnimation(engine);
-    RegisterAudio(engine);
-    RegisterUI(engine).SetScreenSize(1280, 720);
-    RegisterCreature(engine);
-    RegisterSpecies(engine);
-    RegisterRooms(engine);  // the kit's network view
-    RegisterGameRooms(engine);
-    RegisterProgression(engine);
-  }
-  void Steps(int n) {
-    for (int i = 0; i < n; ++i) engine.Step(0.02f);
-  }
-  Vector2 Centre(const GameObject& g) const {
-    const auto c = g.GetComponent<RectTransform>()->GetWorldCorners();
-    return {(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
-  }
-  void Touch(int finger, TouchPhase phase, Vector2 at) {
-    engine.GetModule<InputModule>()->queue().QueueTouch(finger, phase, at);
-    engine.Step(0.02f);
-  }
-
-  ScratchDir dir;
-  Engine engine;
-};
 
 bool Inside(const Object* part, const GameObject& root) {
   const GameObject* g = dynamic_cast<const GameObject*>(part);

@@ -24,7 +24,10 @@ void AdsModule::EarlyUpdate(Engine& engine) {
 
 AdsModule& RegisterAds(Engine& engine) {
   if (AdsModule* m = engine.GetModule<AdsModule>()) return *m;
-  return engine.AddModule<AdsModule>();
+  // The ads count the engine's real time, so a stepped run plays them on its own clock.
+  SimulatedAdOptions options;
+  options.clock = [&engine] { return engine.time().realtimeSinceStartup; };
+  return engine.AddModule<AdsModule>(std::make_unique<SimulatedAdProvider>(std::move(options)));
 }
 
 }  // namespace vel

@@ -12,6 +12,9 @@
 
 namespace vel {
 
+// The service's public test unit for rewarded ads: every user's default ad unit.
+inline constexpr const char* kTestRewardedAdUnitId = "test/rewarded-video";
+
 struct RequestConfiguration {
   std::vector<std::string> testDeviceIds;
 };
