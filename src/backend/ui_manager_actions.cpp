@@ -351,10 +351,10 @@ void UIManager::TestBulkOperations() {
     c->AddOro(1);
     c->AddSilver(5);
   }
-  ShowMessage(Format("10 operaciones ejecutadas!\nOro: {0} → {1} (+{2})\nSilver: {3} → {4} (+{5})", oro,
-                     c->GetOroValue(), c->GetOroValue() - oro, silver, c->GetSilverValue(),
-                     c->GetSilverValue() - silver),
-              false);
+  ShowMessage(
+      Format("10 operaciones ejecutadas!\nOro: {0} → {1} (+{2})\nSilver: {3} → {4} (+{5})", oro, c->GetOroValue(),
+             c->GetOroValue() - oro, silver, c->GetSilverValue(), c->GetSilverValue() - silver),
+      false);
 }
 
 void UIManager::TestTemporaryUserLoad() {
@@ -365,9 +365,10 @@ void UIManager::TestTemporaryUserLoad() {
     ShowMessage("No hay usuario temporal cargado", true);
     return;
   }
-  ShowMessage(Format("=== USUARIO TEMPORAL ===\nNombre: {0}\nID: {1}\nEmail: {2}\nOro: {3}\nSilver: {4}\nLogged In: {5}",
-                     u->nickname, u->id, u->email, c->GetOroValue(), c->GetSilverValue(), c->isLoggedIn()),
-              false);
+  ShowMessage(
+      Format("=== USUARIO TEMPORAL ===\nNombre: {0}\nID: {1}\nEmail: {2}\nOro: {3}\nSilver: {4}\nLogged In: {5}",
+             u->nickname, u->id, u->email, c->GetOroValue(), c->GetSilverValue(), c->isLoggedIn()),
+      false);
 }
 
 void UIManager::ForceReloadTemporaryUser() {

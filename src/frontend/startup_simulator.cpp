@@ -84,8 +84,8 @@ void StartupSimulator::Start() {
 void StartupSimulator::LogConfiguration() {
   if (!showDebugLogs) return;
   auto present = [](bool p) { return p ? "OK" : "MISSING"; };
-  Debug::Log("StartupSimulator: loadingPanel {0}, menuPanel {1}, versionMismatchPanel {2}",
-             present(loadingPanel.get()), present(menuPanel.get()), present(versionMismatchPanel.get()));
+  Debug::Log("StartupSimulator: loadingPanel {0}, menuPanel {1}, versionMismatchPanel {2}", present(loadingPanel.get()),
+             present(menuPanel.get()), present(versionMismatchPanel.get()));
   Debug::Log("StartupSimulator: statusText {0}, progressBar {1}, loadingIcon {2}, versionMismatchText {3}",
              present(statusText.get()), present(progressBar.get()), present(loadingIcon.get()),
              present(versionMismatchText.get()));
@@ -255,10 +255,9 @@ void StartupSimulator::TestVersionMismatch() {
 
 std::string StartupSimulator::GetLoadingStatus() const {
   if (!isLoading_) return "Not loading";
-  const std::string line =
-      currentMessageIndex_ >= 0 && currentMessageIndex_ < static_cast<int>(loadingMessages.size())
-          ? loadingMessages[static_cast<size_t>(currentMessageIndex_)]
-          : std::string();
+  const std::string line = currentMessageIndex_ >= 0 && currentMessageIndex_ < static_cast<int>(loadingMessages.size())
+                               ? loadingMessages[static_cast<size_t>(currentMessageIndex_)]
+                               : std::string();
   return Format("Loading: {0}% - {1}", Mathf::RoundToInt(currentProgress_ * 100), line);
 }
 

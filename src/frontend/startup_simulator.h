@@ -62,10 +62,9 @@ public:
   std::string versionTableName = "app_version";
   // Whole seconds the version request may take before it counts as failed.
   int versionRequestTimeout = 10;
-  std::vector<std::string> loadingMessages{"Starting application...", "Connecting to servers...",
-                                           "Checking version...",     "Validating credentials...",
-                                           "Synchronizing data...",   "Loading resources...",
-                                           "Preparing interface...",  "Ready!"};
+  std::vector<std::string> loadingMessages{
+      "Starting application...", "Connecting to servers...", "Checking version...",    "Validating credentials...",
+      "Synchronizing data...",   "Loading resources...",     "Preparing interface...", "Ready!"};
   bool showDebugLogs = true;
   // Development switches: they act only in development builds.
   bool skipLoadingInDebug = false;

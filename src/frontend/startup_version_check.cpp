@@ -80,15 +80,14 @@ Routine StartupSimulator::VersionCheck(std::uint64_t run) {
     co_return;
   }
   // The request is bounded: a silent server must not hold a check open for ever.
-  WebRequest request = MakeDatabaseRequest({supabaseUrl, supabaseKey},
-                                           {HttpMethod::Get, versionTableName, "select=version", std::nullopt,
-                                            std::max(1, versionRequestTimeout)});
+  WebRequest request = MakeDatabaseRequest(
+      {supabaseUrl, supabaseKey},
+      {HttpMethod::Get, versionTableName, "select=version", std::nullopt, std::max(1, versionRequestTimeout)});
   request.SetRequestHeader("Content-Type", "application/json");
   http->client().Send(request);
   co_await WaitUntil([&request] { return request.isDone(); });
-  const VersionVerdict verdict = EvaluateVersionAnswer(request.result() == WebRequestResult::Success,
-                                                       request.error(), request.text(), currentGameVersion,
-                                                       showDebugLogs);
+  const VersionVerdict verdict = EvaluateVersionAnswer(request.result() == WebRequestResult::Success, request.error(),
+                                                       request.text(), currentGameVersion, showDebugLogs);
   // An answer for an earlier run (the screen was restarted meanwhile) changes nothing.
   if (run != run_) co_return;
   if (!verdict.serverVersion.empty()) serverVersion_ = verdict.serverVersion;

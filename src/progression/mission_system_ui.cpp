@@ -318,8 +318,8 @@ void MissionSystemUI::UpdateActiveTracker() {
   if (!activeMissionTracker || !trackerText || !missionSystem) return;
   MissionSystem& system = *missionSystem;
   const std::vector<MissionData> missions = system.GetTodaysMissions();
-  const auto active =
-      std::find_if(missions.begin(), missions.end(), [&](const MissionData& m) { return system.IsMissionActive(m.missionId); });
+  const auto active = std::find_if(missions.begin(), missions.end(),
+                                   [&](const MissionData& m) { return system.IsMissionActive(m.missionId); });
   if (active == missions.end()) {
     activeMissionTracker->SetActive(false);
     return;

@@ -45,7 +45,8 @@ public:
   float notificationDuration = 3;
 
   // ---- Texts (English, Spanish, Russian, Portuguese) ----
-  LanguageTable dailyMissionsTitles = Table("Daily Missions", "Misiones Diarias", "Ежедневные миссии", "Missões Diárias");
+  LanguageTable dailyMissionsTitles =
+      Table("Daily Missions", "Misiones Diarias", "Ежедневные миссии", "Missões Diárias");
   LanguageTable requiresTexts = Table("Requires:", "Requiere:", "Требуется:", "Requer:");
   LanguageTable rewardTexts = Table("Reward:", "Recompensa:", "Награда:", "Recompensa:");
   LanguageTable readyToStartTexts =

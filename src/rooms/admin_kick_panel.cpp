@@ -35,7 +35,8 @@ void AdminKickPanel::Start() {
   showPanel = showOnStart;
   Debug::Log("[ADMIN PANEL] Tecla: {0} | Cerrar conexiones: {1}", std::string(KeyCodeName(toggleKey)),
              c && c->enableCloseConnection());
-  if (c && c->inRoom() && !c->isMasterClient()) Debug::LogWarning("[ADMIN PANEL] DEBES SER MASTERCLIENT para expulsar!");
+  if (c && c->inRoom() && !c->isMasterClient())
+    Debug::LogWarning("[ADMIN PANEL] DEBES SER MASTERCLIENT para expulsar!");
 }
 
 void AdminKickPanel::OnDestroy() {

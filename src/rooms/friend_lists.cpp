@@ -75,8 +75,7 @@ std::string ExtractColumnValue(std::string_view answer, std::string_view name, s
 }
 
 StoredFriendLists ParseFriendsAnswer(std::string_view answer, std::vector<std::string>* warnings) {
-  if (answer.size() >= 2 && answer.front() == '[' && answer.back() == ']')
-    answer = answer.substr(1, answer.size() - 2);
+  if (answer.size() >= 2 && answer.front() == '[' && answer.back() == ']') answer = answer.substr(1, answer.size() - 2);
   auto column = [&](std::string_view name) {
     std::string warning;
     NameSet names = ParseNameList(ExtractColumnValue(answer, name, &warning));

@@ -92,7 +92,8 @@ Routine FriendSystemManager::SubscribeLater() {
 
 void FriendSystemManager::OnDestroy() {
   if (!isInstance_) return;
-  if (DatabaseManager* db = database(); db && subscribed_) db->OnLoginStateChanged.Remove(this, &FriendSystemManager::OnLoginStateChanged);
+  if (DatabaseManager* db = database(); db && subscribed_)
+    db->OnLoginStateChanged.Remove(this, &FriendSystemManager::OnLoginStateChanged);
   subscribed_ = false;
   if (RoomsClient* c = rooms(); c && roomsRegistered_) c->RemoveCallbackTarget(*this);
   roomsRegistered_ = false;

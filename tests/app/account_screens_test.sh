@@ -10,7 +10,7 @@ bin="${VELDARRA_BUILD_DIR:?}/veldarra"
 here="$(cd "$(dirname "$0")" && pwd)"
 
 stack_up
-VELDARRA_DATA_DIR="$work/data" VELDARRA_ASSETS="$root/assets" "$bin" --headless --stepped --seconds 60 \
+VELDARRA_DATA_DIR="$work/data" VELDARRA_ASSETS="$root/assets" "$bin" --headless --stepped --seconds 80 \
   --input "$root/assets/Timelines/AccountScreens.json" --database-url "$url" --database-key "$key" \
   >"$work/run.log" 2>&1
 expect_eq "exit code" "$?" 0

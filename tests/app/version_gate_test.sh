@@ -27,10 +27,10 @@ expect_no_line() {
 }
 set_version() { owner_sql "$1" >/dev/null || fatal "could not set the version row"; }
 
-# The bar fills in 3 s and the screen completes half a second later; on the update-required
-# panel its button is pressed. A silent server is waited for 10.1 s more.
-echo '[ { "t": 5.0, "quit": 0 } ]' >"$work/quit.json"
-echo '[ { "t": 4.5, "click": "Canvas/VersionPanel/UpdateButton" }, { "t": 5.0, "quit": 0 } ]' >"$work/update.json"
+# The bar fills in 3 s; a late answer is waited for at most 10.1 s more, and the screen completes
+# half a second later, by 13.6 s. On the update-required panel its button is pressed.
+echo '[ { "t": 14.0, "quit": 0 } ]' >"$work/quit.json"
+echo '[ { "t": 14.0, "click": "Canvas/VersionPanel/UpdateButton" }, { "t": 14.5, "quit": 0 } ]' >"$work/update.json"
 echo '[ { "t": 16.0, "quit": 0 } ]' >"$work/late.json"
 
 set_version "UPDATE app_version SET version = '1.0'"

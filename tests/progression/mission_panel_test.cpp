@@ -147,7 +147,8 @@ TEST(MissionPanel, TheRowsShowEachMissionsState) {
   w.ui->OnStartButtonClicked(raptor);
   ASSERT_FALSE(w.Notifications().empty());
   EXPECT_EQ(w.Notifications().back(), "❌ This mission requires: Velociraptor");
-  Transform* note = w.ui->notificationContainer->transform().GetChild(w.ui->notificationContainer->transform().childCount() - 1);
+  Transform* note =
+      w.ui->notificationContainer->transform().GetChild(w.ui->notificationContainer->transform().childCount() - 1);
   ExpectColor(note->gameObject().GetComponent<Image>()->color, Color(1, 0, 0, 1), "red notification");
   EXPECT_EQ(log.Count(LogLevel::Error), 0u);
 }

@@ -4,10 +4,12 @@
 #include <filesystem>
 
 #include "backend/local_stores.h"
+#include "creature/creature_registry.h"
 #include "growth_fixture.h"
 #include "platform/animation/animation_module.h"
 #include "platform/audio/audio_module.h"
 #include "platform/input/input_module.h"
+#include "platform/multiplayer/rooms_module.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/render_module.h"
 #include "platform/ui/rect_transform.h"
@@ -15,8 +17,6 @@
 #include "progression/progression_registration.h"
 #include "rooms/rooms_registration.h"
 #include "species/species_registration.h"
-#include "creature/creature_registry.h"
-#include "platform/multiplayer/rooms_module.h"
 
 namespace vel::test {
 
@@ -50,6 +50,5 @@ struct PlayerWorld {
   ScratchDir dir;
   Engine engine;
 };
-
 
 }  // namespace vel::test

@@ -50,10 +50,11 @@ FriendDevices::Member FriendDevices::Make(const std::function<void(FriendSystemM
   db.supabaseAnonKey = SharedStack().key;
   // The manager before its view, as in the menu scene.
   nlohmann::json file = {
-      {"objects", nlohmann::json::array({{{"name", "FriendSystem"},
-                                          {"components", nlohmann::json::array({{{"type", "FriendSystemManager"}},
-                                                                                {{"type", "NetworkView"},
-                                                                                 {"viewID", kFriendsView}}})}}})}};
+      {"objects",
+       nlohmann::json::array(
+           {{{"name", "FriendSystem"},
+             {"components", nlohmann::json::array({{{"type", "FriendSystemManager"}},
+                                                   {{"type", "NetworkView"}, {"viewID", kFriendsView}}})}}})}};
   SceneBuild build = BuildObjects(*d.engine, file, "FriendsScene.json");
   if (!build.ok()) ADD_FAILURE() << build.error;
   if (configure)

@@ -4,8 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "friend_devices.h"
 #include "backend/local_stores.h"
+#include "friend_devices.h"
 #include "platform/log/log.h"
 #include "rooms/friend_lists.h"
 

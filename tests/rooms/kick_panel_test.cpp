@@ -15,10 +15,11 @@ namespace vel::test {
 namespace {
 
 struct KickRoom {
-  KickRoom() : devices([](Engine& e) {
-                 RegisterGui(e);
-                 RegisterGameRooms(e);
-               }) {
+  KickRoom()
+      : devices([](Engine& e) {
+          RegisterGui(e);
+          RegisterGameRooms(e);
+        }) {
     for (const char* name : {"Ana", "Beto", "Caro"}) {
       RoomDevices::Device& d = devices.InRoom(name);
       panels.push_back(&d.engine->CreateGameObject("AdminPanel").AddComponent<AdminKickPanel>());
