@@ -61,6 +61,12 @@ void RegisterGameRooms(Engine& engine) {
     r.RegisterMethod<ChatManager>(name, method);
   using Friends = FriendSystemManager;
   r.Register<Friends>("FriendSystemManager");
+  for (auto [name, method] :
+       {std::pair{"ReceiveFriendRequestNotification", &Friends::ReceiveFriendRequestNotification},
+        {"ReceiveFriendRequestAcceptedNotification", &Friends::ReceiveFriendRequestAcceptedNotification},
+        {"ReceiveFriendRequestRejectedNotification", &Friends::ReceiveFriendRequestRejectedNotification},
+        {"ReceiveFriendRemovedNotification", &Friends::ReceiveFriendRemovedNotification}})
+    r.RegisterRemoteMethod<Friends>(name, method);
   for (auto [name, method] : {std::pair{"ForceSyncNow", &Friends::ForceSyncNow},
                               {"ClearAllFriendData", &Friends::ClearAllFriendData},
                               {"ForceUpdateAllPlayerNames", &Friends::ForceUpdateAllPlayerNames},

@@ -231,6 +231,80 @@ TEST(MissionDay, ProgressSurvivesARestartOnTheSameDay) {
   EXPECT_EQ(w.prefs().GetString("LastMissionDate_player-0001"), "2031-05-05") << "a restart on a later day sees it";
 }
 
+// A collection mission asks for no more items than could be placed: four places for ten bones
+// make a mission of four, which the four pick-ups complete.
+TEST(MissionCollection, FewerPlacesThanItemsAskForThePlacedOnes) {
+  MissionWorld w;
+  GameObject& bone = w.engine().NewTemplateObject("Bone");
+  for (int i = 0; i < 4; ++i)
+    w.engine().CreateGameObject("bonesSpawn_" + std::to_string(i)).transform().SetPosition(Vector3(20.0f * i, 0, 0));
+  w.engine().CreateGameObject("Camera");  // with an empty tag, only names with "bonesSpawn" are places
+  MissionData bones = Mission("bones", MissionType::Collection);
+  bones.requiredAmount = 10;
+  bones.spawnPointTag = "";
+  bones.collectablePrefab = Asset<GameObject>(std::shared_ptr<const GameObject>(std::shared_ptr<void>(), &bone));
+  MissionSystem& missions = w.MakePlayer({bones});
+  EXPECT_EQ(missions.cachedSpawnPoints["bones"].size(), 4u);
+  missions.StartMission("bones");
+  ASSERT_EQ(missions.missionObjects["bones"].size(), 4u);
+  EXPECT_EQ(missions.GetTodaysMissions()[0].requiredAmount, 4);
+  EXPECT_EQ(missions.availableMissions[0].requiredAmount, 10) << "the catalogue keeps its number";
+  for (const Ref<GameObject>& item : missions.missionObjects["bones"])
+    item->GetComponent<MissionCollectable>()->Collect();
+  EXPECT_TRUE(missions.IsMissionCompleted("bones"));
+}
+
+// A completion is saved at once, not left to the five-second save.
+TEST(MissionSave, ACompletedPlayTimeMissionIsSavedAtOnce) {
+  MissionWorld w;
+  MissionData play = Mission("play", MissionType::PlayTime);
+  play.requiredTimeMinutes = 0.05f;
+  MissionSystem& missions = w.MakePlayer({play});
+  missions.StartMission("play");
+  int frames = 0;
+  while (!missions.IsMissionCompleted("play") && frames++ < 400) w.Step();
+  ASSERT_TRUE(missions.IsMissionCompleted("play"));
+  const std::string saved = w.prefs().GetString("MissionProgress_player-0001");
+  EXPECT_NE(saved.find("\"isCompleted\":true"), std::string::npos) << saved;
+}
+
+// While enabled the missions follow scene loads: an unfinished mission starts over; a
+// disabled component no longer listens.
+TEST(MissionScene, ALoadedSceneResetsTheUnfinishedMission) {
+  MissionWorld w;
+  MissionData play = Mission("play", MissionType::PlayTime);
+  MissionSystem& missions = w.MakePlayer({play, Mission("other", MissionType::PlayTime)});
+  int refreshed = 0;
+  missions.OnMissionsRefreshed.Add(&w, 1, [&] { ++refreshed; });
+  missions.StartMission("play");
+  ASSERT_TRUE(missions.IsMissionActive("play"));
+  w.engine().sceneManager().sceneLoaded.Invoke(w.engine().activeScene());
+  EXPECT_FALSE(missions.IsMissionActive("play"));
+  EXPECT_EQ(refreshed, 1);
+
+  missions.StartMission("play");
+  missions.SetEnabled(false);
+  w.engine().sceneManager().sceneLoaded.Invoke(w.engine().activeScene());
+  EXPECT_TRUE(missions.IsMissionActive("play"));
+  missions.SetEnabled(true);
+  w.engine().sceneManager().sceneLoaded.Invoke(w.engine().activeScene());
+  EXPECT_FALSE(missions.IsMissionActive("play"));
+}
+
+// The start button and the start agree on a required name stored with marks and blanks.
+TEST(MissionStart, TheRequiredDinosaurIsComparedCleanedOnBothSides) {
+  for (const auto& [selected, can] : {std::pair{"Velociraptor(Clone)", true}, std::pair{"RapLP", false}}) {
+    MissionWorld w;
+    w.prefs().SetString("SelectedPlayerPrefab", selected);
+    MissionData raptor = Mission("raptor", MissionType::Maturity);
+    raptor.requiredPlayerPrefab = " Velociraptor(LP) ";
+    MissionSystem& missions = w.MakePlayer({raptor});
+    EXPECT_EQ(missions.CanStartMission("raptor"), can) << selected;
+    missions.StartMission("raptor");
+    EXPECT_EQ(missions.IsMissionActive("raptor"), can) << selected;
+  }
+}
+
 TEST(MissionSystemNames, AShortPlayerIdIsUsedWhole) {
   MissionWorld w;
   w.made = w.Make();
