@@ -1,11 +1,50 @@
 #include "frontend/frontend_registration.h"
 
 #include "frontend/dinosaur_selection_manager.h"
+#include "frontend/main_menu_tutorial_manager.h"
+#include "frontend/panel_opener.h"
 #include "frontend/player_selection_manager.h"
+#include "frontend/simple_tutorial.h"
 #include "frontend/startup_simulator.h"
+#include "frontend/tutorial_manager.h"
 #include "platform/core/engine.h"
 
 namespace vel {
+
+namespace {
+
+void RegisterTutorials(ComponentRegistry& r) {
+  using Gate = MainMenuTutorialManager;
+  r.Register<Gate>("MainMenuTutorialManager");
+  r.RegisterMethod<Gate>("StartTutorial", &Gate::StartTutorial);
+  r.RegisterMethod<Gate>("StartGame", &Gate::StartGame);
+  r.RegisterMethod<Gate>("ResetTutorialProgress", &Gate::ResetTutorialProgress);
+  r.RegisterMethod<Gate>("SetLanguageEnglish", &Gate::SetLanguageEnglish);
+  r.RegisterMethod<Gate>("SetLanguageSpanish", &Gate::SetLanguageSpanish);
+  r.RegisterMethod<Gate>("SetLanguageRussian", &Gate::SetLanguageRussian);
+  r.RegisterMethod<Gate>("SetLanguagePortuguese", &Gate::SetLanguagePortuguese);
+  using Practice = TutorialManager;
+  r.Register<Practice>("TutorialManager");
+  r.RegisterMethod<Practice>("OnSleepButtonPressed", &Practice::OnSleepButtonPressed);
+  r.RegisterMethod<Practice>("OnRunButtonPressed", &Practice::OnRunButtonPressed);
+  r.RegisterMethod<Practice>("OnJumpButtonPressed", &Practice::OnJumpButtonPressed);
+  r.RegisterMethod<Practice>("OnRoarButtonPressed", &Practice::OnRoarButtonPressed);
+  r.RegisterMethod<Practice>("OnAttackButtonPressed", &Practice::OnAttackButtonPressed);
+  r.RegisterMethod<Practice>("OnFinishTutorialPressed", &Practice::OnFinishTutorialPressed);
+  using Walkthrough = SimpleTutorial;
+  r.Register<Walkthrough>("SimpleTutorial");
+  r.RegisterMethod<Walkthrough>("StartTutorial", &Walkthrough::StartTutorial);
+  r.RegisterMethod<Walkthrough>("ResetTutorial", &Walkthrough::ResetTutorial);
+  r.RegisterMethod<Walkthrough>("CreateDefaultSteps", &Walkthrough::CreateDefaultSteps);
+  r.RegisterMethod<Walkthrough>("SetEnglish", &Walkthrough::SetEnglish);
+  r.RegisterMethod<Walkthrough>("SetSpanish", &Walkthrough::SetSpanish);
+  r.RegisterMethod<Walkthrough>("SetRussian", &Walkthrough::SetRussian);
+  r.RegisterMethod<Walkthrough>("SetPortuguese", &Walkthrough::SetPortuguese);
+  r.Register<PanelOpener>("PanelOpener");
+  r.RegisterMethod<PanelOpener>("Open", &PanelOpener::Open);
+}
+
+}  // namespace
 
 void RegisterFrontend(Engine& engine) {
   ComponentRegistry& r = engine.components();
@@ -36,6 +75,7 @@ void RegisterFrontend(Engine& engine) {
   r.RegisterMethod<Startup>("OnForceEnterButtonClicked", &Startup::OnForceEnterButtonClicked);
   r.Register<SceneChanger>("SceneChanger");
   r.RegisterMethod<SceneChanger>("ChangeScene", &SceneChanger::ChangeScene);
+  RegisterTutorials(r);
 }
 
 }  // namespace vel

@@ -142,6 +142,7 @@ void StartupSimulator::SkipLoading() {
 
 void StartupSimulator::RestartLoading() {
   isLoading_ = false;
+  finished_ = false;
   if (loading_ != 0) StopRoutine(loading_);
   loading_ = 0;
   Show(loadingPanel, true);
@@ -215,6 +216,7 @@ void StartupSimulator::UpdateStatus() {
 
 void StartupSimulator::Complete() {
   isLoading_ = false;
+  finished_ = true;
   const bool enter = !checkVersionOnStart || versionMatches_ || !HasCredentials();
   Debug::Log("StartupSimulator: carga completa - versión del juego {0}, versión del servidor '{1}', {2}",
              currentGameVersion, serverVersion_, enter ? "menú principal" : "actualización requerida");

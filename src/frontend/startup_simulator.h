@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "frontend/startup_progress.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/routine.h"
@@ -39,7 +40,7 @@ struct VersionVerdict {
 VersionVerdict EvaluateVersionAnswer(bool succeeded, std::string_view error, std::string_view body,
                                      std::string_view currentVersion, bool logs);
 
-class StartupSimulator : public Component {
+class StartupSimulator : public Component, public StartupProgress {
 public:
   // --- Screen references (scene data); each may be missing.
   Ref<GameObject> loadingPanel, menuPanel, versionMismatchPanel;
@@ -73,7 +74,8 @@ public:
 
   void Visit(FieldVisitor& v) override;
 
-  bool IsLoading() const { return isLoading_; }
+  bool IsLoading() const override { return isLoading_; }
+  bool HasFinishedLoading() const override { return finished_; }
   float Progress() const { return currentProgress_; }
   const std::string& ServerVersion() const { return serverVersion_; }
   const std::string& CurrentVersion() const { return currentGameVersion; }
@@ -109,6 +111,7 @@ private:
   void ShowVersionMismatch();
 
   bool isLoading_ = false;
+  bool finished_ = false;
   float currentProgress_ = 0;
   int currentMessageIndex_ = 0;
   RoutineId loading_ = 0;

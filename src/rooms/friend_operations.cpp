@@ -70,7 +70,8 @@ std::optional<std::string> FriendSystemManager::VerifiedSender(const std::string
   const int actor = v->currentCall()->senderActor;
   const std::string shown = GetPlayerNickname(c->FindPlayer(actor));
   if (claimed != shown || !IsStorableNickname(claimed)) {
-    Debug::LogWarning(Format("[FRIENDS] {0} descartado: el actor {1} ({2}) dice ser '{3}'", call, actor, shown, claimed));
+    Debug::LogWarning(
+        Format("[FRIENDS] {0} descartado: el actor {1} ({2}) dice ser '{3}'", call, actor, shown, claimed));
     return std::nullopt;
   }
   return claimed;

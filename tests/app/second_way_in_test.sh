@@ -10,7 +10,9 @@ set -u
 bin="${VELDARRA_BUILD_DIR:?}/veldarra"
 src="${VELDARRA_SOURCE_DIR:?}"
 tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
-export VELDARRA_DATA_DIR="$tmp/data"  # a first start on this device
+export VELDARRA_DATA_DIR="$tmp/data"
+. "$(dirname "$0")/way_in_lib.sh"
+returning_player "$VELDARRA_DATA_DIR"  # a guest past the tutorial
 
 start=$(date +%s)
 VELDARRA_ASSETS="$src/assets" "$bin" --headless --stepped --scene MenuScene --input "$src/assets/Timelines/SecondWayIn.json" --seconds 60 \

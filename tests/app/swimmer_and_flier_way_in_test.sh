@@ -9,9 +9,11 @@ bin="${VELDARRA_BUILD_DIR:?}/veldarra"
 src="${VELDARRA_SOURCE_DIR:?}"
 tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
 fail=0
+. "$(dirname "$0")/way_in_lib.sh"
 
 run() {  # timeline, class, player name, spawn kind ("acuático" or "terrestre"), minimum climb
   local timeline=$1
+  returning_player "$tmp/$timeline"  # a guest past the tutorial
   VELDARRA_DATA_DIR="$tmp/$timeline" VELDARRA_ASSETS="$src/assets" "$bin" --headless --stepped --scene MenuScene \
     --input "$src/assets/Timelines/$timeline.json" --seconds 60 >"$tmp/$timeline.log" 2>&1
   local rc=$?

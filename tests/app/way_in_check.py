@@ -1,7 +1,22 @@
 """Checks a headless run of a way into the game: each stage's log line after the one before,
 the dinosaur walked more than a distance (5 m unless given) between two stages, no error line,
 exit code 0, and the timeline quit the game well before the run's time limit."""
+import os
 import re
+import sqlite3
+
+
+def returning_player(data_dir):
+    """Makes `data_dir` a device whose player finished the practice tutorial and saw the menu
+    walkthrough, as every way into the game needs: the menu then opens on its play button."""
+    os.makedirs(data_dir, exist_ok=True)
+    db = sqlite3.connect(os.path.join(data_dir, "prefs.sqlite3"))
+    db.execute("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)")
+    # Type 0: an integer preference.
+    db.executemany("INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?, 0, ?)",
+                   [("TutorialCompleted", 1), ("FirstTimeBackFromTutorial", 0), ("TutorialShown", 1)])
+    db.commit()
+    db.close()
 
 
 def first_way_stages(player, template):
@@ -9,6 +24,7 @@ def first_way_stages(player, template):
     p, t = re.escape(player), re.escape(template)
     return [
         ("start", r"Veldarra started: MenuScene$"),
+        ("play", r"\[TUTORIAL\] Botón de jugar presionado$"),
         ("selection", rf"\[PlayerSelection\] Player seleccionado: {p} \({t}\)$"),
         ("hand-off", rf"\[PlayerSelection\] Cargando GameScene con {t} \(terrestre\)$"),
         ("scene load", r"\[SPAWN\] Spawn points terrestres: 3, acuáticos: 2$"),

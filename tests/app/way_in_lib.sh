@@ -1,5 +1,5 @@
 # The first way into the game in one headless run, played by a committed input timeline: the
-# game starts on the selection screen, a free dinosaur is picked and connected, "GameScene"
+# menu's play button opens the selection screen, a free dinosaur is picked and connected, "GameScene"
 # loads and puts it on a land spawn point as the local player, the on-screen stick walks it,
 # and the timeline quits with 0. Each stage must show in the log, in order (way_in_check.py).
 #   way_in TIMELINE PLAYER_NAME TEMPLATE MIN_METRES
@@ -9,8 +9,9 @@ way_in() {
   here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
   local tmp start rc took
   tmp=$(mktemp -d)
-  # A first start on this device: a guest, nothing bought.
+  # A guest with nothing bought, past the tutorial (returning_player).
   export VELDARRA_DATA_DIR="$tmp/data"
+  returning_player "$VELDARRA_DATA_DIR"
   start=$(date +%s)
   VELDARRA_ASSETS="$src/assets" "$bin" --headless --stepped --scene MenuScene --input "$src/assets/Timelines/$timeline" --seconds 60 \
     >"$tmp/out.log" 2>&1
@@ -27,4 +28,12 @@ PY
   rc=$?
   rm -rf "$tmp"
   return $rc
+}
+
+# Makes the data directory DIR a device whose player has finished the practice tutorial and
+# seen the menu walkthrough: the menu opens on its play button (way_in_check.returning_player).
+#   returning_player DIR
+returning_player() {
+  PYTHONPATH="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)" python3 -c \
+    'import sys, way_in_check; way_in_check.returning_player(sys.argv[1])' "$1"
 }

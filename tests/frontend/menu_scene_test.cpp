@@ -47,6 +47,21 @@ protected:
       if (l.level != LogLevel::Info) out += ToString(l.level) + ": " + l.text + "\n";
     return out;
   }
+  // A device whose player has finished the tutorial and seen the walkthrough: the menu's front
+  // panel offers the play button, which opens the selection screen.
+  ::testing::AssertionResult OpenMenuPastTheGate() {
+    PlayerPrefs& prefs = engine->GetModule<LocalStores>()->prefs();
+    prefs.SetInt("TutorialCompleted", 1);
+    prefs.SetInt("FirstTimeBackFromTutorial", 0);
+    prefs.SetInt("TutorialShown", 1);
+    if (!engine->sceneManager().LoadSceneNow("MenuScene")) return ::testing::AssertionFailure() << Problems();
+    Frames(3);
+    if (!engine->GetModule<UIModule>()->Tap("Canvas/MainMenuPanel/PlayButton"))
+      return ::testing::AssertionFailure() << "no play button";
+    Frames(2);
+    if (engine->Find("Canvas/MainMenuPanel")) return ::testing::AssertionFailure() << "the front panel stays";
+    return ::testing::AssertionSuccess();
+  }
   Text* TextAt(const std::string& path) const {
     GameObject* g = engine->Find(path);
     return g ? g->GetComponent<Text>() : nullptr;
@@ -58,8 +73,8 @@ protected:
 };
 
 TEST_F(MenuSceneTest, LoadsWithARosterOfFreeAndPricedDinosaurs) {
-  ASSERT_TRUE(engine->sceneManager().LoadSceneNow("MenuScene")) << Problems();
-  Frames(5);
+  ASSERT_TRUE(OpenMenuPastTheGate());
+  Frames(3);
   EXPECT_EQ(Problems(), "");
 
   PlayerSelectionManager* screen = engine->FindObjectOfType<PlayerSelectionManager>();
@@ -147,8 +162,7 @@ TEST_F(MenuSceneTest, LoadsWithARosterOfFreeAndPricedDinosaurs) {
 }
 
 TEST_F(MenuSceneTest, AGuestPicksBuysAndConnectsByClicking) {
-  ASSERT_TRUE(engine->sceneManager().LoadSceneNow("MenuScene")) << Problems();
-  Frames(3);
+  ASSERT_TRUE(OpenMenuPastTheGate());
   UIModule& ui = *engine->GetModule<UIModule>();
   PlayerSelectionManager* screen = engine->FindObjectOfType<PlayerSelectionManager>();
   ASSERT_NE(screen, nullptr);
@@ -201,8 +215,7 @@ TEST_F(MenuSceneTest, AGuestPicksBuysAndConnectsByClicking) {
 // A game scene that cannot be opened does not leave the player behind "Loading...": the
 // selection comes back with the error and the player may try again.
 TEST_F(MenuSceneTest, AGameSceneThatCannotOpenBringsTheSelectionBackWithTheError) {
-  ASSERT_TRUE(engine->sceneManager().LoadSceneNow("MenuScene")) << Problems();
-  Frames(3);
+  ASSERT_TRUE(OpenMenuPastTheGate());
   UIModule& ui = *engine->GetModule<UIModule>();
   PlayerSelectionManager* screen = engine->FindObjectOfType<PlayerSelectionManager>();
   ASSERT_NE(screen, nullptr);

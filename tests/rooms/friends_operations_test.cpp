@@ -22,9 +22,8 @@ struct FriendEvents {
     f.OnFriendRequestAccepted.Add(this, 2, [this](const std::string& n) { entries.push_back("accepted:" + n); });
     f.OnFriendRequestRejected.Add(this, 3, [this](const std::string& n) { entries.push_back("rejected:" + n); });
     f.OnFriendRemoved.Add(this, 4, [this](const std::string& n) { entries.push_back("removed:" + n); });
-    f.OnFriendsListUpdated.Add(this, 5, [this](const std::vector<std::string>& l) {
-      entries.push_back("list:" + std::to_string(l.size()));
-    });
+    f.OnFriendsListUpdated.Add(
+        this, 5, [this](const std::vector<std::string>& l) { entries.push_back("list:" + std::to_string(l.size())); });
     f.OnReceivedRequestsCountChanged.Add(this, 6, [this](int n) { entries.push_back("count:" + std::to_string(n)); });
   }
   ~FriendEvents() {

@@ -149,6 +149,10 @@ void Animator::RestoreRestPose() {
     }
 }
 
+void Animator::SyncController() {
+  if (controller.ptr != ctrl_) SetController(controller.ptr);
+}
+
 void Animator::Rebind() {
   if (controller.ptr != ctrl_) {
     SetController(controller.ptr);
@@ -161,7 +165,6 @@ void Animator::Rebind() {
 // ------------------------------------------------------------------ parameters
 
 int Animator::ParameterIndex(std::string_view name, AnimatorControllerParameterType wanted, const char* call) const {
-  if (controller.ptr != ctrl_) const_cast<Animator*>(this)->SetController(controller.ptr);
   if (!ctrl_) {
     Debug::LogWarningOnce(this, "no-controller", Format("Animator on '{0}' has no controller", gameObject().name()));
     return -1;
@@ -186,6 +189,7 @@ int Animator::ParameterIndex(std::string_view name, AnimatorControllerParameterT
 }
 
 void Animator::SetFloat(std::string_view name, float value) {
+  SyncController();
   const int i = ParameterIndex(name, AnimatorControllerParameterType::Float, "SetFloat");
   if (i >= 0) values_[i].f = value;
 }
@@ -194,6 +198,7 @@ float Animator::GetFloat(std::string_view name) const {
   return i >= 0 ? values_[i].f : 0.0f;
 }
 void Animator::SetInteger(std::string_view name, int value) {
+  SyncController();
   const int i = ParameterIndex(name, AnimatorControllerParameterType::Int, "SetInteger");
   if (i >= 0) values_[i].i = value;
 }
@@ -202,6 +207,7 @@ int Animator::GetInteger(std::string_view name) const {
   return i >= 0 ? values_[i].i : 0;
 }
 void Animator::SetBool(std::string_view name, bool value) {
+  SyncController();
   const int i = ParameterIndex(name, AnimatorControllerParameterType::Bool, "SetBool");
   if (i >= 0) values_[i].b = value;
 }
@@ -210,10 +216,12 @@ bool Animator::GetBool(std::string_view name) const {
   return i >= 0 && values_[i].b;
 }
 void Animator::SetTrigger(std::string_view name) {
+  SyncController();
   const int i = ParameterIndex(name, AnimatorControllerParameterType::Trigger, "SetTrigger");
   if (i >= 0) values_[i].b = true;
 }
 void Animator::ResetTrigger(std::string_view name) {
+  SyncController();
   const int i = ParameterIndex(name, AnimatorControllerParameterType::Trigger, "ResetTrigger");
   if (i >= 0) values_[i].b = false;
 }
@@ -222,7 +230,6 @@ bool Animator::HasParameter(std::string_view name) const { return ctrl_ && ctrl_
 // ------------------------------------------------------------------ layers and records
 
 bool Animator::CheckLayer(int layer, const char* call) const {
-  if (controller.ptr != ctrl_) const_cast<Animator*>(this)->SetController(controller.ptr);
   if (!ctrl_) {
     Debug::LogWarningOnce(this, "no-controller", Format("Animator on '{0}' has no controller", gameObject().name()));
     return false;
@@ -241,6 +248,7 @@ float Animator::GetLayerWeight(int layer) const {
 }
 
 void Animator::SetLayerWeight(int layer, float weight) {
+  SyncController();
   // The first layer always counts fully.
   if (CheckLayer(layer, "SetLayerWeight") && layer > 0) layers_[layer].weight = Mathf::Clamp01(weight);
 }
@@ -320,7 +328,6 @@ std::vector<AnimatorClipInfo> Animator::GetNextAnimatorClipInfo(int layer) const
 // ------------------------------------------------------------------ playing
 
 int Animator::ResolveLayer(std::string_view stateName, int layer, int* stateIndex, const char* call) const {
-  if (controller.ptr != ctrl_) const_cast<Animator*>(this)->SetController(controller.ptr);
   if (!ctrl_) {
     Debug::LogWarningOnce(this, "no-controller", Format("Animator on '{0}' has no controller", gameObject().name()));
     return -1;
@@ -341,6 +348,7 @@ int Animator::ResolveLayer(std::string_view stateName, int layer, int* stateInde
 }
 
 void Animator::Play(std::string_view stateName, int layer, float normalizedTime) {
+  SyncController();
   int s = -1;
   const int l = ResolveLayer(stateName, layer, &s, "Play");
   if (l < 0) return;
@@ -356,6 +364,7 @@ void Animator::Play(std::string_view stateName, int layer, float normalizedTime)
 }
 
 void Animator::BeginCrossFade(std::string_view stateName, float value, bool normalized, int layer, float offset) {
+  SyncController();
   int s = -1;
   const int l = ResolveLayer(stateName, layer, &s, normalized ? "CrossFade" : "CrossFadeInFixedTime");
   if (l < 0) return;
@@ -479,7 +488,7 @@ void Animator::AdvanceLayer(int layer, float dt) {
 }
 
 void Animator::Evaluate(float deltaTime, bool writePose) {
-  if (controller.ptr != ctrl_) SetController(controller.ptr);
+  SyncController();
   if (!ctrl_) return;
   if (!bound_) Bind();
   const float dt = deltaTime * speed;

@@ -68,6 +68,9 @@ struct AnimatorClipInfo {
 // warning per animator and name and is ignored; reads then give 0 / false.
 class Animator : public Component {
 public:
+  // Loaded with the scene. A controller written here directly is taken up by the next change
+  // call (Set*, Play, CrossFade) or update; reads keep the current one until then, so a const
+  // query never rebinds. SetController takes effect at once.
   Asset<AnimatorController> controller;
   float speed = 1;
   AnimatorCullingMode cullingMode = AnimatorCullingMode::AlwaysAnimate;
@@ -156,6 +159,7 @@ private:
   };
 
   void Initialize(std::shared_ptr<const AnimatorController> c);
+  void SyncController();
   void Bind();
   void RestoreRestPose();
   const AnimatorState* State(int layer, int index) const;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/core/assert.h"
 #include "platform/core/engine.h"
 #include "platform/input/input_module.h"
 #include "platform/log/log.h"
@@ -111,6 +112,13 @@ void GuiModule::Render(Engine& engine) {
     rootDepth_.clear();
     spaces_.resize(1);
     c->OnGUI();
+    // A Begin without its End would make the next component lay out inside this one's group.
+    const bool balanced = stack_.empty() && rootDepth_.empty();
+    VEL_ASSERT(balanced, "GUI: OnGUI began a layout group, area, window or scroll view and did not end it");
+    if (!balanced)
+      Debug::LogWarningOnce(c, "gui:unended",
+                            "GUI: OnGUI on '" + c->gameObject().name() +
+                                "' began a layout group, area, window or scroll view and did not end it");
   }
   ComputeLayout();
   // The engine's OnGUI pass draws.

@@ -27,6 +27,13 @@ inline btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
 inline Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
 inline btTransform MakeTransform(const Vector3& p, const Quaternion& q) { return btTransform(ToBt(q), ToBt(p)); }
 
+// Bullet keeps the world inverse inertia private and only recomputes it from the local one
+// (updateInertiaTensor), which cannot express the free-axes inverse the step needs. The body is
+// ours and never const, so writing through the getter is defined; this is the one place that does.
+inline void SetInvInertiaTensorWorld(btRigidBody& body, const btMatrix3x3& invInertiaWorld) {
+  const_cast<btMatrix3x3&>(body.getInvInertiaTensorWorld()) = invInertiaWorld;
+}
+
 // What a btCollisionObject stands for (its user index); the user pointer is the Collider for
 // Static and the Rigidbody for Body and BodyTriggers. Every child shape's user pointer is its Collider.
 enum class ObjectKind : int { None = 0, Static = 1, Body = 2, BodyTriggers = 3 };

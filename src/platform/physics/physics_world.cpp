@@ -565,7 +565,7 @@ void PhysicsWorld::Impl::IntegrateForces(Rigidbody& b, float dt) {
   body.setAngularFactor(ToBt(angularFactor));
   // Also for a sleeping body: a contact may wake it inside the step. The tensor also follows
   // a teleport, which Bullet leaves stale.
-  const_cast<btMatrix3x3&>(body.getInvInertiaTensorWorld()) = FreeAxesInvInertia(body, angularFactor);
+  SetInvInertiaTensorWorld(body, FreeAxesInvInertia(body, angularFactor));
   if (!body.isActive()) {
     s.ClearForces();
     s.stepVelocity = s.stepAngularVelocity = Vector3::zero;

@@ -289,6 +289,28 @@ TEST_F(AnimatorTest, PlayCrossFadeAndRebind) {
   EXPECT_FLOAT_EQ(a.GetFloat("Pace"), 1);
 }
 
+TEST_F(AnimatorTest, AControllerWrittenToItsFieldIsTakenUpByTheNextChangeNotByAQuery) {
+  Creature rex = MakeCreature();
+  Animator& a = *rex.animator;
+  a.SetInteger("Move", 5);
+  auto other = std::make_shared<AnimatorController>();
+  other->name = "Other";
+  other->AddParameter("Speed", AnimatorControllerParameterType::Float);
+  other->AddState("Other|Idle", 1, true);
+  a.controller.ptr = other;
+
+  // Queries read the controller still bound.
+  EXPECT_EQ(a.GetInteger("Move"), 5);
+  EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("Rex|Idle"));
+  EXPECT_EQ(a.runtimeController()->name, "Rex");
+
+  a.SetFloat("Speed", 2);
+  EXPECT_EQ(a.runtimeController()->name, "Other");
+  EXPECT_FLOAT_EQ(a.GetFloat("Speed"), 2);
+  EXPECT_FALSE(a.HasParameter("Move"));
+  EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("Other|Idle"));
+}
+
 TEST_F(AnimatorTest, UpperLayerOverridesItsBonesByWeight) {
   auto c = MakeRexController();
   auto look = std::make_shared<AnimationClip>();

@@ -374,5 +374,23 @@ TEST_F(GuiTest, ColourAndEnabledStateAreRecordedAndLabelsUseTheirStyle) {
   EXPECT_FALSE(Control(GuiControlKind::Button, "KICK").enabled);
 }
 
+// A group begun and never ended would swallow the next component's layout: a debug build stops at
+// it, a release build says which object did it.
+TEST_F(GuiTest, AGroupBegunAndNotEndedIsCaught) {
+  panel->draw = [] {
+    GuiLayout::BeginArea({0, 0, 200, 100});
+    GuiLayout::BeginVertical();
+    GuiLayout::Label("open");
+    GuiLayout::EndVertical();
+  };
+#ifdef NDEBUG
+  LogCapture log(false);
+  Frame();
+  EXPECT_TRUE(log.ContainsSubstring(LogLevel::Warning, "OnGUI on 'Panel' began a layout group"));
+#else
+  EXPECT_DEATH(Frame(), "did not end it");
+#endif
+}
+
 }  // namespace
 }  // namespace vel
