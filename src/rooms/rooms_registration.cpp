@@ -12,6 +12,8 @@
 #include "rooms/loading_screen_manager.h"
 #include "rooms/local_creature_spawner.h"
 #include "rooms/menu_notice.h"
+#include "rooms/minimap_centered.h"
+#include "rooms/minimap_references.h"
 #include "rooms/pause_manager.h"
 #include "rooms/photon_connection_manager.h"
 #include "rooms/photon_connection_manager_menu.h"
@@ -36,6 +38,8 @@ void RegisterGameRooms(Engine& engine) {
   r.RegisterMethod<PlayerSpawner>("TestAquaticDetection", &PlayerSpawner::TestAquaticDetection);
   r.Register<FollowCamera>("FollowCamera");
   r.Register<ProtectCameraFromWallClip>("ProtectCameraFromWallClip");
+  r.Register<MinimapReferences>("MinimapReferences");
+  r.Register<MinimapCentered>("MinimapCentered");
   r.Register<PauseManager>("PauseManager");
   for (auto [name, method] : {std::pair{"TogglePause", &PauseManager::TogglePause},
                               {"OpenPause", &PauseManager::OpenPause},

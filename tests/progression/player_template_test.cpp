@@ -188,6 +188,7 @@ TEST(PlayerTemplate, TheGrowthButtonShowsTheStageAndTheBar) {
   player.GetComponent<SpeciesController>()->isLocalPlayer = true;
   player.SetActive(true);
   w.Steps(5);
+  EXPECT_TRUE(log.Contains("Minimap activado para el jugador local: " + player.name()));
   auto* ui = player.GetComponent<CreatureGrowthUI>();
   auto* growth = player.GetComponent<CreatureGrowthSystem>();
   ASSERT_NE(ui, nullptr);

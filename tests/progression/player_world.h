@@ -15,6 +15,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_module.h"
 #include "progression/progression_registration.h"
+#include "rooms/minimap_references.h"
 #include "rooms/rooms_registration.h"
 #include "species/species_registration.h"
 
@@ -34,6 +35,19 @@ struct PlayerWorld {
     RegisterRooms(engine);  // the kit's network view
     RegisterGameRooms(engine);
     RegisterProgression(engine);
+    AddMinimapReferences();
+  }
+  // What the game scenes hand the kit's minimap: the map picture, the icon and the map area.
+  void AddMinimapReferences() {
+    auto& refs = engine.CreateGameObject("MinimapReferences").AddComponent<MinimapReferences>();
+    refs.playerIcon = &engine.CreateGameObject("MinimapIcon").AddComponent<RectTransform>();
+    refs.mapBackground = &engine.CreateGameObject("MinimapMap").AddComponent<RectTransform>();
+    GameObject& area = engine.CreateGameObject("MinimapArea");
+    GameObject& end = engine.CreateGameObject("MinimapEnd");
+    end.transform().SetParent(&area.transform());
+    end.transform().SetLocalPosition({256, 0, 256});
+    refs.map3dParent = &area.transform();
+    refs.map3dEnd = &end.transform();
   }
   void Steps(int n) {
     for (int i = 0; i < n; ++i) engine.Step(0.02f);

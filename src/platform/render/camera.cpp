@@ -141,12 +141,16 @@ void Camera::Visit(FieldVisitor& v) {
   v("cullingMask", cullingMask);
   v("depth", depth);
   v("rect", rect);
+  v("targetTextureName", targetTextureName);
+  v("targetTextureSize", targetTextureSize);
 }
 
 void Camera::OnEnable() {
-  if (auto* m = engine().GetModule<RenderModule>())
+  if (auto* m = engine().GetModule<RenderModule>()) {
+    if (!targetTexture && !targetTextureName.empty())
+      targetTexture = m->NamedTexture(targetTextureName, targetTextureSize, targetTextureSize);
     m->Add(*this);
-  else
+  } else
     Debug::LogWarningOnce(&engine(), "render:no-module", "Renderers need the render module; call RegisterRender");
 }
 

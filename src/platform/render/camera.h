@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "platform/core/component.h"
 #include "platform/math/color.h"
@@ -38,6 +39,10 @@ public:
   Rect rect{0, 0, 1, 1};  // normalised viewport
   // Draws into this texture instead of the screen; its size sets the pixel size.
   std::shared_ptr<RenderTexture> targetTexture;
+  // Scene data: draws into the render module's named texture of this name (square, this many
+  // pixels a side) when no target is set.
+  std::string targetTextureName;
+  int targetTextureSize = 256;
 
   bool DrawsLayer(int layer) const { return (static_cast<unsigned>(cullingMask) >> (layer & 31)) & 1u; }
 

@@ -74,6 +74,16 @@ void RenderModule::ReleaseTemporary(const std::shared_ptr<RenderTexture>& textur
     if (p.texture == texture) p.inUse = false;
 }
 
+std::shared_ptr<RenderTexture> RenderModule::NamedTexture(const std::string& name, int width, int height) {
+  for (const std::shared_ptr<RenderTexture>& t : named_)
+    if (t->name == name) return t;
+  auto t = std::make_shared<RenderTexture>(Mathf::Max(1, width), Mathf::Max(1, height), 24);
+  t->name = name;
+  t->Create();
+  named_.push_back(t);
+  return t;
+}
+
 const std::shared_ptr<Material>& RenderModule::defaultMaterial() {
   if (!defaultMaterial_) {
     defaultMaterial_ = std::make_shared<Material>("Standard");

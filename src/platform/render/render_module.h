@@ -64,6 +64,11 @@ public:
   std::shared_ptr<RenderTexture> GetTemporary(int width, int height, int depthBits = 0,
                                               RenderTextureFormat format = RenderTextureFormat::ARGB32);
   void ReleaseTemporary(const std::shared_ptr<RenderTexture>& texture);
+  // A render target known by name, so that a picture of the UI can show what a camera draws
+  // into it (a raw image whose texture is that name). The first call with a name makes it at
+  // that size; later calls return the same texture.
+  std::shared_ptr<RenderTexture> NamedTexture(const std::string& name, int width, int height);
+  const std::vector<std::shared_ptr<RenderTexture>>& namedTextures() const { return named_; }
 
   // The material primitives are made with.
   const std::shared_ptr<Material>& defaultMaterial();
@@ -98,6 +103,7 @@ private:
     bool inUse;
   };
   std::vector<PooledTexture> pool_;
+  std::vector<std::shared_ptr<RenderTexture>> named_;
   std::shared_ptr<Material> defaultMaterial_;
   Resources* resources_;  // whose load errors were reported once (forgotten with the module)
   std::uint32_t particleSeeds_ = 0;

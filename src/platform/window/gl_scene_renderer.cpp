@@ -477,6 +477,16 @@ std::unique_ptr<GlSceneRenderer> GlSceneRenderer::Create(std::string* error) {
   return r;
 }
 
+std::vector<GlSceneRenderer::NamedTarget> GlSceneRenderer::NamedTargets() const {
+  std::vector<NamedTarget> out;
+  for (const auto& [key, target] : gpu_->targets) {
+    const std::shared_ptr<const RenderTexture> source = target ? target->source.lock() : nullptr;
+    if (source && !source->name.empty() && target->color && target->lastDrawn > 0)
+      out.push_back({source->name, target->color, target->width, target->height});
+  }
+  return out;
+}
+
 void GlSceneRenderer::Draw(Engine& engine, int width, int height) {
   ++frame_;
   triangles_ = 0;

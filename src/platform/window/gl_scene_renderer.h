@@ -53,6 +53,14 @@ public:
   // Into the default frame buffer of `width` x `height` pixels.
   void Draw(Engine& engine, int width, int height);
 
+  // The colour textures of the named render targets drawn so far, for the 2D layer.
+  struct NamedTarget {
+    std::string name;
+    unsigned texture = 0;
+    int width = 0, height = 0;
+  };
+  std::vector<NamedTarget> NamedTargets() const;
+
   // Triangles drawn by the last Draw (for a sanity check in tests and logs).
   long trianglesDrawn() const { return triangles_; }
 

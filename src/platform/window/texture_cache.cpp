@@ -14,7 +14,13 @@ namespace vel {
 
 TextureCache::~TextureCache() {
   for (auto& [path, e] : entries_)
-    if (e.id) glDeleteTextures(1, &e.id);
+    if (e.id && !e.external) glDeleteTextures(1, &e.id);
+}
+
+void TextureCache::SetExternal(const std::string& path, unsigned id, int width, int height) {
+  Entry& e = entries_[path];
+  if (e.id && !e.external) glDeleteTextures(1, &e.id);
+  e = {id, width, height, false, true};
 }
 
 const TextureCache::Entry& TextureCache::Get(const std::string& path) {

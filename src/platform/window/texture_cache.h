@@ -18,7 +18,8 @@ public:
     unsigned id = 0;  // 0: no picture
     int width = 0;
     int height = 0;
-    bool topDown = false;  // first row is the top (files), else the bottom (texture data)
+    bool topDown = false;   // first row is the top (files), else the bottom (texture data)
+    bool external = false;  // owned elsewhere (a render target): never deleted here
   };
 
   explicit TextureCache(Resources& resources) : resources_(resources) {}
@@ -27,6 +28,8 @@ public:
   TextureCache& operator=(const TextureCache&) = delete;
 
   const Entry& Get(const std::string& path);
+  // Shows a picture owned elsewhere under `path` (a named render target, each frame).
+  void SetExternal(const std::string& path, unsigned id, int width, int height);
 
 private:
   Entry Load(const std::string& path);

@@ -214,6 +214,9 @@ void WindowModule::EndFrame(Engine& engine) {
   const double now = engine.time().realtimeSinceStartup;
 
   s.scene->Draw(engine, w, h);
+  // Pictures of the UI may show what a camera drew into a named target this frame.
+  for (const GlSceneRenderer::NamedTarget& t : s.scene->NamedTargets())
+    s.textures->SetExternal(t.name, t.texture, t.width, t.height);
   DrawList2D list;
   s.painter.PaintCanvases(engine, *s.imgui, dt, now, list);
   if (GuiModule* gui = engine.GetModule<GuiModule>()) {
