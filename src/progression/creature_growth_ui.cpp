@@ -6,6 +6,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/device/device_module.h"
+#include "platform/log/format.h"
 #include "platform/log/log.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -131,6 +132,18 @@ void CreatureGrowthUI::UpdateGrowthUI() {
                                                     {Stage::Adult, IMGstageAdult.get()}};
   for (const auto& [stage, picture] : pictures)
     if (picture) picture->SetActive(stage == g.currentStage);
+}
+
+void CreatureGrowthUI::SetProgressBarColor(float r, float g, float b, float a) {
+  if (progressFillImage) progressFillImage->color = Color(r, g, b, a);
+}
+
+std::string CreatureGrowthUI::GetUIStatus() const {
+  std::string status = std::string("Panel: ") + (isPanelOpen ? "Abierto" : "Cerrado");
+  if (growthSystem)
+    status += Format(" | Progreso: {0:P1}", growthSystem->growthProgress) +
+              " | Etapa: " + StageName(growthSystem->currentStage);
+  return status;
 }
 
 void CreatureGrowthUI::UpdateProgressBarColorByStage() {

@@ -54,10 +54,17 @@ public:
   void ToggleGrowthPanel() { isPanelOpen ? CloseGrowthPanel() : OpenGrowthPanel(); }
   bool IsPanelOpen() const { return isPanelOpen; }
   void SetLanguage(SupportedLanguage language);
+  void SetLanguageToEnglish() { SetLanguage(SupportedLanguage::English); }
+  void SetLanguageToSpanish() { SetLanguage(SupportedLanguage::Spanish); }
+  void SetLanguageToRussian() { SetLanguage(SupportedLanguage::Russian); }
+  void SetLanguageToPortuguese() { SetLanguage(SupportedLanguage::Portuguese); }
   SupportedLanguage GetCurrentLanguage() const { return currentLanguage; }
   void ForceUpdateUI() { UpdateGrowthUI(); }
   void SetUpdateInterval(float seconds);
+  void SetProgressBarColor(float r, float g, float b, float a);
   void UpdateProgressBarColorByStage();
+  // "Panel: Abierto | Progreso: 37.5% | Etapa: Juvenile".
+  std::string GetUIStatus() const;
   void UpdateGrowthUI();
   // The stage's name in the current language; "Unknown" outside the four stages.
   std::string StageName(CreatureGrowthSystem::GrowthStage stage) const;

@@ -497,4 +497,22 @@ void MissionSystem::ForceResetAllMissions() {
   OnMissionsRefreshed.Invoke();
 }
 
+void MissionSystem::TestSimulateNewDay() {
+  const int day = DayOfYear(localNow());
+  const int remainder = (day + 1) % 365;
+  lastDay = remainder == 0 ? 0 : remainder - 1;
+  if (PlayerPrefs* store = prefs()) {
+    store->SetInt(GetKey("LastMissionDay"), lastDay);
+    store->Save();
+  }
+  Log("Día simulado: " + std::to_string(lastDay) + "; reinicio en 2 s");
+  StartRoutine(ResetDailyMissionsLater());
+}
+
+Routine MissionSystem::ResetDailyMissionsLater() {
+  co_await WaitForSeconds(2);
+  Log("Reinicio por día simulado");
+  ResetDailyMissions();
+}
+
 }  // namespace vel

@@ -10,6 +10,7 @@
 #include "platform/core/component.h"
 #include "platform/core/event.h"
 #include "platform/core/object.h"
+#include "platform/core/routine.h"
 #include "platform/math/color.h"
 #include "progression/creature_growth_system.h"
 #include "progression/mission_data.h"
@@ -96,6 +97,8 @@ public:
   void SetLanguageToPortuguese() { SetLanguage(SupportedLanguage::Portuguese); }
   SupportedLanguage GetCurrentLanguage() const { return currentLanguage; }
   void ForceResetAllMissions();
+  // Developer aid: the day's missions are replaced two seconds later, as on a new day.
+  void TestSimulateNewDay();
 
   // A scene was loaded while the component follows them (from enabling to disabling).
   void OnSceneLoaded();
@@ -139,6 +142,7 @@ private:
   GameObject& player() const;
   void EnsureCollectablesParent();
   void HandleSceneLoaded(Scene&) { OnSceneLoaded(); }
+  Routine ResetDailyMissionsLater();
   bool started_ = false;
 };
 

@@ -58,10 +58,26 @@ void RegisterProgression(Engine& engine) {
   r.RegisterMethod<U>("OpenGrowthPanel", &U::OpenGrowthPanel);
   r.RegisterMethod<U>("CloseGrowthPanel", &U::CloseGrowthPanel);
   r.RegisterMethod<U>("ToggleGrowthPanel", &U::ToggleGrowthPanel);
+  r.RegisterMethod<U>("ForceUpdateUI", &U::ForceUpdateUI);
+  r.RegisterMethod<U>("UpdateProgressBarColorByStage", &U::UpdateProgressBarColorByStage);
+  r.RegisterMethod<U>("SetLanguageToEnglish", &U::SetLanguageToEnglish);
+  r.RegisterMethod<U>("SetLanguageToSpanish", &U::SetLanguageToSpanish);
+  r.RegisterMethod<U>("SetLanguageToRussian", &U::SetLanguageToRussian);
+  r.RegisterMethod<U>("SetLanguageToPortuguese", &U::SetLanguageToPortuguese);
+  // The developer twins of the same operations, for scene bindings.
+  r.RegisterMethod<U>("OpenPanelDebug", &U::OpenGrowthPanel);
+  r.RegisterMethod<U>("ClosePanelDebug", &U::CloseGrowthPanel);
+  r.RegisterMethod<U>("TogglePanelDebug", &U::ToggleGrowthPanel);
+  r.RegisterMethod<U>("ForceUpdateDebug", &U::ForceUpdateUI);
+  r.RegisterMethod<U>("SetEnglishDebug", &U::SetLanguageToEnglish);
+  r.RegisterMethod<U>("SetSpanishDebug", &U::SetLanguageToSpanish);
+  r.RegisterMethod<U>("SetRussianDebug", &U::SetLanguageToRussian);
+  r.RegisterMethod<U>("SetPortugueseDebug", &U::SetLanguageToPortuguese);
   using M = MissionSystem;
   r.Register<M>("MissionSystem");
   r.Register<MissionCollectable>("MissionCollectable");
   r.RegisterMethod<M>("ForceResetAllMissions", &M::ForceResetAllMissions);
+  r.RegisterMethod<M>("TestSimulateNewDay", &M::TestSimulateNewDay);
   r.RegisterMethod<M>("SetLanguageToEnglish", &M::SetLanguageToEnglish);
   r.RegisterMethod<M>("SetLanguageToSpanish", &M::SetLanguageToSpanish);
   r.RegisterMethod<M>("SetLanguageToRussian", &M::SetLanguageToRussian);

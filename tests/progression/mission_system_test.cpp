@@ -305,6 +305,26 @@ TEST(MissionStart, TheRequiredDinosaurIsComparedCleanedOnBothSides) {
   }
 }
 
+// The developer's simulated day replaces the day's missions two seconds later, once.
+TEST(MissionDay, ASimulatedNewDayResetsTheMissionsTwoSecondsLater) {
+  MissionWorld w;
+  MissionSystem& missions = w.MakePlayer(FiveMissions());
+  const std::string started = w.TodaysIds()[0];
+  missions.StartMission(started);
+  int refreshed = 0;
+  missions.OnMissionsRefreshed.Add(&w, 1, [&] { ++refreshed; });
+  missions.TestSimulateNewDay();
+  EXPECT_EQ(w.prefs().GetInt("LastMissionDay_player-0001", -1), missions.lastDay);
+  for (int i = 0; i < 90; ++i) w.engine().Step(0.02f);  // 1.8 s
+  EXPECT_EQ(refreshed, 0);
+  EXPECT_TRUE(missions.IsMissionActive(started));
+  for (int i = 0; i < 20; ++i) w.engine().Step(0.02f);  // 2.2 s
+  EXPECT_EQ(refreshed, 1);
+  EXPECT_FALSE(missions.IsMissionActive(started)) << "the day's progress starts over";
+  for (int i = 0; i < 50; ++i) w.engine().Step(0.02f);
+  EXPECT_EQ(refreshed, 1);
+}
+
 TEST(MissionSystemNames, AShortPlayerIdIsUsedWhole) {
   MissionWorld w;
   w.made = w.Make();

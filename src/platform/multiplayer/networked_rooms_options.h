@@ -1,0 +1,24 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace vel {
+
+// One region of the networked rooms service and the server that serves it.
+struct RoomsServerRegion {
+  std::string code;     // "eu", "us", ...
+  std::string address;  // "ws://host:port" (or "host:port")
+};
+
+struct NetworkedRoomsOptions {
+  std::vector<RoomsServerRegion> regions;
+  // Server silence that ends the session with "disconnected(ClientTimeout)";
+  // also the limit of every matchmaking request and connection attempt.
+  std::chrono::milliseconds timeout{10000};
+  // How often this client tells the server it is still there.
+  std::chrono::milliseconds heartbeat{2000};
+};
+
+}  // namespace vel
