@@ -3,6 +3,7 @@
 #include "backend/local_stores.h"
 #include "platform/core/engine.h"
 #include "platform/device/device_module.h"
+#include "progression/ad_mob_reward_manager.h"
 #include "progression/creature_growth_system.h"
 #include "progression/creature_growth_ui.h"
 #include "progression/death_panel_manager.h"
@@ -53,6 +54,13 @@ void RegisterProgression(Engine& engine) {
   r.RegisterMethod<D>("HandleSaveGrowthButtonClick", &D::HandleSaveGrowthButtonClick);
   r.RegisterMethod<D>("TestLoadAd", &D::TestLoadAd);
   r.RegisterMethod<D>("SimulateStoreRedirect", &D::SimulateStoreRedirect);
+  using A = AdMobRewardManager;
+  r.Register<A>("AdMobRewardManager");
+  r.RegisterMethod<A>("ShowSilverAd", &A::ShowSilverAd);
+  r.RegisterMethod<A>("ShowGoldAd", &A::ShowGoldAd);
+  r.RegisterMethod<A>("ForceRefreshTexts", &A::ForceRefreshTexts);
+  r.RegisterMethod<A>("ResetDailyLimits", &A::ResetDailyLimits);
+  r.RegisterMethod<A>("ForceReloadConfig", &A::ForceReloadConfig);
   using U = CreatureGrowthUI;
   r.Register<U>("CreatureGrowthUI");
   r.RegisterMethod<U>("OpenGrowthPanel", &U::OpenGrowthPanel);

@@ -23,10 +23,7 @@ namespace vel::test {
 class DeathPanelFixture : public ::testing::Test {
 protected:
   void SetUp() override {
-    EngineSettings settings;
-    settings.assetRoot = std::filesystem::path(VELDARRA_SOURCE_DIR) / "assets";
-    engine = std::make_unique<Engine>(settings);
-    RegisterGameModules(*engine, dir.path());
+    engine = MakeGameEngine(dir.path());
     ads = static_cast<SimulatedAdProvider*>(&engine->GetModule<AdsModule>()->service());
   }
 

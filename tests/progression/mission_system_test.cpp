@@ -325,6 +325,54 @@ TEST(MissionDay, ASimulatedNewDayResetsTheMissionsTwoSecondsLater) {
   EXPECT_EQ(refreshed, 1);
 }
 
+// Fifteen minutes started at 100 s of game time complete at 1000 s; the reported minutes go
+// 0, 1, ..., 15 of 15.
+TEST(MissionPlayTime, FifteenMinutesFromOneHundredSecondsEndAtOneThousand) {
+  MissionWorld w;
+  MissionSystem& missions = w.MakePlayer({Mission("play", MissionType::PlayTime)});
+  while (w.engine().time().time < 100 - 1e-6) w.Step(0.5f);
+  missions.StartMission("play");
+  std::vector<int> minutes;
+  missions.OnMissionProgress.Add(&w, 1, [&](const MissionData&, int current, int required) {
+    EXPECT_EQ(required, 15);
+    if (minutes.empty() || minutes.back() != current) minutes.push_back(current);
+  });
+  double completedAt = 0;
+  missions.OnMissionCompleted.Add(&w, 2, [&](const MissionData&) { completedAt = w.engine().time().time; });
+  while (!missions.IsMissionCompleted("play") && w.engine().time().time < 1100) w.Step(0.5f);
+  EXPECT_NEAR(completedAt, 1000, 0.6);
+  std::vector<int> expected;
+  for (int m = 0; m <= 15; ++m) expected.push_back(m);
+  EXPECT_EQ(minutes, expected);
+}
+
+// A maturity mission started as a baby completes when the stage turns adult in the same visit.
+TEST(MissionMaturity, StartedAsABabyItCompletesAtTheChangeToAdult) {
+  MissionWorld w;
+  MissionSystem& missions = w.MakePlayer({Mission("adult", MissionType::Maturity)});
+  ASSERT_NE(missions.growthSystem, nullptr);
+  missions.StartMission("adult");
+  EXPECT_FALSE(missions.GetMissionProgress("adult").wasAdultWhenStarted);
+  w.Steps(3);
+  EXPECT_FALSE(missions.IsMissionCompleted("adult"));
+  missions.growthSystem->GrowInstantly();
+  w.Steps(2);
+  EXPECT_TRUE(missions.IsMissionCompleted("adult"));
+}
+
+// Places by name when no object carries the tag: "collect_bonesSpawn_1" by the mission id,
+// "BoneSpawn (3)" by the tag; other objects are no places.
+TEST(MissionCollection, PlacesAreFoundByTheMissionIdOrTheTagInTheirName) {
+  MissionWorld w;
+  for (const char* name : {"collect_bonesSpawn_1", "BoneSpawn (3)", "Rock", "Spawn"}) w.engine().CreateGameObject(name);
+  MissionData bones = Mission("collect_bones", MissionType::Collection);
+  bones.spawnPointTag = "BoneSpawn";
+  MissionSystem& missions = w.MakePlayer({bones});
+  std::vector<std::string> names;
+  for (const Ref<GameObject>& place : missions.cachedSpawnPoints["collect_bones"]) names.push_back(place->name());
+  EXPECT_EQ(names, (std::vector<std::string>{"collect_bonesSpawn_1", "BoneSpawn (3)"}));
+}
+
 TEST(MissionSystemNames, AShortPlayerIdIsUsedWhole) {
   MissionWorld w;
   w.made = w.Make();
