@@ -32,7 +32,8 @@ bool NoDatabaseConfigured(const std::string& url) {
   std::string host = url.substr(scheme == std::string::npos ? 0 : scheme + 3);
   host = host.substr(0, host.find_first_of(":/"));
   constexpr std::string_view kReserved = ".invalid";
-  return host.size() >= kReserved.size() && host.compare(host.size() - kReserved.size(), kReserved.size(), kReserved) == 0;
+  return host.size() >= kReserved.size() &&
+         host.compare(host.size() - kReserved.size(), kReserved.size(), kReserved) == 0;
 }
 
 Routine ReleaseLater(std::shared_ptr<RewardedAd> ad) {
@@ -116,7 +117,8 @@ void AdMobRewardManager::OnDestroy() {
     if (slot.ad) slot.ad->Destroy();
     slot.ad.reset();
   }
-  if (DatabaseManager* db = listenedBackend_.get()) db->OnUserDataUpdated.Remove(this, &AdMobRewardManager::HandleUserDataUpdated);
+  if (DatabaseManager* db = listenedBackend_.get())
+    db->OnUserDataUpdated.Remove(this, &AdMobRewardManager::HandleUserDataUpdated);
 }
 
 void AdMobRewardManager::Info(const std::string& line) const {
@@ -150,8 +152,9 @@ Routine AdMobRewardManager::ReadConfiguration() {
     Debug::LogError(std::string("[AdMob] DatabaseManager.Instance no encontrado") + kBlocked);
   } else if (db->supabaseUrl.empty() || db->supabaseAnonKey.empty()) {
     isSystemReady = false;
-    Debug::LogError(std::string(db->supabaseUrl.empty() ? "[AdMob] supabaseUrl vacío" : "[AdMob] supabaseAnonKey vacío") +
-                    kBlocked);
+    Debug::LogError(
+        std::string(db->supabaseUrl.empty() ? "[AdMob] supabaseUrl vacío" : "[AdMob] supabaseAnonKey vacío") +
+        kBlocked);
   } else if (NoDatabaseConfigured(db->supabaseUrl)) {
     isSystemReady = false;
     if (!reportedNoDatabase_) Info("[AdMob] Sin base de datos configurada: anuncios de recompensa deshabilitados");
@@ -228,8 +231,8 @@ void AdMobRewardManager::SetUp() {
   setUpDone_ = true;
   if (enableDebugLogs) {
     Debug::Log("[AdMob] Botón silver: {0}, botón oro: {1}, contador silver: {2}, contador oro: {3}",
-               static_cast<bool>(silverAdButton), static_cast<bool>(goldAdButton),
-               static_cast<bool>(silverCounterText), static_cast<bool>(goldCounterText));
+               static_cast<bool>(silverAdButton), static_cast<bool>(goldAdButton), static_cast<bool>(silverCounterText),
+               static_cast<bool>(goldCounterText));
     if (!silverCounterText) Debug::LogError("[AdMob] silverCounterText no asignado");
     if (!goldCounterText) Debug::LogError("[AdMob] goldCounterText no asignado");
   }
@@ -255,10 +258,12 @@ void AdMobRewardManager::WireButtons() {
   if (buttonsWired_) return;  // a reload of the configuration must not add a second listener
   buttonsWired_ = true;
   const Ref<AdMobRewardManager> self(this);
-  if (Button* b = silverAdButton.get()) b->onClick.AddListener([self] {
+  if (Button* b = silverAdButton.get())
+    b->onClick.AddListener([self] {
       if (self) self->ShowRewardedAd("silver");
     });
-  if (Button* b = goldAdButton.get()) b->onClick.AddListener([self] {
+  if (Button* b = goldAdButton.get())
+    b->onClick.AddListener([self] {
       if (self) self->ShowRewardedAd("gold");
     });
 }
@@ -274,7 +279,7 @@ void AdMobRewardManager::LoadAd(Kind kind) {
   const std::uint64_t load = slot.load = ++nextLoad_;
   try {
     service->Load(UnitOf(kind), [self = Ref<AdMobRewardManager>(this), kind, load](std::shared_ptr<RewardedAd> ad,
-                                                                                  std::optional<AdError> error) {
+                                                                                   std::optional<AdError> error) {
       if (self) {
         self->OnAdLoaded(kind, load, std::move(ad), error ? error->message : "sin anuncio");
       } else if (ad) {
@@ -373,8 +378,9 @@ void AdMobRewardManager::PayUnpaid() {
   if (paying_ || !isSystemReady || (unpaid_[Silver] == 0 && unpaid_[Gold] == 0)) return;
   DatabaseManager* db = backend();
   if (!db || !db->currentUser()) {
-    Debug::LogWarning(Format("[AdMob] Sin cuenta activa: {0} recompensas de silver y {1} de oro se pagarán cuando la haya",
-                             unpaid_[Silver], unpaid_[Gold]));
+    Debug::LogWarning(
+        Format("[AdMob] Sin cuenta activa: {0} recompensas de silver y {1} de oro se pagarán cuando la haya",
+               unpaid_[Silver], unpaid_[Gold]));
     return;
   }
   paying_ = true;  // the balance events raised below must not start another payment
@@ -477,7 +483,7 @@ void AdMobRewardManager::DrawButton(Kind kind, Button* button, Text* counter) {
   Text* label = button->gameObject().GetComponent<Text>();
   if (!label) label = button->gameObject().GetComponentInChildren<Text>(true);
   if (!label) return;
-  label->text = !isSystemReady ? "Sistema no listo"
+  label->text = !isSystemReady   ? "Sistema no listo"
                 : remaining <= 0 ? "Límite alcanzado"
                 : loaded         ? "Ver Anuncio"
                                  : "Cargando...";

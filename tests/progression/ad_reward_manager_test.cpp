@@ -83,7 +83,7 @@ protected:
       e.CreateGameObject("Label", &b.transform()).AddComponent<Text>();
       return &b.AddComponent<Button>();
     };
-    panel = {button("SilverAdButton"), button("GoldAdButton"), text("SilverCounter"), text("GoldCounter"),
+    panel = {button("SilverAdButton"), button("GoldAdButton"), text("SilverCounter"),   text("GoldCounter"),
              text("FreeText"),         text("GoldRewardText"), text("SilverRewardText")};
     manager = &e.CreateGameObject("AdRewards").AddComponent<AdMobRewardManager>();
     manager->textUpdateInterval = rereadSeconds;
@@ -97,7 +97,8 @@ protected:
     if (beforeStart) beforeStart(*world);
   }
   bool Ready() {
-    return world->StepUntil([&] { return manager->isSystemReady && manager->isSilverAdLoaded && manager->isGoldAdLoaded; });
+    return world->StepUntil(
+        [&] { return manager->isSystemReady && manager->isSilverAdLoaded && manager->isGoldAdLoaded; });
   }
   // A watched ad (the default: five seconds, then the reward and the close) and what follows.
   void Watch(const char* kind, ShowScript script = ShowScript::RewardBeforeClose(5)) {

@@ -42,8 +42,7 @@ public:
   HttpCall(asio::io_context& io, std::function<void(HttpResult)> done)
       : resolver_(io), stream_(io), done_(std::move(done)) {}
 
-  void Start(const Address& address, const std::string& target, std::string body,
-             std::chrono::milliseconds timeout) {
+  void Start(const Address& address, const std::string& target, std::string body, std::chrono::milliseconds timeout) {
     request_ = {http::verb::post, target, 11};
     request_.set(http::field::host, address.host);
     request_.set(http::field::content_type, "application/json");
@@ -138,24 +137,25 @@ public:
 private:
   void Connect(const tcp::resolver::results_type& results) {
     beast::get_lowest_layer(ws_).expires_after(timeout_);
-    beast::get_lowest_layer(ws_).async_connect(results, [self = shared_from_this()](ErrorCode ec, const tcp::endpoint&) {
-      if (ec) return self->End(0, "connect: " + ec.message());
-      if (self->ended_) return;
-      beast::get_lowest_layer(self->ws_).socket().set_option(tcp::no_delay(true));
-      self->ws_.binary(true);
-      self->ws_.read_message_max(1 << 20);
-      self->ws_.async_handshake(self->host_, self->target_, [self](ErrorCode he) {
-        if (he) return self->End(0, "handshake: " + he.message());
-        if (self->ended_) return;
-        // From here the rooms protocol's heartbeats watch the connection.
-        beast::get_lowest_layer(self->ws_).expires_never();
-        self->open_ = true;
-        self->events_.push_back(Event{Event::Kind::Opened, {}, 0});
-        self->Read();
-        if (self->closing_) return self->StartClose(websocket::close_code::normal);
-        if (!self->outbox_.empty()) self->Write();
-      });
-    });
+    beast::get_lowest_layer(ws_).async_connect(
+        results, [self = shared_from_this()](ErrorCode ec, const tcp::endpoint&) {
+          if (ec) return self->End(0, "connect: " + ec.message());
+          if (self->ended_) return;
+          beast::get_lowest_layer(self->ws_).socket().set_option(tcp::no_delay(true));
+          self->ws_.binary(true);
+          self->ws_.read_message_max(1 << 20);
+          self->ws_.async_handshake(self->host_, self->target_, [self](ErrorCode he) {
+            if (he) return self->End(0, "handshake: " + he.message());
+            if (self->ended_) return;
+            // From here the rooms protocol's heartbeats watch the connection.
+            beast::get_lowest_layer(self->ws_).expires_never();
+            self->open_ = true;
+            self->events_.push_back(Event{Event::Kind::Opened, {}, 0});
+            self->Read();
+            if (self->closing_) return self->StartClose(websocket::close_code::normal);
+            if (!self->outbox_.empty()) self->Write();
+          });
+        });
   }
 
   void Read() {

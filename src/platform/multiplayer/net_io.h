@@ -56,8 +56,8 @@ public:
   void RunFor(std::chrono::milliseconds duration);
 
   // POSTs a JSON body; `done` runs inside Poll() or RunFor().
-  void PostJson(const Address& address, const std::string& target, std::string body,
-                std::chrono::milliseconds timeout, std::function<void(HttpResult)> done);
+  void PostJson(const Address& address, const std::string& target, std::string body, std::chrono::milliseconds timeout,
+                std::function<void(HttpResult)> done);
   std::shared_ptr<WebSocket> OpenWebSocket(const Address& address, const std::string& target,
                                            std::chrono::milliseconds timeout);
 

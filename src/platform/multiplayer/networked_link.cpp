@@ -83,7 +83,8 @@ void NetworkedLink::PostJson(const std::string& target, json body,
                      if (answer->is_discarded() || !answer->is_object()) answer.reset();
                    }
                    if (!answer) {
-                     RoomsLog(LogLevel::Warning, "rooms server request " + std::string(result.ok ? "answered " : "failed: ") +
+                     RoomsLog(LogLevel::Warning, "rooms server request " +
+                                                     std::string(result.ok ? "answered " : "failed: ") +
                                                      (result.ok ? std::to_string(result.status) : result.error));
                    }
                    done(answer);
@@ -124,7 +125,8 @@ void NetworkedLink::PingRegions(const rooms_protocol::Hello& m) {
     if (!address) continue;
     server_ = *address;
     ++pings->waiting;
-    PostJson("/veldarra/hello", {{"cluster", rooms_wire::ClusterJson(m.appId, m.appVersion, region.code)}, {"userId", m.userId}},
+    PostJson("/veldarra/hello",
+             {{"cluster", rooms_wire::ClusterJson(m.appId, m.appVersion, region.code)}, {"userId", m.userId}},
              [this, pings, started, code = region.code, address = *address, m](const std::optional<json>& answer) {
                if (answer && answer->value("ok", false)) {
                  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
@@ -133,9 +135,9 @@ void NetworkedLink::PingRegions(const rooms_protocol::Hello& m) {
                }
                if (--pings->waiting > 0) return;
                if (pings->answered.empty()) return Lost(DisconnectCause::ConnectFailed);
-               const RegionPing best = *std::min_element(
-                   pings->answered.begin(), pings->answered.end(),
-                   [](const RegionPing& a, const RegionPing& b) { return a.pingMs < b.pingMs; });
+               const RegionPing best =
+                   *std::min_element(pings->answered.begin(), pings->answered.end(),
+                                     [](const RegionPing& a, const RegionPing& b) { return a.pingMs < b.pingMs; });
                auto chosen = std::find_if(options_.regions.begin(), options_.regions.end(),
                                           [&](const RoomsServerRegion& r) { return r.code == best.code; });
                server_ = *net_io::ParseAddress(chosen->address);
@@ -200,9 +202,10 @@ std::optional<RoomInfo> ListedRoom(const json& listing) {
   if (!listing.is_object() || !listing.contains("metadata") || !listing["metadata"].is_object()) return std::nullopt;
   const json& meta = listing["metadata"];
   if (!meta.contains("name") || !meta["name"].is_string()) return std::nullopt;
-  const int clients = listing.contains("clients") && listing["clients"].is_number_integer() ? listing["clients"].get<int>() : 0;
+  const int clients =
+      listing.contains("clients") && listing["clients"].is_number_integer() ? listing["clients"].get<int>() : 0;
   return RoomInfo{meta["name"].get<std::string>(), clients, meta.value("maxPlayers", 0), meta.value("isOpen", true),
-                  meta.value("isVisible", true), false};
+                  meta.value("isVisible", true),   false};
 }
 
 }  // namespace
@@ -335,8 +338,8 @@ void NetworkedLink::HandleClosed(Which which, const net_io::WebSocket::Event& ev
     return Push(LeftRoomEvent{});
   }
   if (which == Which::Room && !closed.joined && closed.errorSeen) return;  // a failed join, reported already
-  RoomsLog(LogLevel::Warning, std::string("rooms server connection ended (") + std::to_string(event.closeCode) + ", " +
-                                  event.data + ")");
+  RoomsLog(LogLevel::Warning,
+           std::string("rooms server connection ended (") + std::to_string(event.closeCode) + ", " + event.data + ")");
   if (!closed.joined && event.closeCode == 0) return Lost(DisconnectCause::ConnectFailed);
   Lost(rooms_wire::CauseOfClose(event.closeCode));
 }

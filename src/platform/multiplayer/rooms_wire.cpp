@@ -37,12 +37,18 @@ bool SkipMsgpackNumber(std::string_view frame, std::size_t& at) {
   if (at >= frame.size()) return false;
   const auto byte = static_cast<std::uint8_t>(frame[at]);
   std::size_t size = 1;
-  if (byte < 0x80 || byte >= 0xe0) size = 1;
-  else if (byte == 0xcc || byte == 0xd0) size = 2;
-  else if (byte == 0xcd || byte == 0xd1) size = 3;
-  else if (byte == 0xce || byte == 0xd2 || byte == 0xca) size = 5;
-  else if (byte == 0xcf || byte == 0xd3 || byte == 0xcb) size = 9;
-  else return false;
+  if (byte < 0x80 || byte >= 0xe0)
+    size = 1;
+  else if (byte == 0xcc || byte == 0xd0)
+    size = 2;
+  else if (byte == 0xcd || byte == 0xd1)
+    size = 3;
+  else if (byte == 0xce || byte == 0xd2 || byte == 0xca)
+    size = 5;
+  else if (byte == 0xcf || byte == 0xd3 || byte == 0xcb)
+    size = 9;
+  else
+    return false;
   at += size;
   return at <= frame.size();
 }
@@ -82,8 +88,7 @@ Json PropertyJson(const PropertyValue& value) {
 std::optional<std::int32_t> Int32(const Json& j) {
   if (!j.is_number_integer()) return std::nullopt;
   const auto v = j.get<std::int64_t>();
-  if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
-    return std::nullopt;
+  if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
   return static_cast<std::int32_t>(v);
 }
 
@@ -300,7 +305,8 @@ std::optional<RpcArgs> ParseArgs(const Json& json) {
 std::optional<Player> ParsePlayer(const Json& json) {
   auto actor = IntField(json, "actor");
   auto nickname = TextField(json, "nickname");
-  auto properties = json.is_object() && json.contains("properties") ? ParseProperties(json["properties"]) : Properties{};
+  auto properties =
+      json.is_object() && json.contains("properties") ? ParseProperties(json["properties"]) : Properties{};
   if (!actor || !nickname || !properties) return std::nullopt;
   return Player{*actor, std::move(*nickname), TextField(json, "userId").value_or(""), std::move(*properties), false,
                 false};

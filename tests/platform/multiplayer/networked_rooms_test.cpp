@@ -30,8 +30,7 @@ private:
 // case does not wait long.
 class NetworkedBackend final : public RoomsBackend {
 public:
-  NetworkedBackend()
-      : server_({{"VELDARRA_ROOMS_TIMEOUT_MS", "1500"}, {"VELDARRA_ROOMS_HEARTBEAT_MS", "250"}}) {
+  NetworkedBackend() : server_({{"VELDARRA_ROOMS_TIMEOUT_MS", "1500"}, {"VELDARRA_ROOMS_HEARTBEAT_MS", "250"}}) {
     EXPECT_TRUE(server_.ok()) << server_.error();
   }
 
@@ -70,9 +69,8 @@ private:
 };
 
 INSTANTIATE_TEST_SUITE_P(Networked, RoomsConformance,
-                         ::testing::Values(RoomsBackendParam{"Networked", [] {
-                                                               return std::make_unique<NetworkedBackend>();
-                                                             }}),
+                         ::testing::Values(RoomsBackendParam{"Networked",
+                                                             [] { return std::make_unique<NetworkedBackend>(); }}),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace
