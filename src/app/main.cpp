@@ -27,12 +27,14 @@ struct Options {
   std::filesystem::path screenshot;  // the last frame, as PNG
   bool headless = false;             // also when no display is there
   bool steppedClock = false;         // every frame 1/60 s, whatever the machine's speed
+  std::optional<unsigned> seed;      // the random generator's seed (default: the clock)
 };
 
 void Usage() {
   std::fprintf(stderr,
                "usage: veldarra [--assets DIR] [--seconds N] [--scene NAME] [--input FILE] [--headless]\n"
-               "                [--stepped] [--screenshot FILE] [--database-url URL --database-key KEY]\n"
+               "                [--stepped] [--seed N] [--screenshot FILE]\n"
+               "                [--database-url URL --database-key KEY]\n"
                "  --assets DIR   the asset store (default: the repository's assets/)\n"
                "  --seconds N    quit after N seconds (real, or stepped with --stepped)\n"
                "  --scene NAME   the first scene (default StartupScene, the start-up screen)\n"
@@ -41,6 +43,7 @@ void Usage() {
                "  --stepped      every frame advances the clock by 1/60 s, as fast as the machine\n"
                "                 runs (scripted runs that play alike on slow and fast machines); frames\n"
                "                 wait briefly for database requests in flight\n"
+               "  --seed N       seed the random generator (a scripted run then plays alike every time)\n"
                "  --screenshot FILE  write the last frame as PNG (needs the window)\n"
                "  --database-url URL, --database-key KEY  the hosted database and its public key\n"
                "                 (default: VELDARRA_DB_URL and VELDARRA_DB_KEY when both are set)\n");
@@ -85,6 +88,12 @@ std::optional<Options> Parse(int argc, char** argv) {
       const char* v = value();
       if (!v) return std::nullopt;
       (a == "--database-url" ? o.databaseUrl : o.databaseKey) = v;
+    } else if (a == "--seed") {
+      const char* v = value();
+      char* end = nullptr;
+      const unsigned long n = v ? std::strtoul(v, &end, 10) : 0;
+      if (!v || *end != '\0' || *v == '-' || n > 0xffffffffUL) return std::nullopt;
+      o.seed = static_cast<unsigned>(n);
     } else if (a == "--headless") {
       o.headless = true;
     } else if (a == "--stepped") {
@@ -119,7 +128,7 @@ int main(int argc, char** argv) {
     settings.clock = std::make_shared<vel::ManualClock>();
   else
     settings.clock = std::make_shared<vel::SteadyClock>();
-  settings.randomSeed = static_cast<unsigned>(std::time(nullptr));
+  settings.randomSeed = options->seed ? *options->seed : static_cast<unsigned>(std::time(nullptr));
   vel::Engine engine(settings);
   vel::RegisterGame(engine);
   if (options->steppedClock) vel::RegisterHttp(engine).SetWaitForRequestsEachFrame(true);

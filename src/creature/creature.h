@@ -377,6 +377,9 @@ public:
   // One bite on this creature: `hitCollider` is the name of the attacker's touching collider,
   // `attacker` null for a bite without a biter (base damage, no knock-back).
   void TakeDamage(Vector3 hitPoint, const std::string& hitCollider, Creature* attacker);
+  // A raptor's bitten sounds: one of its voices on source 0, and on source 1 the hit clip of the
+  // biting collider ("jaw...", "head", else the tail's).
+  void PlayRapHitSounds(const std::string& hitCollider);
   // A copy of `bloodParticle` at the point, pointing up, removed a second later.
   void SpawnBlood(Vector3 position);
   // Answer an attack: "Contest" against the own species, else "Battle" or "ToFlee".
@@ -494,6 +497,14 @@ private:
   // The template's tree layer number, remembered the first time it becomes a mask, so that a
   // second start-up does not turn the mask into a mask again.
   std::optional<int> treeLayerNumber_;
+};
+
+// The damage of one bite by `attacker` on `victim`: attacker mass x damage factor x `factor` x
+// size ratio over victim mass x armour, kept within 0.5 to 100. A missing body weighs what the
+// other does; no resistance takes the cap.
+struct BiteStrength {
+  float attackerMass = 1, victimMass = 1, sizeRatio = 1, damage = 0.5f;
+  static BiteStrength Of(const Creature& attacker, const Creature& victim, float factor);
 };
 
 // The rig kind's name as the log lines write it: "None", "Convex", "Quad", ...

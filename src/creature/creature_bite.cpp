@@ -95,6 +95,22 @@ void Creature::ManageCollision(const Collision& col, const std::vector<Ref<Audio
   posCOL = FirstPoint(col);
 }
 
+BiteStrength BiteStrength::Of(const Creature& attacker, const Creature& victim, float factor) {
+  BiteStrength b;
+  // A missing body takes the other's mass, so the masses then cancel.
+  b.attackerMass = attacker.body ? attacker.body->mass() : victim.body ? victim.body->mass() : 1.0f;
+  b.victimMass = victim.body ? victim.body->mass() : b.attackerMass;
+  // Sizes below zero never come from the size operations; a creature not yet started has none.
+  b.sizeRatio = attacker.size > 0 && victim.size > 0 ? attacker.size / victim.size : 1.0f;
+  const float strength = b.attackerMass * attacker.damageMultiplier * factor * b.sizeRatio;
+  const float resistance = b.victimMass * victim.armorMultiplier;
+  // No armour (or no mass) resists nothing: the cap, unless the attacker brings no strength.
+  float d = resistance > 0 ? strength / resistance : (strength > 0 ? 100.0f : 0.0f);
+  if (std::isnan(d)) d = 0;
+  b.damage = Mathf::Clamp(d, 0.5f, 100.0f);
+  return b;
+}
+
 void Creature::SetBehaviorFromAttack(Creature* attacker, const std::string& attackerSpecie) {
   if (!attacker) return;
   // A carcass does not answer: a fight timer written now would restart its removal countdown.
@@ -116,23 +132,13 @@ void Creature::TakeDamage(Vector3 hitPoint, const std::string& hitCollider, Crea
 
   float d = 10;
   if (attacker) {
-    // A missing body takes the other's mass, so the masses then cancel.
-    const float mA = attacker->body ? attacker->body->mass() : body ? body->mass() : 1.0f;
-    const float mV = body ? body->mass() : mA;
-    const float kA = attacker->damageMultiplier;
-    const float kV = armorMultiplier;
-    // Sizes below zero never come from the size operations; a creature not yet started has none.
-    const float r = attacker->size > 0 && size > 0 ? attacker->size / size : 1.0f;
-    const float strength = mA * kA * 5 * r;
-    const float resistance = mV * kV;
-    // No armour (or no mass) resists nothing: the cap, unless the attacker brings no strength.
-    d = resistance > 0 ? strength / resistance : (strength > 0 ? 100.0f : 0.0f);
-    if (std::isnan(d)) d = 0;
-    d = Mathf::Clamp(d, 0.5f, 100.0f);
+    const BiteStrength b = BiteStrength::Of(*attacker, *this, 5);
+    d = b.damage;
     Debug::Log("CÁLCULO DE DAÑO: Atacante={0} (Masa:{1:F1}, DmgMult:{2:F2}, Tamaño:{3:F2})",
-               attacker->gameObject().name(), mA, kA, attacker->size);
-    Debug::Log("VÍCTIMA: {0} (Masa:{1:F1}, ArmorMult:{2:F2}, Tamaño:{3:F2})", name, mV, kV, size);
-    Debug::Log("RATIO DE TAMAÑO: {0:F2} | DAÑO FINAL: {1:F1}", r, d);
+               attacker->gameObject().name(), b.attackerMass, attacker->damageMultiplier, attacker->size);
+    Debug::Log("VÍCTIMA: {0} (Masa:{1:F1}, ArmorMult:{2:F2}, Tamaño:{3:F2})", name, b.victimMass, armorMultiplier,
+               size);
+    Debug::Log("RATIO DE TAMAÑO: {0:F2} | DAÑO FINAL: {1:F1}", b.sizeRatio, d);
   }
 
   SpawnBlood(hitPoint);
@@ -147,23 +153,25 @@ void Creature::TakeDamage(Vector3 hitPoint, const std::string& hitCollider, Crea
   lastHit = kBiteImmunity;
 
   if (!source.empty()) {
-    Random& random = engine().random();
-    if (source[0]) source[0]->pitch = random.Range(1.0f, 1.5f);
-    if (typeName() == "RapLP") {
-      static constexpr std::array<std::string_view, 4> kVoices{"Rap1", "Rap2", "Rap3", "Rap6"};
-      const Asset<AudioClip>* voice = ClipField(*this, kVoices[static_cast<size_t>(random.Range(0, 4))]);
-      if (voice && *voice && source[0]) source[0]->PlayOneShot(*voice, 1);
-      if (source.size() >= 2 && source[1]) {
-        const char* hit = StartsWith(hitCollider, "jaw") ? "Hit_jaw" : hitCollider == "head" ? "Hit_head" : "Hit_tail";
-        if (const Asset<AudioClip>* clip = ClipField(*this, hit))
-          source[1]->PlayOneShot(*clip, random.Range(0.1f, 0.4f));
-      }
-    }
+    if (source[0]) source[0]->pitch = engine().random().Range(1.0f, 1.5f);
+    if (typeName() == "RapLP") PlayRapHitSounds(hitCollider);
   }
 
   const float dealt = StartsWith(hitCollider, "jaw") || !herbivorous ? d : d / 10;
   ApplyDamageWithGrowthSystem(dealt);
   Debug::Log("{0} recibió {1:F1} de daño. Vida restante: {2:F1}", name, d, health);
+}
+
+void Creature::PlayRapHitSounds(const std::string& hitCollider) {
+  if (source.empty()) return;
+  Random& random = engine().random();
+  static constexpr std::array<std::string_view, 4> kVoices{"Rap1", "Rap2", "Rap3", "Rap6"};
+  const Asset<AudioClip>* voice = ClipField(*this, kVoices[static_cast<size_t>(random.Range(0, 4))]);
+  if (voice && *voice && source[0]) source[0]->PlayOneShot(*voice, 1);
+  if (source.size() >= 2 && source[1]) {
+    const char* hit = StartsWith(hitCollider, "jaw") ? "Hit_jaw" : hitCollider == "head" ? "Hit_head" : "Hit_tail";
+    if (const Asset<AudioClip>* clip = ClipField(*this, hit)) source[1]->PlayOneShot(*clip, random.Range(0.1f, 0.4f));
+  }
 }
 
 void Creature::SpawnBlood(Vector3 position) {

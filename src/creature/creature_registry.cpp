@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "creature/creature.h"
+#include "creature/creature_movement_debugger.h"
+#include "creature/creature_offline_patch.h"
 #include "creature/joystick.h"
 #include "platform/core/engine.h"
 
@@ -49,6 +51,8 @@ void RegisterCreature(Engine& engine) {
   ComponentRegistry& types = engine.components();
   types.Register<Creature>("Creature");
   types.Register<Joystick>("Joystick");
+  types.Register<CreatureOfflinePatch>("CreatureOfflinePatch");
+  types.Register<CreatureMovementDebugger>("CreatureMovementDebugger");
   types.RegisterMethod<Creature>("ChangeAI", &Creature::ChangeAI);
   types.RegisterMethod<Creature>("ChangeCreatureName", &Creature::ChangeCreatureName);
   // Every copy of a creature made through the rooms service answers these two calls.

@@ -16,9 +16,12 @@ namespace {
 
 TEST(RecoveryWindowTest, TheTimeZoneChoosesTheLanguage) {
   const std::pair<const char*, Idioma> cases[] = {
-      {"America/Argentina/Buenos_Aires", Idioma::Español}, {"America/Mexico_City", Idioma::Español},
-      {"America/Sao_Paulo", Idioma::Portugues},            {"Europe/Moscow", Idioma::Ruso},
-      {"Asia/Vladivostok", Idioma::Ruso},                  {"Etc/UTC", Idioma::Ingles},
+      {"America/Argentina/Buenos_Aires", Idioma::Español},
+      {"America/Mexico_City", Idioma::Español},
+      {"America/Sao_Paulo", Idioma::Portugues},
+      {"Europe/Moscow", Idioma::Ruso},
+      {"Asia/Vladivostok", Idioma::Ruso},
+      {"Etc/UTC", Idioma::Ingles},
       {"america/sao_paulo", Idioma::Ingles},  // the fragments are case-sensitive
   };
   for (const auto& [zone, idioma] : cases) EXPECT_EQ(IdiomaParaZonaHoraria(zone), idioma) << zone;
@@ -67,8 +70,8 @@ TEST_F(ToolsTest, TheRecoveryButtonOpensTheWindowWhoseSendOpensTheMailAndHidesIt
   window.ConfirmarEnvioEmail();
   EXPECT_FALSE(window.mostrarPanel());
   ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0].rfind("mailto:help@example.com?subject=Recupera%C3%A7%C3%A3o%20de%20senha&body=Ol%C3%A1%2C%0A", 0),
-            0u);
+  EXPECT_EQ(
+      opened[0].rfind("mailto:help@example.com?subject=Recupera%C3%A7%C3%A3o%20de%20senha&body=Ol%C3%A1%2C%0A", 0), 0u);
   window.CambiarIdioma(Idioma::Ruso);
   EXPECT_EQ(label.text, "Восстановить Пароль");
   b.Press();

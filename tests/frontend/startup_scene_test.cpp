@@ -117,10 +117,10 @@ TEST(VersionAnswerTest, OnlyARowNamingAnotherVersionKeepsThePlayerOut) {
   };
   const Case cases[] = {
       {true, R"([{"version":"1.0"}])", true, "1.0"},
-      {true, "[{\"version\":\"1.0\"}]\n", true, "1.0"},     // a trailing line break from the server
-      {true, R"([{"version":"1.0 "}])", true, "1.0"},       // a stray blank in the row
-      {true, R"([{"version":"1.1"}])", false, "1.1"},       // the build is older
-      {true, R"([{"version":"v1.0"}])", false, "v1.0"},     // a leading letter
+      {true, "[{\"version\":\"1.0\"}]\n", true, "1.0"},  // a trailing line break from the server
+      {true, R"([{"version":"1.0 "}])", true, "1.0"},    // a stray blank in the row
+      {true, R"([{"version":"1.1"}])", false, "1.1"},    // the build is older
+      {true, R"([{"version":"v1.0"}])", false, "v1.0"},  // a leading letter
       {true, R"([{"version":"1.0.0"}])", false, "1.0.0"},
       {true, R"([{"version":"2.0"},{"version":"1.0"}])", false, "2.0"},  // the first row counts
       {true, "[]", true, ""},
@@ -128,7 +128,7 @@ TEST(VersionAnswerTest, OnlyARowNamingAnotherVersionKeepsThePlayerOut) {
       {true, "", true, ""},
       {true, R"({"version":"2.0"})", true, ""},  // not a list of rows
       {true, R"([{"version":""}])", true, ""},
-      {true, R"([{"version":2}])", true, ""},  // unreadable
+      {true, R"([{"version":2}])", true, ""},           // unreadable
       {false, R"({"message":"not found"})", true, ""},  // an HTTP error or a transport failure
   };
   for (const Case& c : cases) {
@@ -302,9 +302,9 @@ TEST_F(StartupSceneTest, ADevelopmentBuildOpensTheTestingPanelWhoseButtonsGrantC
   At("Canvas/MenuPanel/ShowTestingButton")->GetComponent<Button>()->Press();
   ASSERT_TRUE(Shown("Canvas/MenuPanel/TestingPanel"));
   EXPECT_EQ(TextOf("Canvas/MenuPanel/ShowTestingButton/Label"), "Ocultar Testing");
-  At("Canvas/MenuPanel/TestingPanel/AddOro")->GetComponent<Button>()->Press();        // +10 gold
-  At("Canvas/MenuPanel/TestingPanel/GrantBoth")->GetComponent<Button>()->Press();     // +10 gold, +50 silver
-  At("Canvas/MenuPanel/TestingPanel/SpendSilver")->GetComponent<Button>()->Press();   // -25 silver
+  At("Canvas/MenuPanel/TestingPanel/AddOro")->GetComponent<Button>()->Press();       // +10 gold
+  At("Canvas/MenuPanel/TestingPanel/GrantBoth")->GetComponent<Button>()->Press();    // +10 gold, +50 silver
+  At("Canvas/MenuPanel/TestingPanel/SpendSilver")->GetComponent<Button>()->Press();  // -25 silver
   EXPECT_EQ(Client()->GetOroValue(), 70);
   EXPECT_EQ(Client()->GetSilverValue(), 525);
   At("Canvas/MenuPanel/TestingPanel/Bulk")->GetComponent<Button>()->Press();

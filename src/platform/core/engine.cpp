@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "platform/core/assert.h"
+#include "platform/core/field_report.h"
 #include "platform/log/log.h"
 
 namespace vel {
@@ -14,6 +15,7 @@ Engine::Engine(EngineSettings settings)
       random_(settings_.randomSeed),
       routines_(time_) {
   registry_.Register<Transform>("Transform");
+  registry_.Register<FieldReport>("FieldReport");
   resources_ = std::make_unique<Resources>(*this, settings_.assetRoot);
   sceneManager_ = std::make_unique<SceneManager>(*this);
   activeScene_ = std::make_unique<Scene>("Untitled");
@@ -70,6 +72,10 @@ void Engine::Frame(float unscaledDt) {
   const float simDt = std::min(unscaledDt, time_.maximumDeltaTime) * time_.timeScale;
 
   for (auto& m : modules_) m.module->EarlyUpdate(*this);
+  if (paused_) {
+    PausedFrame();
+    return;
+  }
   RunPendingStarts();
 
   // Fixed steps.
@@ -113,6 +119,21 @@ void Engine::Frame(float unscaledDt) {
   sceneManager_->ProcessRequests();
 }
 
+void Engine::PausedFrame() {
+  time_.deltaTime = 0;
+  for (auto& m : modules_) m.module->Render(*this);
+  ForEachLive([](Component& c) { c.OnGUI(); });
+  for (auto& m : modules_) m.module->EndFrame(*this);
+  RunDestruction();
+  sceneManager_->ProcessRequests();
+}
+
+void Engine::SetPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  Debug::Log(paused ? "[Engine] Paused (Pause resumes)" : "[Engine] Resumed");
+}
+
 void Engine::Step(float dt) {
   if (auto* manual = dynamic_cast<ManualClock*>(clock_.get())) manual->Advance(dt);
   Frame(dt);
@@ -132,8 +153,10 @@ void Engine::Run(std::optional<double> maxSeconds, int targetFps) {
     Frame(static_cast<float>(now - last));
     last = now;
     if (manual) continue;
+    // Game code may set its own target; the window's vSync only ever caps from above.
+    const double length = targetFrameRate_ > 0 ? 1.0 / targetFrameRate_ : frameLength;
     const double spent = clock_->Now() - now;
-    if (frameLength > spent) std::this_thread::sleep_for(std::chrono::duration<double>(frameLength - spent));
+    if (length > spent) std::this_thread::sleep_for(std::chrono::duration<double>(length - spent));
   }
   for (Component* c : behaviours_)
     if (c && c->awoken_) c->OnApplicationQuit();

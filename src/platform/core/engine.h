@@ -56,6 +56,16 @@ public:
     exitCode_ = code;
   }
   bool quitRequested() const { return quitRequested_; }
+
+  // The engine's own pause, asked for by developer tools: while paused a frame still takes
+  // input, draws and runs the GUI, but simulates nothing (no fixed steps, updates, routines or
+  // animation; the game clocks stand). The Pause key resumes (InputModule).
+  bool paused() const { return paused_; }
+  void SetPaused(bool paused);
+  // Target frame rate of Run on a real clock; -1 (or 0) is the platform's default, 60 frames.
+  // A stepped (manual) clock ignores it: every frame stays one frame length.
+  int targetFrameRate() const { return targetFrameRate_; }
+  void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
   int exitCode() const { return exitCode_; }
 
   Time& time() { return time_; }
@@ -168,6 +178,8 @@ private:
   void DisableComponent(Component& c);
   void RunPendingStarts();
   void RunDestruction();
+  // A frame while paused: drawing and the GUI only.
+  void PausedFrame();
   void Free(GameObject& object);
   void FreeComponent(Component& component);
   // Bookkeeping of the live component list and the start queue, each step O(1).
@@ -200,6 +212,8 @@ private:
   std::vector<PendingDestroy> pendingDestroy_;
   bool quitRequested_ = false;
   int exitCode_ = 0;
+  bool paused_ = false;
+  int targetFrameRate_ = -1;
   bool compactBehaviours_ = false;
   bool tearingDown_ = false;  // in the destructor: freed objects stay as shells until the end
 };

@@ -56,6 +56,8 @@ void InputModule::EarlyUpdate(Engine& engine) {
 
   SimulateMouse(now_);
   UpdateAxes(dt);
+  // The engine's own pause ends with the Pause key (the paused frame still reads input).
+  if (engine.paused() && input_.GetKeyDown(KeyCode::Pause)) engine.SetPaused(false);
 }
 
 void InputModule::BeginFrame(double now) {
