@@ -3,6 +3,7 @@
 #include "backend/backend_registration.h"
 #include "creature/creature_registry.h"
 #include "frontend/frontend_registration.h"
+#include "kit/kit_registration.h"
 #include "platform/ads/ads_module.h"
 #include "platform/animation/animation_module.h"
 #include "platform/audio/audio_module.h"
@@ -36,6 +37,7 @@ void RegisterGame(Engine& engine) {
   RegisterBackend(engine);
   RegisterCreature(engine);
   RegisterSpecies(engine);
+  RegisterKit(engine);
   RegisterGameRooms(engine);
   RegisterProgression(engine);
   RegisterFrontend(engine);

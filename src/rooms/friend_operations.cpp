@@ -115,12 +115,15 @@ void FriendSystemManager::SendFriendRequest(const std::string& targetNickname) {
   Save();
 }
 
+bool FriendSystemManager::RequestWaitingFrom(const std::string& senderNickname) const {
+  if (receivedRequests.count(senderNickname)) return true;
+  Debug::LogWarning("[FRIENDS] ❌ No hay solicitud de " + senderNickname + " en receivedRequests");
+  Debug::Log("[FRIENDS] Solicitudes actuales: " + Joined(receivedRequests));
+  return false;
+}
+
 void FriendSystemManager::AcceptFriendRequest(const std::string& senderNickname) {
-  if (!receivedRequests.count(senderNickname)) {
-    Debug::LogWarning("[FRIENDS] ❌ No hay solicitud de " + senderNickname + " en receivedRequests");
-    Debug::Log("[FRIENDS] Solicitudes actuales: " + Joined(receivedRequests));
-    return;
-  }
+  if (!RequestWaitingFrom(senderNickname)) return;
   receivedRequests.erase(senderNickname);
   myFriends.insert(senderNickname);
   MarkChanged();
@@ -135,11 +138,7 @@ void FriendSystemManager::AcceptFriendRequest(const std::string& senderNickname)
 }
 
 void FriendSystemManager::RejectFriendRequest(const std::string& senderNickname) {
-  if (!receivedRequests.count(senderNickname)) {
-    Debug::LogWarning("[FRIENDS] ❌ No hay solicitud de " + senderNickname + " en receivedRequests");
-    Debug::Log("[FRIENDS] Solicitudes actuales: " + Joined(receivedRequests));
-    return;
-  }
+  if (!RequestWaitingFrom(senderNickname)) return;
   receivedRequests.erase(senderNickname);
   rejectedByMe.insert(senderNickname);
   MarkChanged();

@@ -135,6 +135,8 @@ private:
   // The display name of the member who sent the current remote call, when it equals the
   // argument; none (logged) for a call that claims another name.
   std::optional<std::string> VerifiedSender(const std::string& claimed, const char* call) const;
+  // Whether a request from the player waits here; logs the waiting ones when not.
+  bool RequestWaitingFrom(const std::string& senderNickname) const;
   void RaiseList();
   void RaiseCount();
 

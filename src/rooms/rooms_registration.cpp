@@ -11,6 +11,7 @@
 #include "rooms/game_manager.h"
 #include "rooms/loading_screen_manager.h"
 #include "rooms/local_creature_spawner.h"
+#include "rooms/main_menu_friends_ui.h"
 #include "rooms/menu_notice.h"
 #include "rooms/minimap_centered.h"
 #include "rooms/minimap_references.h"
@@ -19,10 +20,12 @@
 #include "rooms/photon_connection_manager_menu.h"
 #include "rooms/photon_offline_mode.h"
 #include "rooms/player_counter.h"
+#include "rooms/player_name_display.h"
 #include "rooms/player_setup.h"
 #include "rooms/player_spawner.h"
 #include "rooms/protect_camera_from_wall_clip.h"
 #include "rooms/region_selector.h"
+#include "rooms/server_friend_list_ui.h"
 #include "rooms/server_selection_manager.h"
 #include "rooms/simple_creature_spawner.h"
 #include "rooms/simple_player_spawner.h"
@@ -76,6 +79,21 @@ void RegisterGameRooms(Engine& engine) {
                               {"ForceUpdateAllPlayerNames", &Friends::ForceUpdateAllPlayerNames},
                               {"ForceReloadFromSupabase", &Friends::ForceReloadFromSupabase}})
     r.RegisterMethod<Friends>(name, method);
+  r.Register<MainMenuFriendsUI>("MainMenuFriendsUI");
+  for (auto [name, method] : {std::pair{"TogglePanel", &MainMenuFriendsUI::TogglePanel},
+                              {"OpenPanel", &MainMenuFriendsUI::OpenPanel},
+                              {"ClosePanel", &MainMenuFriendsUI::ClosePanel},
+                              {"RefreshFriendsList", &MainMenuFriendsUI::RefreshFriendsList}})
+    r.RegisterMethod<MainMenuFriendsUI>(name, method);
+  r.Register<PlayerNameDisplay>("PlayerNameDisplay");
+  r.RegisterMethod<PlayerNameDisplay>("ForceUpdateVisibility", &PlayerNameDisplay::ForceUpdateVisibility);
+  r.Register<ServerFriendListUI>("ServerFriendListUI");
+  for (auto [name, method] : {std::pair{"TogglePanel", &ServerFriendListUI::TogglePanel},
+                              {"OpenPanel", &ServerFriendListUI::OpenPanel},
+                              {"ClosePanel", &ServerFriendListUI::ClosePanel},
+                              {"RefreshPlayerList", &ServerFriendListUI::RefreshPlayerList},
+                              {"ForceFullRefresh", &ServerFriendListUI::ForceFullRefresh}})
+    r.RegisterMethod<ServerFriendListUI>(name, method);
 
   // The AI spawners that populate the world.
   using Groups = CreatureAISpawner;

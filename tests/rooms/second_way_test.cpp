@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "backend/database_manager.h"
@@ -14,6 +15,7 @@
 #include "frontend/frontend_registration.h"
 #include "platform/animation/animation_module.h"
 #include "platform/audio/audio_module.h"
+#include "platform/core/scene_loader.h"
 #include "platform/device/device_module.h"
 #include "platform/input/input_module.h"
 #include "platform/log/log.h"
@@ -26,9 +28,11 @@
 #include "platform/ui/ui_module.h"
 #include "progression/progression_registration.h"
 #include "rooms/chat_manager.h"
+#include "rooms/friend_system_manager.h"
 #include "rooms/game_data_manager.h"
 #include "rooms/game_manager.h"
 #include "rooms/region_selector.h"
+#include "rooms/server_friend_list_ui.h"
 #include "rooms/server_selection_manager.h"
 #include "screens_world.h"
 #include "species/species_registration.h"
@@ -43,6 +47,15 @@ struct Device : GameDevice {
   // The backend client comes with the device, as the menu's does in the game.
   explicit Device(std::shared_ptr<LoopbackRoomsServer> server) : GameDevice(std::move(server)) {
     engine->CreateGameObject("DatabaseManager").AddComponent<DatabaseManager>();
+    // The friends manager, as the menu scene places it; it stays across the scenes.
+    std::ifstream menu(kAssets / "Scenes" / "MenuScene.json");
+    const nlohmann::json scene = nlohmann::json::parse(menu);
+    nlohmann::json objects = nlohmann::json::array();
+    for (const nlohmann::json& o : scene["objects"])
+      if (o["name"] == "FriendSystem") objects.push_back(o);
+    SceneBuild build = BuildObjects(*engine, {{"objects", objects}}, "MenuScene.json");
+    EXPECT_TRUE(build.ok() && build.roots.size() == 1) << build.error;
+    engine->AdoptIntoScene(build.roots, engine->activeScene());
   }
   // What the older selector leaves behind: the record, kept across scenes.
   void Choose(const std::string& player) {
@@ -77,6 +90,8 @@ TEST(SecondWay, TwoPlayersMeetInANamedRoomThroughTheServerList) {
   RunBoth(ana, ben, 1);
   ASSERT_TRUE(ana.client().inLobby());
   ASSERT_TRUE(ben.client().inLobby());
+  // Guests made from the same seed share a name; the friends list needs two.
+  DatabaseManager::Find(*ben.engine)->currentUser()->nickname = "BenGuest";
   const std::string server1 = "ServerCanvas/Panel/Server1";
   EXPECT_EQ(ana.Text(server1 + "/Name"), "Valle Norte");
   EXPECT_EQ(ben.Text(server1 + "/Count"), "0/20");
@@ -128,6 +143,27 @@ TEST(SecondWay, TwoPlayersMeetInANamedRoomThroughTheServerList) {
   ASSERT_FALSE(benChat->ShownLines().empty());
   const std::string anaName = DatabaseManager::Find(*ana.engine)->currentUser()->nickname;
   EXPECT_THAT(benChat->ShownLines().back(), ::testing::EndsWith("<color=#FFFFFF>" + anaName + "</color>: hola Ben"));
+
+  // The room's friends panel, with clicks: Ana asks Ben from his row, Ben accepts in the popup.
+  const std::string benName = DatabaseManager::Find(*ben.engine)->currentUser()->nickname;
+  ana.Tap("FriendsCanvas/FriendsButton");
+  RunBoth(ana, ben, 0.1f);
+  ServerFriendListUI* list = ana.engine->FindObjectOfType<ServerFriendListUI>();
+  ASSERT_NE(list, nullptr);
+  ASSERT_THAT(list->playerOrder, ::testing::ElementsAre(benName)) << "one row, Ben's";
+  GameObject& row = *list->activePlayerItems[benName];
+  GameObject& request = row.transform().Find("RequestButton")->gameObject();
+  const auto caption = [&request] { return request.GetComponentInChildren<vel::Text>(true)->text; };
+  EXPECT_EQ(caption(), "Enviar Solicitud");
+  ASSERT_TRUE(ana.engine->GetModule<UIModule>()->Tap(request));
+  RunBoth(ana, ben, 0.5f);
+  EXPECT_EQ(caption(), "⏳ Pendiente");
+  EXPECT_EQ(ben.Text("FriendsCanvas/FriendsButton/Badge"), "1");
+  ben.Tap("FriendsCanvas/Notifications/NotificationTemplate(Clone)/AcceptButton");
+  RunBoth(ana, ben, 0.5f);
+  EXPECT_TRUE(FriendSystemManager::Instance(*ana.engine)->IsFriend(benName));
+  EXPECT_TRUE(FriendSystemManager::Instance(*ben.engine)->IsFriend(anaName));
+  EXPECT_EQ(caption(), "✓ Amigo");
   EXPECT_EQ(log.Count(LogLevel::Error), 0u);
 }
 

@@ -590,6 +590,7 @@ void DrawTextureWithTexCoords(const Rect& rect, std::string_view texture, const 
   if (GuiModule* m = A::Drawing()) {
     GuiControl& c = A::Record(*m, GuiControlKind::Texture, rect, "", nullptr);
     c.texture = texture;
+    c.uv = uv;
     c.text = ToString(Vector2(uv.x, uv.y)) + " " + ToString(Vector2(uv.width, uv.height));
   }
 }

@@ -40,6 +40,7 @@ struct GuiControl {
   std::string text;     // label, title or field content (masked for passwords)
   std::string name;     // from Gui::SetNextControlName
   std::string texture;  // Texture
+  Rect uv{0, 0, 1, 1};  // Texture: the part of the texture drawn (0..1 from the bottom left)
   int id = 0;           // interactive controls: the control id of the pass
   bool enabled = true;
   bool visible = true;         // inside the enclosing groups and scroll views

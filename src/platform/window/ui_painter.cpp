@@ -476,6 +476,7 @@ void UiPainter::PaintGui(GuiModule& gui, const FontMetrics& font, Vector2 mouse,
       case GuiControlKind::Texture: {
         DrawCommand2D& d = out.AddRect(c.rect, c.color, c.clip, c.texture);
         d.texture = c.texture;
+        d.uvRect = c.uv;  // an atlas part (DrawTextureWithTexCoords), else the whole texture
         break;
       }
       case GuiControlKind::ScrollView:

@@ -439,3 +439,34 @@ TEST_F(UiPainterTest, GuiControlsDrawWithTheirStylesRangesAndClips) {
 
 }  // namespace
 }  // namespace vel
+
+namespace vel {
+namespace {
+
+// An overlay that draws a whole picture, one quadrant of an atlas and a bar from its corner.
+struct AtlasPanel : Component {
+  void OnGUI() override {
+    Gui::DrawTexture({0, 0, 64, 64}, "Kit/Atlas");
+    Gui::DrawTextureWithTexCoords({100, 0, 32, 32}, "Kit/Atlas", {0.5f, 0.5f, 0.5f, 0.5f});
+    Gui::DrawTextureWithTexCoords({200, 0, 120, 6}, "Kit/Atlas", {0, 0, 0.1f, 0.1f});
+  }
+};
+
+TEST_F(UiPainterTest, GuiPicturesDrawOnlyThePartOfTheTextureAsked) {
+  GuiModule& gui = RegisterGui(engine);
+  gui.SetScreenSize(800, 600);
+  engine.CreateGameObject("Panel").AddComponent<AtlasPanel>();
+  engine.Step(0.02f);
+  DrawList2D l;
+  painter.PaintGui(gui, font, {-1, -1}, false, 0, l);
+  std::vector<Rect> parts;
+  for (const DrawCommand2D& c : l.commands)
+    if (c.texture == "Kit/Atlas") parts.push_back(c.uvRect);
+  ASSERT_EQ(parts.size(), 3u);
+  EXPECT_EQ(parts[0], Rect(0, 0, 1, 1));
+  EXPECT_EQ(parts[1], Rect(0.5f, 0.5f, 0.5f, 0.5f));
+  EXPECT_EQ(parts[2], Rect(0, 0, 0.1f, 0.1f));
+}
+
+}  // namespace
+}  // namespace vel
