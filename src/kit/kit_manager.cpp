@@ -27,7 +27,9 @@ Input* InputOf(Engine& engine) {
 
 }  // namespace
 
-Creature* Manager::CreatureOf(const Ref<GameObject>& entry) { return entry ? entry->GetComponent<Creature>() : nullptr; }
+Creature* Manager::CreatureOf(const Ref<GameObject>& entry) {
+  return entry ? entry->GetComponent<Creature>() : nullptr;
+}
 
 void Manager::Visit(FieldVisitor& v) {
   v("useManager", useManager);
@@ -308,12 +310,13 @@ void Manager::SpawnSelectedDinosaur() {
     Debug::LogError("Error: No hay puntos de spawn configurados en el Manager.");
   } else {
     Random& random = engine().random();
-    Vector3 at = spawnPoints.front()->transform().position() +
-                 Vector3(random.Range(-2.0f, 2.0f), 0, random.Range(-2.0f, 2.0f));
+    Vector3 at =
+        spawnPoints.front()->transform().position() + Vector3(random.Range(-2.0f, 2.0f), 0, random.Range(-2.0f, 2.0f));
     at = AboveTerrain(at);
     const std::string name = Format("{0}_{1}", tpl->name(), random.Range(1000, 9999));
     Debug::Log("Instanciando dinosaurio: {0} en posición {1}", tpl->name(), at);
-    GameObject& made = engine().Instantiate(*tpl, at, Quaternion::Euler(0, static_cast<float>(random.Range(0, 360)), 0));
+    GameObject& made =
+        engine().Instantiate(*tpl, at, Quaternion::Euler(0, static_cast<float>(random.Range(0, 360)), 0));
     made.SetActive(true);
     int bodySkin = 0, eyesSkin = 0;
     float scale = 0.5f;

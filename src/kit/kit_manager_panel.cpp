@@ -108,7 +108,8 @@ void Manager::DrawCreaturesTab(float N, float M) {
       Gui::Box({0, 100, d, c - 100}, "Creatures : " + std::to_string(creaturesList.size()));
       DrawCreatureList(d, c);
     } else {
-      const std::string browse = "Browse : " + std::to_string(selected + 1) + "/" + std::to_string(creaturesList.size());
+      const std::string browse =
+          "Browse : " + std::to_string(selected + 1) + "/" + std::to_string(creaturesList.size());
       if (Gui::Button({d / 4, 75, d / 2, 20}, browse)) browser = true;
       if (Gui::Button({0, 75, d / 4, 20}, "<<")) SelectPrevious();
       if (Gui::Button({3 * d / 4, 75, d / 4, 20}, ">>")) SelectNext();
@@ -180,8 +181,9 @@ void Manager::DrawCreatureEditor(Creature& c, float d, float cHeight) {
   Gui::SetColor(kWhite);
   const int bodySkin = static_cast<int>(c.bodyTexture), eyesSkin = static_cast<int>(c.eyesTexture);
   const auto textureName = [](const std::vector<Asset<Texture>>& list, int i) {
-    return i >= 0 && i < static_cast<int>(list.size()) && list[static_cast<size_t>(i)] ? list[static_cast<size_t>(i)]->name
-                                                                                        : std::to_string(i);
+    return i >= 0 && i < static_cast<int>(list.size()) && list[static_cast<size_t>(i)]
+               ? list[static_cast<size_t>(i)]->name
+               : std::to_string(i);
   };
   if (Gui::Button({10, 30, w, 25}, "Body Skin : " + textureName(c.skin, bodySkin)))
     c.SetMaterials(bodySkin >= 2 ? 0 : bodySkin + 1, eyesSkin);
@@ -200,9 +202,12 @@ void Manager::DrawCreatureEditor(Creature& c, float d, float cHeight) {
     float lo, hi, step, height;
   };
   const Tuned tuned[] = {
-      {125, "Animation Speed : ", &c.animSpeed, 0, 2, 0.01f, 25}, {160, "Health : ", &c.health, 0, 100, 0.1f, 25},
-      {200, "Food : ", &c.food, 0, 100, 0.1f, 20},                {240, "Water : ", &c.water, 0, 100, 0.1f, 20},
-      {280, "Stamina : ", &c.stamina, 0, 100, 0.1f, 20},          {320, "Damages X", &c.damageMultiplier, 1, 10, 0.01f, 20},
+      {125, "Animation Speed : ", &c.animSpeed, 0, 2, 0.01f, 25},
+      {160, "Health : ", &c.health, 0, 100, 0.1f, 25},
+      {200, "Food : ", &c.food, 0, 100, 0.1f, 20},
+      {240, "Water : ", &c.water, 0, 100, 0.1f, 20},
+      {280, "Stamina : ", &c.stamina, 0, 100, 0.1f, 20},
+      {320, "Damages X", &c.damageMultiplier, 1, 10, 0.01f, 20},
       {360, "Armor X", &c.armorMultiplier, 1, 10, 0.01f, 20},
   };
   for (const Tuned& k : tuned) {
@@ -242,19 +247,19 @@ void Manager::DrawSpawnSection(float N, float M) {
   Gui::EndScrollView();
 
   const int templates = static_cast<int>(collectionList.size());
-  Gui::Box({N / 4, 50, 0.75f * N, M - 50},
-           "Select a specie. " + std::to_string(templates) + " creature(s) available.");
+  Gui::Box({N / 4, 50, 0.75f * N, M - 50}, "Select a specie. " + std::to_string(templates) + " creature(s) available.");
   const int r = std::max(static_cast<int>(M) / 36, 1);
   for (int i = 0; i < templates; ++i) {
     const Asset<GameObject>& entry = collectionList[static_cast<size_t>(i)];
     if (!entry) continue;
     const Creature* kind = entry->GetComponent<Creature>();
-    Gui::SetColor(!kind                  ? kOrange
-                  : kind->herbivorous    ? kGreen
-                  : kind->canFly         ? kYellow
-                  : kind->canSwim        ? kCyan
-                                         : kOrange);
-    if (Gui::Button({N / 4 + 15 + 200.0f * (i / r), 100 + 30.0f * (i % r), 180, 25}, entry->name())) SpawnFromCollection(i);
+    Gui::SetColor(!kind               ? kOrange
+                  : kind->herbivorous ? kGreen
+                  : kind->canFly      ? kYellow
+                  : kind->canSwim     ? kCyan
+                                      : kOrange);
+    if (Gui::Button({N / 4 + 15 + 200.0f * (i / r), 100 + 30.0f * (i % r), 180, 25}, entry->name()))
+      SpawnFromCollection(i);
   }
   Gui::SetColor(kWhite);
 }
@@ -281,9 +286,11 @@ void Manager::DrawOptionsTab(float N, float M) {
 void Manager::DrawStatus(float N, float M) {
   Creature* c = cameraMode == 1 && showGUI ? SelectedCreature() : nullptr;
   if (c) {
-    const Rect quadrants[] = {{0, 0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f, 0.5f}, {0.5f, 0, 0.5f, 0.5f}, {0, 0, 0.5f, 0.5f}};
+    const Rect quadrants[] = {
+        {0, 0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f, 0.5f}, {0.5f, 0, 0.5f, 0.5f}, {0, 0, 0.5f, 0.5f}};
     const Vector2 iconAt[] = {{N / 4, M / 1.1f}, {N / 2, M / 1.1f}, {N / 2, M / 1.05f}, {N / 4, M / 1.05f}};
-    for (int i = 0; i < 4; ++i) Gui::DrawTextureWithTexCoords({iconAt[i].x, iconAt[i].y, N / 48, N / 48}, icons.path, quadrants[i]);
+    for (int i = 0; i < 4; ++i)
+      Gui::DrawTextureWithTexCoords({iconAt[i].x, iconAt[i].y, N / 48, N / 48}, icons.path, quadrants[i]);
     const bool starving = (c->food == 0 || c->stamina == 0 || c->water == 0) && c->loop <= 25;
     const bool blink = c->loop < 26;
     const struct {

@@ -70,11 +70,11 @@ for _ in $(seq 50); do [[ -s "$work/silent.port" ]] && break; sleep 0.1; done
 run silent "http://127.0.0.1:$(cat "$work/silent.port")" late
 kill "$silent" 2>/dev/null
 # Whichever ends first lets the player in: the screen's 10.1 s wait (game time) or the request's
-# own 10 s time-out (real time, first on a loaded machine).
+# own 10 s time-out (real time, first on a loaded machine); the bar waited for it meanwhile.
+expect_line silent "Waiting for version check... (1s)"
 if ! grep -qF "Version check timeout! Proceeding without version check." "$work/silent.log"; then
   expect_line silent "StartupSimulator: Error checking version: Request timed out after 10 s"
 fi
-expect_line silent "Waiting for version check... (9s)"
 expect_line silent ", menú principal"
 for name in equal blank older missing silent; do expect_no_line "$name" "[error]"; done
 

@@ -174,9 +174,12 @@ TEST(KitManager, SpawnSelectedDinosaurPlacesOnlyWhatItMay) {
     bool nameKept;
   };
   const std::vector<Case> cases = {
-      {"no such template", "Nope", false, true, false, "Error: No se encontró un prefab para el dinosaurio: Nope", true},
-      {"a player is there", "Rex", true, true, false, "El jugador ya tiene un dinosaurio. No se instanciará otro.", false},
-      {"no spawn point", "Rex", false, false, false, "Error: No hay puntos de spawn configurados en el Manager.", false},
+      {"no such template", "Nope", false, true, false, "Error: No se encontró un prefab para el dinosaurio: Nope",
+       true},
+      {"a player is there", "Rex", true, true, false, "El jugador ya tiene un dinosaurio. No se instanciará otro.",
+       false},
+      {"no spawn point", "Rex", false, false, false, "Error: No hay puntos de spawn configurados en el Manager.",
+       false},
       {"placed", "Rex", false, true, true, "Intentando instanciar dinosaurio: Rex", false},
   };
   for (const Case& k : cases) {

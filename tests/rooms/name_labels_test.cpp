@@ -28,11 +28,11 @@ void AddLabelledTemplate(Engine& engine) {
                                                {"nameCanvas", {{"ref", "./NameLabel"}}},
                                                {"nameText", {{"ref", "./NameLabel/Name"}, {"component", "Text"}}}}})},
         {"children",
-         nlohmann::json::array({{{"name", "NameLabel"},
-                                 {"position", {0, 2.5, 0}},
-                                 {"components", nlohmann::json::array({{{"type", "Canvas"}, {"renderMode", 2}}})},
-                                 {"children", nlohmann::json::array({{{"name", "Name"},
-                                                                      {"components", {{{"type", "Text"}}}}}})}}})}};
+         nlohmann::json::array(
+             {{{"name", "NameLabel"},
+               {"position", {0, 2.5, 0}},
+               {"components", nlohmann::json::array({{{"type", "Canvas"}, {"renderMode", 2}}})},
+               {"children", nlohmann::json::array({{{"name", "Name"}, {"components", {{{"type", "Text"}}}}}})}}})}};
     return nlohmann::json{{"object", object}};
   });
 }
