@@ -58,6 +58,8 @@ void RegisterFrontend(Engine& engine) {
   r.RegisterMethod<Screen>("ShowAllPurchaseStates", &Screen::ShowAllPurchaseStates);
   r.RegisterMethod<Screen>("ClearAllLocalPurchases", &Screen::ClearAllLocalPurchases);
   r.RegisterMethod<Screen>("LoadPlayerPurchaseStates", &Screen::LoadPlayerPurchaseStates);
+  r.RegisterMethod<Screen>("WatchAdForPlayer", &Screen::WatchAdForPlayer);
+  r.RegisterMethod<Screen>("ResetTrialState", &Screen::ResetTrialState);
   r.RegisterMethod<Screen>("SetLanguageToEnglish", &Screen::SetLanguageToEnglish);
   r.RegisterMethod<Screen>("SetLanguageToSpanish", &Screen::SetLanguageToSpanish);
   r.RegisterMethod<Screen>("SetLanguageToRussian", &Screen::SetLanguageToRussian);

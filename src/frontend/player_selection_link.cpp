@@ -142,6 +142,8 @@ void PlayerSelectionManager::SetLanguage(SupportedLanguage language) {
   currentLanguage = language;
   if (showLanguageDebugInfo) Debug::Log("[PlayerSelectionManager] Idioma cambiado a: {0}", ToString(language));
   RedrawAllTexts();
+  RedrawTryButton();
+  RedrawAdCounter();
   OnLanguageChanged.Invoke(language);
 }
 

@@ -71,6 +71,8 @@ void PlayerSelectionManager::Visit(FieldVisitor& v) {
   v("typeText", typeText);
   v("costText", costText);
   v("adCounterText", adCounterText);
+  v("rewardedAdUnitId", rewardedAdUnitId);
+  v("requiredAdsCount", requiredAdsCount);
   v("growthProgressText", growthProgressText);
   v("healthBar", healthBar);
   v("attackBar", attackBar);
@@ -133,6 +135,7 @@ void PlayerSelectionManager::Start() {
   RedrawAllTexts();
   for (const PlayerInfo& e : availablePlayers) SetShown(e.aquaticIcon.get(), e.isAquatic);
   SetUpActionButtons();
+  StartAds();
   SetUpGrowthBar();
   StartLinkCheck();
   StartRoutine(InitialLink());
@@ -182,6 +185,7 @@ void PlayerSelectionManager::OnDestroy() {
     if (enableReconnectionLogs) Debug::Log("Eventos de DatabaseManager desconectados");
   }
   isConnectedToDatabase_ = false;
+  ReleaseAds();
 }
 
 // ---------------------------------------------------------------------------- preferences
@@ -271,6 +275,7 @@ void PlayerSelectionManager::ResetScreen() {
   if (Image* i = healthBar.get()) i->SetFillAmount(0);
   if (Image* i = attackBar.get()) i->SetFillAmount(0);
   for (PlayerInfo& e : availablePlayers) e.SetTemporarilyUnlocked(false);
+  globalAdsWatched = 0;
 }
 
 void PlayerSelectionManager::SetUpRosterButtons() {
@@ -363,6 +368,7 @@ void PlayerSelectionManager::ShowCost(const std::string& text, const Color& colo
 void PlayerSelectionManager::RedrawPurchaseControls() {
   const PlayerInfo* e = Selected();
   if (!e) return;
+  RedrawTryButton();
   if (!e->IsLocked()) {
     ShowCost(Local(freeText), Color::cyan);
     SetShown(buyButton.get(), false);
@@ -432,6 +438,7 @@ void PlayerSelectionManager::SelectPlayer(int index) {
   NicknameStep();
   RedrawInfoPanel();
   RedrawPurchaseControls();
+  RedrawAdCounter();
   RedrawConnectButton();
   if (chosen.IsAvailableToPlay()) WriteSelection(chosen);
   // A handler may change the roster; the entry is looked up again after it.
@@ -499,6 +506,7 @@ void PlayerSelectionManager::LoadPlayerPurchaseStates() {
       e.SetPurchased(!e.IsLocked());
       e.SetTemporarilyUnlocked(false);
     }
+    globalAdsWatched = 0;
     return;
   }
   const bool signedIn = client->isLoggedIn();
@@ -552,10 +560,12 @@ void PlayerSelectionManager::HandleLoginStateChanged(bool isLoggedIn) {
       e.SetPurchased(!e.IsLocked());
       e.SetTemporarilyUnlocked(false);
     }
+    globalAdsWatched = 0;  // a sign-out ends the ad count too
     if (Selected()) {
       RedrawPurchaseControls();
       RedrawConnectButton();
     }
+    RedrawAdCounter();
   }
   LoadPlayerPurchaseStates();
   NicknameStep();

@@ -2,6 +2,7 @@
 // The dinosaur selection screen of the menu: the roster with stats, prices, ownership and
 // growth bars; purchases with gold or silver through the backend client; the hand-off of the
 // chosen dinosaur to the game scene; the link to the backend client; the screen's language.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "common/localized_text.h"
 #include "common/supported_language.h"
 #include "frontend/player_info.h"
+#include "platform/ads/rewarded_ad_service.h"
 #include "platform/core/component.h"
 #include "platform/core/event.h"
 #include "platform/core/routine.h"
@@ -61,6 +63,9 @@ public:
   SupportedLanguage currentLanguage = SupportedLanguage::English;
   bool autoDetectLanguage = true;
   bool showLanguageDebugInfo = true;
+  // Rewarded-ad unlock.
+  std::string rewardedAdUnitId = kTestRewardedAdUnitId;
+  int requiredAdsCount = 3;
 
   // --- Screen references (scene data).
   Ref<Text> playerNameText, healthText, attackText, typeText, costText, adCounterText, growthProgressText;
@@ -107,6 +112,23 @@ public:
   Event<const PlayerInfo&> OnPlayerSelected;
   Event<const std::string&, bool> OnPlayerPurchased;  // player name, success
   Event<SupportedLanguage> OnLanguageChanged;
+  Event<const std::string&, int, int> OnAdWatched;  // player name, ads watched, ads still needed
+  Event<const std::string&> OnPlayerTemporarilyUnlocked;
+
+  // --- Rewarded-ad unlock: `requiredAdsCount` ads unlock every locked dinosaur for this visit.
+  // Shows the screen's ad (the try button's click).
+  void WatchAdForPlayer();
+  int GetAdsWatched() const { return globalAdsWatched; }
+  int GetRequiredAdsCount() const { return requiredAdsCount; }
+  bool IsAdReady() const;
+  // The count back to 0 and every ad unlock undone.
+  void ResetTrialState();
+  bool isAdLoaded = false;
+  int globalAdsWatched = 0;
+  bool isShowingAd = false;
+  bool rewardGranted = false;
+  bool adOpenedSuccessfully = false;
+  bool userEarnedRewardCallbackReceived = false;
 
   // --- Roster, purchases and hand-off.
   // Selects roster entry `index`; an invalid index logs a warning and changes nothing.
@@ -213,6 +235,28 @@ private:
 
   void DetectLanguage();
 
+  // Rewarded-ad unlock (player_selection_ads.cpp).
+  RewardedAdService* adService();
+  void StartAds();
+  void LoadAd();
+  void OnAdLoaded(std::uint64_t load, std::shared_ptr<RewardedAd> ad, const std::string& error);
+  void OnAdReward(std::uint64_t show, const Reward& reward);
+  void OnAdClosed();
+  void OnAdFailedToShow(const std::string& message);
+  Routine WaitForLateReport(std::uint64_t show);
+  Routine LoadAfter(float seconds);
+  void CountAd();
+  Routine AfterCount();
+  void UnlockAll();
+  bool LockedOnesLeft() const;
+  void RedrawTryButton();
+  void RedrawAdCounter();
+  void ReleaseAds();
+
+  std::shared_ptr<RewardedAd> rewardedAd_;
+  std::shared_ptr<RewardedAd> closedAd_;  // kept until its late reward report is in or overdue
+  std::uint64_t adLoad_ = 0, adShow_ = 0;
+  int adLoadFailures_ = 0;
   int selectedPlayerIndex_ = -1;
   float lastGrowthProgress_ = -1;
   RoutineId growthRefresh_ = 0;

@@ -1,5 +1,9 @@
 #include "kit/kit_registration.h"
 
+#include "kit/deformation/nask_deformation.h"
+#include "kit/deformation/nask_shooter.h"
+#include "kit/first_person/fp_lookpad.h"
+#include "kit/free_look/free_look_cam.h"
 #include "kit/kit_manager.h"
 #include "platform/core/engine.h"
 
@@ -8,6 +12,18 @@ namespace vel {
 void RegisterKit(Engine& engine) {
   ComponentRegistry& types = engine.components();
   types.Register<Manager>("Manager");
+  types.Register<FP_Lookpad>("FP_Lookpad");
+  types.Register<FreeLookCam>("FreeLookCam");
+  types.RegisterMethod<FreeLookCam>("UpdateTurnSpeed", &FreeLookCam::UpdateTurnSpeed);
+  types.Register<Nask_Deformation>("Nask_Deformation");
+  types.Register<Nask_CollisionInvoker>("Nask_CollisionInvoker");
+  types.Register<Nask_Shooter>("Nask_Shooter");
+  types.Register<Nask_Canvas>("Nask_Canvas");
+  types.RegisterMethod<Nask_Deformation>("Repair", &Nask_Deformation::Repair);
+  types.RegisterMethod<Nask_Canvas>("SetRadius", &Nask_Canvas::SetRadius);
+  types.RegisterMethod<Nask_Canvas>("SetMass", &Nask_Canvas::SetMass);
+  types.RegisterMethod<Nask_Canvas>("Shoot", &Nask_Canvas::Shoot);
+  types.RegisterMethod<Nask_Canvas>("RepairAll", &Nask_Canvas::RepairAll);
 }
 
 }  // namespace vel

@@ -68,7 +68,7 @@ PlayerSelectionManager& AddScreen(Engine& engine, ScreenParts& parts, std::vecto
   parts.growthBar = image("GrowthBar");
   parts.connect = button("Connect", &parts.connectLabel);
   parts.buy = button("Buy", &parts.buyLabel);
-  parts.tryButton = button("Try", nullptr);
+  parts.tryButton = button("Try", &parts.tryLabel);
 
   GameObject& previews = engine.CreateGameObject("Previews");
   for (size_t i = 0; i < roster.size(); ++i) {

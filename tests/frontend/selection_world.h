@@ -43,6 +43,7 @@ struct ScreenParts {
   Button* tryButton = nullptr;
   Text* connectLabel = nullptr;  // a child of the button, found by the screen
   Text* buyLabel = nullptr;
+  Text* tryLabel = nullptr;
   GameObject* selectionPanel = nullptr;
   GameObject* connectionPanel = nullptr;
   std::vector<Button*> rosterButtons;

@@ -70,7 +70,7 @@ TEST_F(AdRewardsMenuTest, WithoutADatabaseThePanelOffersNothingAndLogsNoError) {
   EXPECT_EQ(Label(std::string(kPanel) + "FreeText"), "Free!");
   EXPECT_EQ(Label(std::string(kPanel) + "SilverCounter"), "0 - 0");
   EXPECT_EQ(Problems(), "");
-  EXPECT_EQ(ads->loadCalls(), 0);
+  EXPECT_EQ(ads->loadCalls(), 1) << "the selection screen's own ad, none of the manager's";
 }
 
 TEST_F(AdRewardsMenuTest, AClickPlaysTheAdAndPaysAlsoAfterTheMenuLoadsAgain) {
