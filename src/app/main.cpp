@@ -1,4 +1,5 @@
 // The veldarra executable: boots the menu scene and runs the frame loop.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -6,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/registration.h"
 #include "platform/core/engine.h"
@@ -28,13 +30,23 @@ struct Options {
   bool headless = false;             // also when no display is there
   bool steppedClock = false;         // every frame 1/60 s, whatever the machine's speed
   std::optional<unsigned> seed;      // the random generator's seed (default: the clock)
+  // The networked rooms service: every region's server address. Empty: the loopback service.
+  std::vector<vel::RoomsServerRegion> roomsRegions;
 };
+
+// The regions of the game; --rooms-server sends every one of them to one server.
+constexpr const char* kRegionCodes[] = {"us", "usw", "eu", "asia", "jp", "au", "sa", "cae"};
+
+void AllRegionsTo(Options& o, const std::string& address) {
+  o.roomsRegions.clear();
+  for (const char* code : kRegionCodes) o.roomsRegions.push_back({code, address});
+}
 
 void Usage() {
   std::fprintf(stderr,
                "usage: veldarra [--assets DIR] [--seconds N] [--scene NAME] [--input FILE] [--headless]\n"
-               "                [--stepped] [--seed N] [--screenshot FILE]\n"
-               "                [--database-url URL --database-key KEY]\n"
+               "                [--stepped] [--seed N] [--screenshot FILE] [--rooms-server ADDRESS]\n"
+               "                [--rooms-region CODE=ADDRESS]... [--database-url URL --database-key KEY]\n"
                "  --assets DIR   the asset store (default: the repository's assets/)\n"
                "  --seconds N    quit after N seconds (real, or stepped with --stepped)\n"
                "  --scene NAME   the first scene (default StartupScene, the start-up screen)\n"
@@ -45,6 +57,10 @@ void Usage() {
                "                 wait briefly for database requests in flight\n"
                "  --seed N       seed the random generator (a scripted run then plays alike every time)\n"
                "  --screenshot FILE  write the last frame as PNG (needs the window)\n"
+               "  --rooms-server ADDRESS  play on the networked rooms server at ADDRESS (ws://host:port)\n"
+               "                 for every region (also VELDARRA_ROOMS_SERVER); without it the rooms\n"
+               "                 service runs in this process\n"
+               "  --rooms-region CODE=ADDRESS  the server of one region (repeatable)\n"
                "  --database-url URL, --database-key KEY  the hosted database and its public key\n"
                "                 (default: VELDARRA_DB_URL and VELDARRA_DB_KEY when both are set)\n");
 }
@@ -59,6 +75,7 @@ std::optional<Options> Parse(int argc, char** argv) {
     o.databaseUrl = url;
     o.databaseKey = key;
   }
+  if (const char* env = std::getenv("VELDARRA_ROOMS_SERVER"); env && *env) AllRegionsTo(o, env);
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -94,6 +111,17 @@ std::optional<Options> Parse(int argc, char** argv) {
       const unsigned long n = v ? std::strtoul(v, &end, 10) : 0;
       if (!v || *end != '\0' || *v == '-' || n > 0xffffffffUL) return std::nullopt;
       o.seed = static_cast<unsigned>(n);
+    } else if (a == "--rooms-server") {
+      const char* v = value();
+      if (!v || !*v) return std::nullopt;
+      AllRegionsTo(o, v);
+    } else if (a == "--rooms-region") {
+      const char* v = value();
+      const char* eq = v ? std::strchr(v, '=') : nullptr;
+      if (!eq || eq == v || !eq[1]) return std::nullopt;
+      const std::string code(v, eq);
+      std::erase_if(o.roomsRegions, [&](const vel::RoomsServerRegion& r) { return r.code == code; });
+      o.roomsRegions.push_back({code, eq + 1});
     } else if (a == "--headless") {
       o.headless = true;
     } else if (a == "--stepped") {
@@ -130,7 +158,15 @@ int main(int argc, char** argv) {
     settings.clock = std::make_shared<vel::SteadyClock>();
   settings.randomSeed = options->seed ? *options->seed : static_cast<unsigned>(std::time(nullptr));
   vel::Engine engine(settings);
-  vel::RegisterGame(engine);
+  std::optional<vel::NetworkedRoomsOptions> rooms;
+  if (!options->roomsRegions.empty()) {
+    rooms.emplace();
+    rooms->regions = options->roomsRegions;
+    // A stepped clock runs far ahead of real time: let each frame wait for answers on their way.
+    if (options->steppedClock) rooms->waitInService = std::chrono::milliseconds(50);
+    vel::Debug::Log("Rooms service: networked (" + std::to_string(rooms->regions.size()) + " regions)");
+  }
+  vel::RegisterGame(engine, std::move(rooms));
   if (options->steppedClock) vel::RegisterHttp(engine).SetWaitForRequestsEachFrame(true);
   vel::ApplicationSettings& app = vel::ApplicationOf(engine);
   app.databaseUrl = options->databaseUrl;

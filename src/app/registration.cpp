@@ -22,7 +22,7 @@
 
 namespace vel {
 
-void RegisterGame(Engine& engine) {
+void RegisterGame(Engine& engine, std::optional<NetworkedRoomsOptions> rooms) {
   RegisterDevice(engine);
   RegisterInput(engine);
   RegisterUI(engine);
@@ -32,7 +32,10 @@ void RegisterGame(Engine& engine) {
   RegisterAnimation(engine);
   RegisterGui(engine);
   RegisterAudio(engine);
-  RegisterRooms(engine);
+  if (rooms)
+    RegisterNetworkedRooms(engine, std::move(*rooms));
+  else
+    RegisterRooms(engine);
   RegisterAds(engine);
   RegisterBackend(engine);
   RegisterCreature(engine);

@@ -1,8 +1,10 @@
 #include "frontend/frontend_registration.h"
 
 #include "frontend/dinosaur_selection_manager.h"
+#include "frontend/graphics_settings_manager.h"
 #include "frontend/main_menu_tutorial_manager.h"
 #include "frontend/panel_opener.h"
+#include "frontend/panels_shop.h"
 #include "frontend/player_selection_manager.h"
 #include "frontend/simple_tutorial.h"
 #include "frontend/startup_simulator.h"
@@ -78,6 +80,20 @@ void RegisterFrontend(Engine& engine) {
   r.Register<SceneChanger>("SceneChanger");
   r.RegisterMethod<SceneChanger>("ChangeScene", &SceneChanger::ChangeScene);
   RegisterTutorials(r);
+  using Graphics = GraphicsSettingsManager;
+  r.Register<Graphics>("GraphicsSettingsManager");
+  r.RegisterMethod<Graphics>("OnShadowChanged", &Graphics::OnShadowChanged);
+  r.RegisterMethod<Graphics>("OnGrassChanged", &Graphics::OnGrassChanged);
+  r.RegisterMethod<Graphics>("ResetAllSettings", &Graphics::ResetAllSettings);
+  r.RegisterMethod<Graphics>("SetOverallQuality", &Graphics::SetOverallQuality);
+  r.Register<PanelsShop>("PanelsShop");
+  r.RegisterMethod<PanelsShop>("SwitchToPanel", &PanelsShop::SwitchToPanel);
+  r.RegisterMethod<PanelsShop>("SwitchToPanelByName", &PanelsShop::SwitchToPanelByName);
+  r.RegisterMethod<PanelsShop>("SetEnglish", &PanelsShop::SetEnglish);
+  r.RegisterMethod<PanelsShop>("SetSpanish", &PanelsShop::SetSpanish);
+  r.RegisterMethod<PanelsShop>("SetRussian", &PanelsShop::SetRussian);
+  r.RegisterMethod<PanelsShop>("SetPortuguese", &PanelsShop::SetPortuguese);
+  r.RegisterMethod<PanelsShop>("RefreshTranslations", &PanelsShop::RefreshTranslations);
 }
 
 }  // namespace vel

@@ -30,6 +30,12 @@
 namespace vel::test {
 namespace {
 
+// The menu has no terrain, so its graphics settings warn that there is no grass to set: expected.
+bool IsMenuGrassWarning(const LogLine& l) {
+  return l.level == LogLevel::Warning &&
+         l.text == "No se encontraron terrenos en la escena para aplicar configuración de hierba";
+}
+
 class MenuSceneTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -44,7 +50,7 @@ protected:
   std::string Problems() const {
     std::string out;
     for (const LogLine& l : log.lines())
-      if (l.level != LogLevel::Info) out += ToString(l.level) + ": " + l.text + "\n";
+      if (l.level != LogLevel::Info && !IsMenuGrassWarning(l)) out += ToString(l.level) + ": " + l.text + "\n";
     return out;
   }
   // A device whose player has finished the tutorial and seen the walkthrough: the menu's front

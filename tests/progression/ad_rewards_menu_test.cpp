@@ -17,6 +17,12 @@
 namespace vel::test {
 namespace {
 
+// The menu has no terrain, so its graphics settings warn that there is no grass to set: expected.
+bool IsMenuGrassWarning(const LogLine& l) {
+  return l.level == LogLevel::Warning &&
+         l.text == "No se encontraron terrenos en la escena para aplicar configuración de hierba";
+}
+
 constexpr const char* kPanel = "Canvas/SelectionPanel/AdRewardsPanel/";
 
 class AdRewardsMenuTest : public ::testing::Test {
@@ -49,7 +55,7 @@ protected:
   std::string Problems() const {
     std::string out;
     for (const LogLine& l : log.lines())
-      if (l.level != LogLevel::Info) out += l.text + "\n";
+      if (l.level != LogLevel::Info && !IsMenuGrassWarning(l)) out += l.text + "\n";
     return out;
   }
 

@@ -257,6 +257,24 @@ void NetworkedLink::LobbyUpdate(const rooms_wire::RoomMessage& message) {
   Push(std::move(list));
 }
 
+// What a member of a networked room sees of the others, for the log.
+void NetworkedLink::LogRoomEvent(const ServerEvent& event) {
+  std::string line;
+  if (auto* e = std::get_if<PlayerEnteredEvent>(&event))
+    line = "player " + std::to_string(e->player.actorNumber) + " entered";
+  if (auto* e = std::get_if<PlayerLeftEvent>(&event)) line = "player " + std::to_string(e->actor) + " left";
+  if (auto* e = std::get_if<MasterSwitchedEvent>(&event))
+    line = "player " + std::to_string(e->actor) + " is the master";
+  if (auto* e = std::get_if<RemoteCallEvent>(&event)) {
+    // Once per sender and method: calls can come many times a second.
+    if (!loggedCalls_.insert({e->call.info.senderActor, e->call.method}).second) return;
+    line = "remote call " + e->call.method + " from player " + std::to_string(e->call.info.senderActor);
+  }
+  if (auto* e = std::get_if<InstantiateEvent>(&event))
+    line = "\"" + e->object.templateName + "\" created by player " + std::to_string(e->object.ownerActor);
+  if (!line.empty()) RoomsLog(LogLevel::Info, "[Rooms] " + line);
+}
+
 // --- what arrives -----------------------------------------------------------------------
 
 void NetworkedLink::Poll() {
@@ -318,6 +336,12 @@ void NetworkedLink::HandleFrame(Which which, const std::string& frame) {
     if (!events) return RoomsLog(LogLevel::Warning, "malformed room state from the rooms server dropped");
     c.joined = true;
     joinMode_.reset();
+    loggedCalls_.clear();
+    const auto& joined = std::get<JoinedRoomEvent>(events->front());
+    RoomsLog(LogLevel::Info, "[Rooms] in room \"" + joined.room.name + "\" as player " +
+                                 std::to_string(joined.localActor) + " of " +
+                                 std::to_string(joined.room.players.size()) + ", master " +
+                                 std::to_string(joined.room.masterClientActor));
     // In a room the lobby's lists stop.
     if (lobby_.socket) lobby_.socket->Close(rooms_wire::kCloseConsented);
     lobby_ = Connection{};
@@ -325,6 +349,7 @@ void NetworkedLink::HandleFrame(Which which, const std::string& frame) {
     return;
   }
   if (auto event = rooms_wire::ParseRoomEvent(*message)) {
+    LogRoomEvent(*event);
     Push(std::move(*event));
   } else {
     RoomsLog(LogLevel::Warning, "unknown message \"" + message->type + "\" from the rooms server dropped");

@@ -4,7 +4,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -71,6 +73,7 @@ private:
   void Drain(Which which);
   void HandleFrame(Which which, const std::string& frame);
   void HandleClosed(Which which, const net_io::WebSocket::Event& event);
+  void LogRoomEvent(const rooms_protocol::ServerEvent& event);
   void LobbyUpdate(const rooms_wire::RoomMessage& message);
   void Beat();
   Connection& Of(Which which) { return which == Which::Lobby ? lobby_ : room_; }
@@ -89,9 +92,10 @@ private:
   std::optional<rooms_protocol::JoinMode> joinMode_;  // a join under way
   Connection lobby_;
   Connection room_;
-  std::map<std::string, RoomInfo> lobbyRooms_;  // by the server's room id
-  std::vector<std::string> lobbyListed_;        // names in the last list sent
-  std::map<std::string, RoomInfo> lobbyLast_;   // by name, as last sent
+  std::map<std::string, RoomInfo> lobbyRooms_;         // by the server's room id
+  std::vector<std::string> lobbyListed_;               // names in the last list sent
+  std::map<std::string, RoomInfo> lobbyLast_;          // by name, as last sent
+  std::set<std::pair<int, std::string>> loggedCalls_;  // (sender, method) already in the log
 };
 
 }  // namespace vel::rooms_internal

@@ -7,7 +7,20 @@ namespace vel {
 using Clock = std::chrono::steady_clock;
 
 NetworkedRoomsClient::NetworkedRoomsClient(NetworkedRoomsOptions options)
-    : SessionRoomsClient(std::make_unique<rooms_internal::NetworkedLink>(std::move(options))) {}
+    : SessionRoomsClient(std::make_unique<rooms_internal::NetworkedLink>(options)),
+      waitInService_(options.waitInService) {}
+
+void NetworkedRoomsClient::Service() {
+  if (waitInService_.count() > 0) {
+    const auto deadline = Clock::now() + waitInService_;
+    net().Poll();
+    while (net().busy() && Clock::now() < deadline) {
+      net().RunFor(std::chrono::milliseconds(1));
+      net().Poll();
+    }
+  }
+  SessionRoomsClient::Service();
+}
 
 rooms_internal::NetworkedLink& NetworkedRoomsClient::net() {
   return static_cast<rooms_internal::NetworkedLink&>(link());

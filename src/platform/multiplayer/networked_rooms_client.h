@@ -20,6 +20,8 @@ class NetworkedRoomsClient : public SessionRoomsClient {
 public:
   explicit NetworkedRoomsClient(NetworkedRoomsOptions options);
 
+  void Service() override;
+
   // --- for tools and tests that wait on the network --------------------------
   // Waits (up to `limit`) until everything this client sent has been handled
   // by the server and every answer has arrived; true when it got there. The
@@ -37,6 +39,7 @@ public:
 
 private:
   rooms_internal::NetworkedLink& net();
+  std::chrono::milliseconds waitInService_;
 };
 
 }  // namespace vel

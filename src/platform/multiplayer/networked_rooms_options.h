@@ -19,6 +19,10 @@ struct NetworkedRoomsOptions {
   std::chrono::milliseconds timeout{10000};
   // How often this client tells the server it is still there.
   std::chrono::milliseconds heartbeat{2000};
+  // How long Service() may wait for answers already on their way (requests,
+  // connections being made). 0 in play; a scripted run on a stepped clock sets
+  // it, so that the network keeps pace with a clock far faster than real time.
+  std::chrono::milliseconds waitInService{0};
 };
 
 }  // namespace vel

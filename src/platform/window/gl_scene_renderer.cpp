@@ -22,6 +22,7 @@
 #include "platform/render/render_module.h"
 #include "platform/render/skinned_mesh_renderer.h"
 #include "platform/render/texture.h"
+#include "platform/window/detail_geometry.h"
 
 namespace vel {
 
@@ -434,6 +435,7 @@ struct GlSceneRenderer::Gpu {
   GLuint pointVao = 0, pointVbo = 0;
   std::unordered_map<const void*, GpuMesh> meshes;
   std::unordered_map<const void*, GpuMesh> dryGround;  // terrains in views without water
+  std::unordered_map<const void*, GpuMesh> grass;      // per terrain, near the last eye
   std::unordered_map<const RenderTexture*, std::unique_ptr<GpuTarget>> targets;
   GpuMesh cube, capsule, sphere, lines;
   std::unordered_map<std::string, GLint> uniforms;  // "program:name"
@@ -536,7 +538,7 @@ void GlSceneRenderer::Draw(Engine& engine, int width, int height) {
     DrawView(engine, *render, *camera, visible(view));
   }
   // Meshes nobody drew for a while go, and targets whose texture is gone.
-  for (auto* cache : {&gpu_->meshes, &gpu_->dryGround})
+  for (auto* cache : {&gpu_->meshes, &gpu_->dryGround, &gpu_->grass})
     std::erase_if(*cache, [&](const auto& kv) { return frame_ - kv.second.lastUsed > 120; });
   std::erase_if(gpu_->targets, [](const auto& kv) { return !kv.second || kv.second->source.expired(); });
   glDisable(GL_SCISSOR_TEST);
@@ -746,6 +748,21 @@ void GlSceneRenderer::DrawView(Engine& engine, RenderModule& render, Camera& cam
       return BuildTerrainMesh(*ground.heights, ground.resolution, ground.size, ground.origin, waterY);
     });
     draw(gm, Matrix4x4::identity, Color::white, false, 0.02f);
+    // Grass, as far and as thick as the terrain's detail settings say; built again when those
+    // change or the eye has moved a few metres.
+    if (ground.detailDistance <= 0 || ground.detailDensity <= 0) continue;
+    GpuMesh& grass = g.grass[ground.key];
+    std::uint64_t grassStamp = stamp;
+    for (float f : {ground.detailDistance, ground.detailDensity, std::floor(eye.x / 4), std::floor(eye.z / 4)}) {
+      std::uint32_t bits = 0;
+      std::memcpy(&bits, &f, sizeof bits);
+      grassStamp = (grassStamp ^ bits) * 1099511628211ull;
+    }
+    grass.Refresh(grassStamp, frame_, [&] {
+      return BuildGrassMesh(*ground.heights, ground.resolution, ground.size, ground.origin, eye, ground.detailDistance,
+                            ground.detailDensity, waterY);
+    });
+    draw(grass, Matrix4x4::identity, Color::white, false, 0.0f);
   }
 
   // Opaque renderers first, see-through ones (and water) after.
@@ -755,6 +772,7 @@ void GlSceneRenderer::DrawView(Engine& engine, RenderModule& render, Camera& cam
   };
   std::vector<Later> later;
   std::vector<LineRenderer*> lines;
+  std::vector<Bounds> casters;
   auto drawRenderer = [&](Renderer* r, Color color) {
     if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
       const MeshFilter* filter = mr->gameObject().GetComponent<MeshFilter>();
@@ -796,6 +814,18 @@ void GlSceneRenderer::DrawView(Engine& engine, RenderModule& render, Camera& cam
       continue;
     }
     drawRenderer(r, color);
+    if (r != water) casters.push_back(r->bounds());
+  }
+  // Shadows as dark patches under the opaque objects, as the quality settings ask.
+  const std::vector<ShadowBlob> blobs = ShadowBlobs(render.quality, eye, casters);
+  if (!blobs.empty()) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (const ShadowBlob& b : blobs)
+      draw(g.sphere, Matrix4x4::TRS(b.center, Quaternion::identity, b.size), {0, 0, 0, b.alpha}, true);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
   }
   std::sort(later.begin(), later.end(), [](const Later& a, const Later& b) { return a.distance > b.distance; });
   glEnable(GL_BLEND);

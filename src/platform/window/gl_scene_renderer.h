@@ -28,6 +28,8 @@ struct GroundView {
   Vector3 size;
   Vector3 origin;
   int layer = 0;
+  float detailDistance = 0;  // grass: how far it is drawn
+  float detailDensity = 0;   // and what share of it, 0..1
 };
 std::vector<GroundView> CollectGround(Engine& engine);
 

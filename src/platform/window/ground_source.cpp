@@ -17,6 +17,8 @@ std::vector<GroundView> CollectGround(Engine& engine) {
     g.size = data->size();
     g.origin = t->position();
     g.layer = t->gameObject().layer();
+    g.detailDistance = t->detailObjectDistance;
+    g.detailDensity = t->detailObjectDensity;
     out.push_back(g);
   }
   return out;

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Two veldarra processes meet in one room of a networked rooms server on loopback (a private
+# server, started with server/rooms/up and stopped with down): the first takes the second way
+# in and stays; the second joins the same room and sends a chat line, which reaches the first
+# as a remote call stamped with the second's actor number; then the first is killed mid-room
+# and the second sees it leave and becomes the master.
+set -u
+bin="${VELDARRA_BUILD_DIR:?}/veldarra"
+src="${VELDARRA_SOURCE_DIR:?}"
+tmp=$(mktemp -d)
+export VELDARRA_ROOMS_STATE="$tmp/rooms"
+first_pid="" second_pid=""
+cleanup() {
+  for pid in $first_pid $second_pid; do kill -9 "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done
+  "$src/server/rooms/down" --purge >/dev/null 2>&1
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  for f in first second; do
+    echo "--- $f:"
+    grep -E "\[Rooms\]|\[ServerSelection\]|\[CHAT\]|rooms server|error|Error" "$tmp/$f.log" | tail -n 25
+  done
+  exit 1
+}
+# Waits up to $2 seconds for the pattern $3 in log $1.
+wait_for() {
+  local log=$1 limit=$2 pattern=$3 i
+  for ((i = 0; i < limit * 10; i++)); do
+    grep -qE "$pattern" "$log" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+for _ in 1 2 3; do
+  VELDARRA_ROOMS_PORT=$((32100 + RANDOM % 600))
+  export VELDARRA_ROOMS_PORT
+  url="$("$src/server/rooms/up" 2>"$tmp/up.log" | sed -n 's/^VELDARRA_ROOMS_URL=//p')" && [[ -n "$url" ]] && break
+done
+[[ -n "${url:-}" ]] || { cat "$tmp/up.log"; echo "FAIL: server/rooms/up"; exit 1; }
+
+play() {  # play NAME TIMELINE &: a headless stepped run of its own device on the server (exec: $! is the game)
+  VELDARRA_DATA_DIR="$tmp/$1-data" VELDARRA_ASSETS="$src/assets" exec "$bin" --headless --stepped --rooms-server "$url" \
+    --input "$src/assets/Timelines/$2" >"$tmp/$1.log" 2>&1
+}
+
+play first NetworkedRoomHost.json &
+first_pid=$!
+wait_for "$tmp/first.log" 60 '\[Rooms\] in room "ValleNorte" as player 1 ' || fail "the first player is not in the room"
+play second NetworkedRoomGuest.json &
+second_pid=$!
+wait_for "$tmp/second.log" 60 '\[Rooms\] in room "ValleNorte" as player 2 of 2, master 1' ||
+  fail "the second player did not join the first one's room"
+wait_for "$tmp/first.log" 30 '\[Rooms\] player 2 entered' || fail "the first player did not see the second enter"
+# The chat line: a remote call through the server, its sender stamped there.
+wait_for "$tmp/first.log" 60 '\[Rooms\] remote call ReceiveMessage from player 2' ||
+  fail "the second player's chat line did not reach the first"
+
+kill -9 "$first_pid"
+wait "$first_pid" 2>/dev/null
+first_pid=""
+wait_for "$tmp/second.log" 30 '\[Rooms\] player 1 left' || fail "the second player did not see the first leave"
+wait_for "$tmp/second.log" 5 '\[Rooms\] player 2 is the master' || fail "the master did not hand over"
+grep -qE '\[Rooms\] player 1 left' "$tmp/second.log" &&
+  [[ "$(grep -nE '\[Rooms\] player 1 left|\[Rooms\] player 2 is the master' "$tmp/second.log" | head -1)" == *"left"* ]] ||
+  fail "\"left\" must come before the new master"
+
+# The room goes on for the one left: a player who stays is still there.
+sleep 0.5
+kill -0 "$second_pid" 2>/dev/null || fail "the second run ended on its own"
+grep -q '\[Rooms\] player 2 left\|rooms server connection ended' "$tmp/second.log" && fail "the second player lost the room"
+echo "PASS: two processes met in one networked room; the killed master was handed over"
