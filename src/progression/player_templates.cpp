@@ -1,9 +1,15 @@
 #include "progression/player_templates.h"
 
+#include <array>
+#include <map>
 #include <memory>
+#include <optional>
 #include <set>
 
+#include "creature/creature.h"
 #include "platform/core/engine.h"
+#include "platform/core/field_visitor.h"
+#include "platform/core/game_object.h"
 #include "platform/json/json_value.h"
 #include "platform/log/log.h"
 
@@ -15,25 +21,70 @@ using json = JsonValue;
 
 constexpr std::string_view kSpeciesFolder = "Dinosaurs/";
 
-// The kit with its two stand-ins replaced for one class.
-json Substitute(const json& j, const std::string& className) {
+// What the kit's stand-ins ("$class", "$creature", "$babyStep"...) stand for in one class.
+using StandIns = std::map<std::string, json, std::less<>>;
+
+// The kit with its stand-ins replaced for one class.
+json Substitute(const json& j, const StandIns& standIns) {
   if (j.is_string()) {
     const std::string& s = j.get_ref<const std::string&>();
-    if (s == "$class") return className;
-    if (s == "$creature") return {{"ref", className}, {"component", className}};
+    if (auto it = standIns.find(s); it != standIns.end()) return it->second;
     return j;
   }
   if (j.is_array()) {
     json out = json::array();
-    for (const json& e : j) out.push_back(Substitute(e, className));
+    for (const json& e : j) out.push_back(Substitute(e, standIns));
     return out;
   }
   if (j.is_object()) {
     json out = json::object();
-    for (auto it = j.begin(); it != j.end(); ++it) out[it.key()] = Substitute(it.value(), className);
+    for (auto it = j.begin(); it != j.end(); ++it) out[it.key()] = Substitute(it.value(), standIns);
     return out;
   }
   return j;
+}
+
+// The stage clips for one species, from its own step and splash slots: the adult stage gets the
+// heaviest clip the species has, each younger stage one lighter, never lighter than the lightest.
+// A small species whose heaviest step is "Smallstep" so keeps light steps at every stage, and a
+// species without step slots gets no step clips (the growth component then leaves it alone).
+void AddStageClips(const GameObject* species, StandIns& standIns) {
+  struct Ladder {
+    std::array<const char*, 4> slots;
+    size_t levels;
+    const char* suffix;
+  };
+  static constexpr std::array<const char*, 4> kStages = {"$baby", "$juvenile", "$subAdult", "$adult"};
+  for (const Ladder& ladder : {Ladder{{"Smallstep", "Medstep", "Bigstep", "Largestep"}, 4, "Step"},
+                               Ladder{{"Smallsplash", "Medsplash", "Largesplash", ""}, 3, "Splash"}}) {
+    // The heaviest slot that holds a clip, and that clip's path.
+    std::optional<size_t> heaviest;
+    std::string path;
+    if (const Creature* creature = species ? species->GetComponent<Creature>() : nullptr)
+      for (size_t level = 0; level < ladder.levels; ++level) {
+        FieldFinder<AssetRefBase> finder(ladder.slots[level]);
+        const_cast<Creature*>(creature)->Visit(finder);  // the finder only reads
+        if (finder.found && !finder.found->path.empty()) heaviest = level, path = finder.found->path;
+      }
+    for (size_t stage = 0; stage < kStages.size(); ++stage) {
+      std::string clip;
+      if (heaviest) {
+        // The lighter clips sit beside the heaviest one under their own slot names.
+        const size_t down = kStages.size() - 1 - stage;
+        const size_t level = *heaviest > down ? *heaviest - down : 0;
+        clip = path;
+        const std::string_view heavy = ladder.slots[*heaviest];
+        if (clip.ends_with(heavy)) clip.replace(clip.size() - heavy.size(), heavy.size(), ladder.slots[level]);
+      }
+      standIns[std::string(kStages[stage]) + ladder.suffix] = clip;
+    }
+  }
+}
+
+StandIns StandInsFor(Resources& store, const std::string& className) {
+  StandIns standIns = {{"$class", className}, {"$creature", {{"ref", className}, {"component", className}}}};
+  AddStageClips(store.Load(std::string(kSpeciesFolder) + className), standIns);
+  return standIns;
 }
 
 // Empty when the kit has the expected form, else what is wrong.
@@ -50,7 +101,7 @@ std::string CheckKit(const json& kit) {
   return {};
 }
 
-json PlayerTemplateJson(const json& kit, const std::string& className) {
+json PlayerTemplateJson(const json& kit, const std::string& className, const StandIns& standIns) {
   json controller = kit.value("creature", json::object());
   controller["type"] = className;  // the species controller of the copy: its fields are overridden
   json components = json::array({controller});
@@ -60,7 +111,7 @@ json PlayerTemplateJson(const json& kit, const std::string& className) {
                {"active", false},
                {"components", std::move(components)},
                {"children", kit.value("children", json::array())}};
-  return {{"object", Substitute(root, className)}};
+  return {{"object", Substitute(root, standIns)}};
 }
 
 }  // namespace
@@ -88,7 +139,7 @@ void AddPlayerTemplates(Engine& engine) {
           }
         }
         if (!kit->document) return std::nullopt;
-        return PlayerTemplateJson(*kit->document, className);
+        return PlayerTemplateJson(*kit->document, className, StandInsFor(store, className));
       },
       (engine.resources().root() / kPlayerKitFile).string());
 }

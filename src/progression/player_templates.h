@@ -10,9 +10,12 @@
 //
 // Kit file: { "components": [...], "children": [...], "creature": { field: value, ... } }.
 // "components" are added to the root (next to the species controller), "children" under it,
-// "creature" fields are set on the species controller; all in scene-data form. Two strings
-// stand for what differs by species: "$class" (the class name: "RexLP", e.g. the growth id)
-// and "$creature" (a reference to the species controller, e.g. a button's wired target).
+// "creature" fields are set on the species controller; all in scene-data form. Some strings
+// stand for what differs by species: "$class" (the class name: "RexLP", e.g. the growth id),
+// "$creature" (a reference to the species controller, e.g. a button's wired target), and
+// "$babyStep", "$juvenileStep", "$subAdultStep", "$adultStep" with the same four for "Splash"
+// (the stage's clip: the species' heaviest step or splash for the adult, one lighter per younger
+// stage; the empty text for a species without such slots).
 
 namespace vel {
 

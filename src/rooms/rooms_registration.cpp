@@ -14,6 +14,7 @@
 #include "rooms/main_menu_friends_ui.h"
 #include "rooms/menu_notice.h"
 #include "rooms/minimap_centered.h"
+#include "rooms/minimap_picture.h"
 #include "rooms/minimap_references.h"
 #include "rooms/pause_manager.h"
 #include "rooms/photon_connection_manager.h"
@@ -43,6 +44,7 @@ void RegisterGameRooms(Engine& engine) {
   r.Register<ProtectCameraFromWallClip>("ProtectCameraFromWallClip");
   r.Register<MinimapReferences>("MinimapReferences");
   r.Register<MinimapCentered>("MinimapCentered");
+  r.Register<MinimapPicture>("MinimapPicture");
   r.Register<PauseManager>("PauseManager");
   for (auto [name, method] : {std::pair{"TogglePause", &PauseManager::TogglePause},
                               {"OpenPause", &PauseManager::OpenPause},

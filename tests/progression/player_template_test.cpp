@@ -2,6 +2,7 @@
 // component and the kit's on-screen controls and bars, wired so that a finger plays it.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 
 #include "backend/local_stores.h"
@@ -208,6 +209,50 @@ TEST(PlayerTemplate, TheGrowthButtonShowsTheStageAndTheBar) {
   w.Steps(3);
   EXPECT_FALSE(ui->growthPanel->activeSelf());
   EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+}
+
+// The kit's stage clips follow each species' own slots: the adult gets its heaviest step and
+// splash, each younger stage one lighter, so a small species never gets heavy steps.
+TEST(PlayerTemplate, StageClipsAreScaledToTheSpeciesOwnSteps) {
+  struct Case {
+    const char* species;
+    std::array<std::string, 4> steps, splashes;  // baby, juvenile, sub-adult, adult
+  };
+  const std::string s = "Common/Smallstep", m = "Common/Medstep", b = "Common/Bigstep", l = "Common/Largestep";
+  const std::string ss = "Common/Smallsplash", ms = "Common/Medsplash", ls = "Common/Largesplash";
+  const std::vector<Case> cases = {
+      {"RapLP", {s, s, s, s}, {ss, ss, ss, ss}},
+      {"RexLP", {s, m, b, l}, {ss, ss, ms, ls}},
+      {"PlesioLP", {"", "", "", ""}, {ss, ss, ms, ls}},
+  };
+  PlayerWorld w;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.species);
+    const GameObject* t = w.engine.resources().Load(c.species);
+    ASSERT_NE(t, nullptr);
+    const auto& g = *t->GetComponent<CreatureGrowthSystem>();
+    EXPECT_EQ((std::array<std::string, 4>{g.babyStepSound.path, g.juvenileStepSound.path, g.subAdultStepSound.path,
+                                          g.adultStepSound.path}),
+              c.steps);
+    EXPECT_EQ((std::array<std::string, 4>{g.babySplashSound.path, g.juvenileSplashSound.path,
+                                          g.subAdultSplashSound.path, g.adultSplashSound.path}),
+              c.splashes);
+  }
+
+  // In play: a young Rex steps lightly in both of its step slots, the grown one heavily.
+  BuildTestWorld(w.engine);
+  GameObject& rex =
+      w.engine.Instantiate(*w.engine.resources().Load("RexLP"), Vector3(200, 60, 150), Quaternion::identity);
+  rex.SetActive(true);
+  w.Steps(5);
+  const auto& controller = *rex.GetComponent<SpeciesController>();
+  EXPECT_EQ(controller.clip("Bigstep").path, s);
+  EXPECT_EQ(controller.clip("Largestep").path, s);
+  rex.GetComponent<CreatureGrowthSystem>()->GrowInstantly();
+  w.Steps(10);
+  EXPECT_EQ(controller.clip("Bigstep").path, l);
+  EXPECT_EQ(controller.clip("Largestep").path, l);
+  EXPECT_EQ(controller.clip("Largesplash").path, ls);
 }
 
 TEST(PlayerTemplate, ABrokenKitIsOneErrorAndNoTemplate) {

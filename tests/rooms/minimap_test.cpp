@@ -9,8 +9,11 @@
 #include "platform/core/transform.h"
 #include "platform/log/log.h"
 #include "platform/math/quaternion.h"
+#include "platform/render/camera.h"
+#include "platform/render/render_module.h"
 #include "platform/ui/rect_transform.h"
 #include "rooms/minimap_centered.h"
+#include "rooms/minimap_picture.h"
 #include "rooms/minimap_references.h"
 #include "screens_world.h"
 
@@ -150,6 +153,33 @@ TEST(Minimap, TheKeptReferencesGiveWayOnlyOnceTheirSceneIsGone) {
   MinimapReferences* third = &w.MakeReferences("Third");
   w.Frames(1);
   EXPECT_EQ(MinimapReferences::Instance(*w.engine), third);
+}
+
+// The valley is drawn once into the named texture the map picture shows, by a camera that takes
+// no part in the frames after.
+TEST(Minimap, ThePictureOfTheValleyIsDrawnOnceIntoTheNamedTexture) {
+  ScreensWorld w;
+  RegisterRender(*w.engine);
+  RenderModule& render = *w.engine->GetModule<RenderModule>();
+  GameObject& g = w.Object("MinimapCamera");
+  Camera& camera = g.AddComponent<Camera>();
+  camera.SetEnabled(false);
+  camera.targetTextureName = "Minimap";
+  camera.targetTextureSize = 128;
+  g.AddComponent<MinimapPicture>();
+  const auto drawnBy = [&] {
+    int n = 0;
+    for (const RenderedView& view : render.lastFrame()) n += view.camera.get() == &camera;
+    return n;
+  };
+  w.engine->Step(0.02f);
+  ASSERT_EQ(render.namedTextures().size(), 1u);
+  EXPECT_EQ(camera.targetTexture, render.namedTextures().front());
+  EXPECT_EQ(camera.targetTexture->width, 128);
+  EXPECT_EQ(drawnBy(), 1);
+  w.engine->Step(0.02f);
+  EXPECT_EQ(drawnBy(), 0);
+  EXPECT_EQ(render.NamedTexture("Minimap", 64, 64), camera.targetTexture);  // one texture per name
 }
 
 }  // namespace

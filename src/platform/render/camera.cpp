@@ -123,10 +123,16 @@ void Camera::CopyFrom(const Camera& o) {
   aspect_ = o.aspect_;
 }
 
+void Camera::NameTarget(RenderModule& render) {
+  if (!targetTexture && !targetTextureName.empty())
+    targetTexture = render.NamedTexture(targetTextureName, targetTextureSize, targetTextureSize);
+}
+
 void Camera::Render() {
-  if (auto* m = engine().GetModule<RenderModule>())
+  if (auto* m = engine().GetModule<RenderModule>()) {
+    NameTarget(*m);
     m->RenderCamera(*this, true);
-  else
+  } else
     Debug::LogWarningOnce(&engine(), "render:no-module", "Renderers need the render module; call RegisterRender");
 }
 
@@ -147,8 +153,7 @@ void Camera::Visit(FieldVisitor& v) {
 
 void Camera::OnEnable() {
   if (auto* m = engine().GetModule<RenderModule>()) {
-    if (!targetTexture && !targetTextureName.empty())
-      targetTexture = m->NamedTexture(targetTextureName, targetTextureSize, targetTextureSize);
+    NameTarget(*m);
     m->Add(*this);
   } else
     Debug::LogWarningOnce(&engine(), "render:no-module", "Renderers need the render module; call RegisterRender");

@@ -16,6 +16,8 @@
 
 namespace vel {
 
+class RenderModule;
+
 enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
 
 // A view into the world. Conventions (those of Matrix4x4): camera space is the camera's own
@@ -90,6 +92,8 @@ public:
   void OnDisable() override;
 
 private:
+  // The named target of the scene data, made on first use.
+  void NameTarget(RenderModule& render);
   // Camera-space point on the ray through the NDC (x, y) at NDC depth z; none when singular.
   std::optional<Vector3> Unproject(float ndcX, float ndcY, float ndcZ) const;
 
