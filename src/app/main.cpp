@@ -11,6 +11,8 @@
 
 #include "app/registration.h"
 #include "platform/core/engine.h"
+#include "platform/device/application.h"
+#include "platform/http/http_module.h"
 #include "platform/input/input_module.h"
 #include "platform/log/log.h"
 #include "platform/window/window_module.h"
@@ -20,7 +22,9 @@ namespace {
 struct Options {
   std::filesystem::path assets;
   std::optional<double> seconds;
-  std::string scene = "MenuScene";
+  std::string scene = "StartupScene";
+  std::string databaseUrl;  // the hosted database (empty: the scenes' own settings)
+  std::string databaseKey;
   std::filesystem::path input;       // a scripted input timeline
   std::filesystem::path screenshot;  // the last frame, as PNG
   bool headless = false;             // also when no display is there
@@ -42,26 +46,35 @@ void Usage() {
   std::fprintf(stderr,
                "usage: veldarra [--assets DIR] [--seconds N] [--scene NAME] [--input FILE] [--headless]\n"
                "                [--stepped] [--seed N] [--screenshot FILE] [--rooms-server ADDRESS]\n"
-               "                [--rooms-region CODE=ADDRESS]...\n"
+               "                [--rooms-region CODE=ADDRESS]... [--database-url URL --database-key KEY]\n"
                "  --assets DIR   the asset store (default: the repository's assets/)\n"
                "  --seconds N    quit after N seconds (real, or stepped with --stepped)\n"
-               "  --scene NAME   the first scene (default MenuScene)\n"
+               "  --scene NAME   the first scene (default StartupScene, the start-up screen)\n"
                "  --input FILE   play a scripted input timeline (JSON)\n"
                "  --headless     no window, even when a display is there\n"
                "  --stepped      every frame advances the clock by 1/60 s, as fast as the machine\n"
-               "                 runs (scripted runs that play alike on slow and fast machines)\n"
+               "                 runs (scripted runs that play alike on slow and fast machines); frames\n"
+               "                 wait briefly for database requests in flight\n"
                "  --seed N       seed the random generator (a scripted run then plays alike every time)\n"
                "  --screenshot FILE  write the last frame as PNG (needs the window)\n"
                "  --rooms-server ADDRESS  play on the networked rooms server at ADDRESS (ws://host:port)\n"
                "                 for every region (also VELDARRA_ROOMS_SERVER); without it the rooms\n"
                "                 service runs in this process\n"
-               "  --rooms-region CODE=ADDRESS  the server of one region (repeatable)\n");
+               "  --rooms-region CODE=ADDRESS  the server of one region (repeatable)\n"
+               "  --database-url URL, --database-key KEY  the hosted database and its public key\n"
+               "                 (default: VELDARRA_DB_URL and VELDARRA_DB_KEY when both are set)\n");
 }
 
 std::optional<Options> Parse(int argc, char** argv) {
   Options o;
   o.assets = std::filesystem::path(VELDARRA_SOURCE_DIR) / "assets";
   if (const char* env = std::getenv("VELDARRA_ASSETS")) o.assets = env;
+  const char* url = std::getenv("VELDARRA_DB_URL");
+  const char* key = std::getenv("VELDARRA_DB_KEY");
+  if (url && key) {
+    o.databaseUrl = url;
+    o.databaseKey = key;
+  }
   if (const char* env = std::getenv("VELDARRA_ROOMS_SERVER"); env && *env) AllRegionsTo(o, env);
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -88,6 +101,10 @@ std::optional<Options> Parse(int argc, char** argv) {
       const char* v = value();
       if (!v) return std::nullopt;
       o.screenshot = v;
+    } else if (a == "--database-url" || a == "--database-key") {
+      const char* v = value();
+      if (!v) return std::nullopt;
+      (a == "--database-url" ? o.databaseUrl : o.databaseKey) = v;
     } else if (a == "--seed") {
       const char* v = value();
       char* end = nullptr;
@@ -150,6 +167,11 @@ int main(int argc, char** argv) {
     vel::Debug::Log("Rooms service: networked (" + std::to_string(rooms->regions.size()) + " regions)");
   }
   vel::RegisterGame(engine, std::move(rooms));
+  if (options->steppedClock) vel::RegisterHttp(engine).SetWaitForRequestsEachFrame(true);
+  vel::ApplicationSettings& app = vel::ApplicationOf(engine);
+  app.databaseUrl = options->databaseUrl;
+  app.databaseKey = options->databaseKey;
+  if (app.hasDatabase()) vel::Debug::Log("Base de datos: " + app.databaseUrl);
   vel::WindowModule* window = nullptr;
   if (!options->headless && vel::DisplayAvailable()) {
     std::string why;

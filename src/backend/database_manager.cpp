@@ -6,6 +6,7 @@
 #include "backend/password_hash.h"
 #include "backend/text_list.h"
 #include "platform/core/engine.h"
+#include "platform/device/application.h"
 #include "platform/http/http_module.h"
 #include "platform/log/log.h"
 
@@ -26,6 +27,14 @@ constexpr const char* kNicknamePrefixes[] = {"Ninja", "Shadow", "Fire",  "Ice", 
                                              "Dark",  "Light",  "Swift", "Steel", "Magic"};
 constexpr const char* kNicknameSuffixes[] = {"Warrior", "Master", "Hunter", "Knight", "Mage",
                                              "Blade",   "Fist",   "Arrow",  "Shield", "Star"};
+
+// Marks an account attempt ended when its routine ends or is stopped.
+struct AttemptEnd {
+  std::shared_ptr<AccountAttempt> attempt;
+  ~AttemptEnd() {
+    if (attempt) attempt->done = true;
+  }
+};
 
 // Resets a flag when the routine that set it ends or is stopped.
 struct FlagGuard {
@@ -69,6 +78,12 @@ void DatabaseManager::Awake() {
   }
   isInstance_ = true;
   engine().DontDestroyOnLoad(gameObject());
+  // The database the game was started with wins over the scene's placeholder.
+  const ApplicationSettings& app = ApplicationOf(engine());
+  if (app.hasDatabase()) {
+    supabaseUrl = app.databaseUrl;
+    supabaseAnonKey = app.databaseKey;
+  }
 }
 
 void DatabaseManager::OnDestroy() { isInstance_ = false; }
@@ -225,7 +240,9 @@ Routine DatabaseManager::RaiseUserDataNextFrame() {
 
 // ---------------------------------------------------------------------------- sign-in
 
-Routine DatabaseManager::LoginUser(std::string email, std::string password, bool isAutoLogin) {
+Routine DatabaseManager::LoginUser(std::string email, std::string password, bool isAutoLogin,
+                                   std::shared_ptr<AccountAttempt> attempt) {
+  const AttemptEnd end{attempt};
   const std::string hash = isAutoLogin ? password : GetSimpleHash(password + email);
   password.clear();
 
@@ -240,6 +257,7 @@ Routine DatabaseManager::LoginUser(std::string email, std::string password, bool
       Debug::Log("Login desde cache local (edad: {0:F1}s)", age);
       currentUser_ = entry.user;
       isLoggedIn_ = true;
+      if (attempt) attempt->succeeded = true;
       OnLoginStateChanged.Invoke(true);
       OnUserDataUpdated.Invoke(currentUser_);
       co_return;
@@ -304,6 +322,7 @@ Routine DatabaseManager::LoginUser(std::string email, std::string password, bool
   userCache_[email] = CacheEntry{user, hash, now()};
 
   Debug::Log("Login exitoso - {0} (Oro: {1}, Silver: {2})", user->nickname, user->oro, user->silver);
+  if (attempt) attempt->succeeded = true;
   OnLoginStateChanged.Invoke(true);
   OnUserDataUpdated.Invoke(user);
   if (user->oro == 0 && user->silver == 0) {
@@ -348,7 +367,9 @@ Routine DatabaseManager::CheckNicknameAvailability(std::string nickname, std::fu
   if (callback) callback(check == NicknameCheck::Free);
 }
 
-Routine DatabaseManager::RegisterUser(std::string nickname, std::string email, std::string password) {
+Routine DatabaseManager::RegisterUser(std::string nickname, std::string email, std::string password,
+                                      std::shared_ptr<AccountAttempt> attempt) {
+  const AttemptEnd end{attempt};
   if (Utf16Units(nickname).size() > kMaxNicknameLength) {
     OnError.Invoke("El nickname no puede tener más de 12 caracteres");
     co_return;
@@ -402,7 +423,9 @@ Routine DatabaseManager::RegisterUser(std::string nickname, std::string email, s
     secure->Set(kSavedEmail, email);
     secure->Set(kSavedPasswordHash, hash);
   }
-  co_await LoginUser(email, password, false);
+  auto login = std::make_shared<AccountAttempt>();
+  co_await LoginUser(email, password, false, login);
+  if (attempt) attempt->succeeded = login->succeeded;
 }
 
 // ---------------------------------------------------------------------------- sign-out, reset

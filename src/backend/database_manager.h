@@ -3,6 +3,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,13 @@ namespace vel {
 class Engine;
 class PlayerPrefs;
 class SecureStore;
+
+// How one sign-in or registration ended, for the screen that asked for it: `done` once the
+// routine has ended (or was stopped), `succeeded` only when this attempt signed the account in.
+struct AccountAttempt {
+  bool done = false;
+  bool succeeded = false;
+};
 
 // The backend client: the one long-lived owner of the player's account (a guest kept on the
 // device, or a `users` row of the hosted database), its gold ("oro") and silver balances, the
@@ -64,8 +72,11 @@ public:
   bool isLoggedIn() const { return isLoggedIn_; }
   // Routines: start them with StartRoutine (on any component) or co_await them.
   // `password` is the plain password, or the remembered hash when `isAutoLogin`.
-  Routine LoginUser(std::string email, std::string password, bool isAutoLogin);
-  Routine RegisterUser(std::string nickname, std::string email, std::string password);
+  // `attempt`, when given, reports this attempt's own outcome.
+  Routine LoginUser(std::string email, std::string password, bool isAutoLogin,
+                    std::shared_ptr<AccountAttempt> attempt = nullptr);
+  Routine RegisterUser(std::string nickname, std::string email, std::string password,
+                       std::shared_ptr<AccountAttempt> attempt = nullptr);
   // callback(true) when no row has the nickname; false when one has or the test failed.
   Routine CheckNicknameAvailability(std::string nickname, std::function<void(bool)> callback);
   void Logout();

@@ -10,6 +10,7 @@
 #include "frontend/player_selection_manager.h"
 #include "frontend/screen_behaviours.h"
 #include "frontend/simple_tutorial.h"
+#include "frontend/startup_simulator.h"
 #include "frontend/tutorial_gif_one_time.h"
 #include "frontend/tutorial_manager.h"
 #include "platform/core/engine.h"
@@ -107,6 +108,16 @@ void RegisterFrontend(Engine& engine) {
   using Selector = DinosaurSelectionManager;
   r.Register<Selector>("DinosaurSelectionManager");
   r.RegisterMethod<Selector>("Confirm", &Selector::Confirm);
+  using Startup = StartupSimulator;
+  r.Register<Startup>("StartupSimulator");
+  r.RegisterMethod<Startup>("StartLoading", &Startup::StartLoading);
+  r.RegisterMethod<Startup>("SkipLoading", &Startup::SkipLoading);
+  r.RegisterMethod<Startup>("RestartLoading", &Startup::RestartLoading);
+  r.RegisterMethod<Startup>("ManualVersionCheck", &Startup::ManualVersionCheck);
+  r.RegisterMethod<Startup>("OnUpdateButtonClicked", &Startup::OnUpdateButtonClicked);
+  r.RegisterMethod<Startup>("OnForceEnterButtonClicked", &Startup::OnForceEnterButtonClicked);
+  r.Register<SceneChanger>("SceneChanger");
+  r.RegisterMethod<SceneChanger>("ChangeScene", &SceneChanger::ChangeScene);
   RegisterTutorials(r);
   using Graphics = GraphicsSettingsManager;
   r.Register<Graphics>("GraphicsSettingsManager");

@@ -59,7 +59,7 @@ void PlayerSelectionManager::LoadAd() {
   const std::uint64_t load = ++adLoad_;
   try {
     service->Load(rewardedAdUnitId, [self = Ref<PlayerSelectionManager>(this), load](std::shared_ptr<RewardedAd> ad,
-                                                                                    std::optional<AdError> error) {
+                                                                                     std::optional<AdError> error) {
       if (self) {
         self->OnAdLoaded(load, std::move(ad), error ? error->message : "sin anuncio");
       } else if (ad) {

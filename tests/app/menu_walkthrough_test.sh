@@ -9,12 +9,12 @@ tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
 export VELDARRA_DATA_DIR="$tmp/data"  # a first start on this device
 
 start=$(date +%s)
-VELDARRA_ASSETS="$src/assets" "$bin" --headless --stepped --input "$src/assets/Timelines/MenuWalkthrough.json" \
+VELDARRA_ASSETS="$src/assets" "$bin" --headless --stepped --scene MenuScene --input "$src/assets/Timelines/MenuWalkthrough.json" \
   --seconds 30 >"$tmp/first.log" 2>&1
 rc=$?
 took=$(( $(date +%s) - start ))
 for run in second third; do
-  VELDARRA_ASSETS="$src/assets" "$bin" --headless --stepped --seconds 3 >"$tmp/$run.log" 2>&1 || echo "FAIL: $run run ended with $?"
+  VELDARRA_ASSETS="$src/assets" "$bin" --headless --stepped --scene MenuScene --seconds 3 >"$tmp/$run.log" 2>&1 || echo "FAIL: $run run ended with $?"
 done
 PYTHONPATH="$(dirname "$0")" python3 - "$tmp/first.log" "$rc" "$took" "$tmp/second.log" "$tmp/third.log" <<'PY'
 import sys

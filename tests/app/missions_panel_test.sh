@@ -20,7 +20,7 @@ rows = [("CreatureGrowth_CarnLP_TimeSeconds", 1, 3600.0), ("CreatureGrowth_CarnL
 db.executemany("INSERT INTO prefs VALUES (?, ?, ?)", rows)
 db.commit()
 PY
-VELDARRA_ASSETS="$src/assets" "$bin" --headless --stepped --input "$src/assets/Timelines/MissionsPanel.json" \
+VELDARRA_ASSETS="$src/assets" "$bin" --headless --stepped --scene MenuScene --input "$src/assets/Timelines/MissionsPanel.json" \
   --seconds 60 >"$tmp/out.log" 2>&1
 rc=$?
 python3 - "$tmp/out.log" "$rc" "$VELDARRA_DATA_DIR/prefs.sqlite3" <<'PY'

@@ -42,7 +42,7 @@ done
 [[ -n "${url:-}" ]] || { cat "$tmp/up.log"; echo "FAIL: server/rooms/up"; exit 1; }
 
 play() {  # play NAME TIMELINE &: a headless stepped run of its own device on the server (exec: $! is the game)
-  VELDARRA_DATA_DIR="$tmp/$1-data" VELDARRA_ASSETS="$src/assets" exec "$bin" --headless --stepped --rooms-server "$url" \
+  VELDARRA_DATA_DIR="$tmp/$1-data" VELDARRA_ASSETS="$src/assets" exec "$bin" --headless --stepped --scene MenuScene --rooms-server "$url" \
     --input "$src/assets/Timelines/$2" >"$tmp/$1.log" 2>&1
 }
 

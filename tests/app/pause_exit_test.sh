@@ -10,7 +10,7 @@ trap 'rm -rf "$tmp"' EXIT
 export VELDARRA_DATA_DIR="$tmp/data"
 . "$(dirname "$0")/way_in_lib.sh"
 returning_player "$VELDARRA_DATA_DIR"  # a guest past the tutorial
-VELDARRA_ASSETS="$src/assets" "$bin" --headless --stepped --input "$src/assets/Timelines/PauseExit.json" --seconds 60 \
+VELDARRA_ASSETS="$src/assets" "$bin" --headless --stepped --scene MenuScene --input "$src/assets/Timelines/PauseExit.json" --seconds 60 \
   >"$tmp/out.log" 2>&1
 rc=$?
 python3 - "$tmp/out.log" "$rc" <<'PY'

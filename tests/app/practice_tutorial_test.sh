@@ -12,12 +12,12 @@ tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
 export VELDARRA_DATA_DIR="$tmp/data"  # a first start on this device
 
 start=$(date +%s)
-VELDARRA_ASSETS="$src/assets" "$bin" --headless --stepped --input "$src/assets/Timelines/PracticeTutorial.json" \
+VELDARRA_ASSETS="$src/assets" "$bin" --headless --stepped --scene MenuScene --input "$src/assets/Timelines/PracticeTutorial.json" \
   --seconds 120 >"$tmp/first.log" 2>&1
 rc=$?
 took=$(( $(date +%s) - start ))
 # The same device again, without input: only the menu's first seconds.
-VELDARRA_ASSETS="$src/assets" "$bin" --headless --stepped --seconds 2 >"$tmp/second.log" 2>&1
+VELDARRA_ASSETS="$src/assets" "$bin" --headless --stepped --scene MenuScene --seconds 2 >"$tmp/second.log" 2>&1
 rc2=$?
 PYTHONPATH="$(dirname "$0")" python3 - "$tmp/first.log" "$rc" "$took" "$tmp/second.log" "$rc2" <<'PY'
 import sys

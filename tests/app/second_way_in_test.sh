@@ -15,7 +15,7 @@ export VELDARRA_DATA_DIR="$tmp/data"
 returning_player "$VELDARRA_DATA_DIR"  # a guest past the tutorial
 
 start=$(date +%s)
-VELDARRA_ASSETS="$src/assets" "$bin" --headless --stepped --input "$src/assets/Timelines/SecondWayIn.json" --seconds 60 \
+VELDARRA_ASSETS="$src/assets" "$bin" --headless --stepped --scene MenuScene --input "$src/assets/Timelines/SecondWayIn.json" --seconds 60 \
   >"$tmp/out.log" 2>&1
 rc=$?
 took=$(( $(date +%s) - start ))

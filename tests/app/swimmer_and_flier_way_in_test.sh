@@ -14,7 +14,7 @@ fail=0
 run() {  # timeline, class, player name, spawn kind ("acuático" or "terrestre"), minimum climb
   local timeline=$1
   returning_player "$tmp/$timeline"  # a guest past the tutorial
-  VELDARRA_DATA_DIR="$tmp/$timeline" VELDARRA_ASSETS="$src/assets" "$bin" --headless --stepped \
+  VELDARRA_DATA_DIR="$tmp/$timeline" VELDARRA_ASSETS="$src/assets" "$bin" --headless --stepped --scene MenuScene \
     --input "$src/assets/Timelines/$timeline.json" --seconds 60 >"$tmp/$timeline.log" 2>&1
   local rc=$?
   PYTHONPATH="$(dirname "$0")" python3 - "$tmp/$timeline.log" "$rc" "$@" <<'PY' || fail=1

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# The executable boots the menu scene, runs for a bounded time and exits 0; bad assets exit non-zero.
+# The executable boots the start-up scene, runs for a bounded time and exits 0; bad assets exit non-zero.
 set -u
 bin="${VELDARRA_BUILD_DIR:?}/veldarra"
 fail=0
 check() { if [ "$1" != "$2" ]; then echo "FAIL: $3 (got $1, want $2)"; fail=1; fi; }
 
 out=$("$bin" --seconds 0.5 2>&1); rc=$?
-check "$rc" 0 "runs the menu scene and quits"
-grep -q "Veldarra started: MenuScene" <<<"$out" || { echo "FAIL: no start line: $out"; fail=1; }
+check "$rc" 0 "runs the start-up scene and quits"
+grep -q "Veldarra started: StartupScene" <<<"$out" || { echo "FAIL: no start line: $out"; fail=1; }
 
 "$bin" --assets /nonexistent --seconds 0.1 >/dev/null 2>&1; rc=$?
 [ "$rc" -ne 0 ] || { echo "FAIL: a missing asset store must fail"; fail=1; }
@@ -15,7 +15,7 @@ grep -q "Veldarra started: MenuScene" <<<"$out" || { echo "FAIL: no start line: 
 tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
 mkdir -p "$tmp/Scenes"
 printf '{ "objects": [ { "name": "Cam", "components": [ { "type": "NoSuchThing" } ] } ] }' > "$tmp/Scenes/MenuScene.json"
-out=$("$bin" --assets "$tmp" --seconds 0.1 2>&1); rc=$?
+out=$("$bin" --assets "$tmp" --scene MenuScene --seconds 0.1 2>&1); rc=$?
 [ "$rc" -ne 0 ] || { echo "FAIL: a broken scene must fail"; fail=1; }
 grep -q "MenuScene.json: object 'Cam': component 'NoSuchThing': unknown component type" <<<"$out" ||
   { echo "FAIL: the error must name file, object and component: $out"; fail=1; }

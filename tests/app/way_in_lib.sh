@@ -13,7 +13,7 @@ way_in() {
   export VELDARRA_DATA_DIR="$tmp/data"
   returning_player "$VELDARRA_DATA_DIR"
   start=$(date +%s)
-  VELDARRA_ASSETS="$src/assets" "$bin" --headless --stepped --input "$src/assets/Timelines/$timeline" --seconds 60 \
+  VELDARRA_ASSETS="$src/assets" "$bin" --headless --stepped --scene MenuScene --input "$src/assets/Timelines/$timeline" --seconds 60 \
     >"$tmp/out.log" 2>&1
   rc=$?
   took=$(( $(date +%s) - start ))

@@ -41,7 +41,7 @@ sys.exit(0 if found else 1)
 EOF
 
 shoot() {  # asset dir, screenshot
-  VELDARRA_DATA_DIR="$tmp/data-$(basename "$2" .png)" display "$bin" --assets "$1" --stepped --input "$tmp/lake.json" \
+  VELDARRA_DATA_DIR="$tmp/data-$(basename "$2" .png)" display "$bin" --assets "$1" --stepped --scene MenuScene --input "$tmp/lake.json" \
     --seconds 4 --screenshot "$2" >"$2.log" 2>&1
   local rc=$?
   [ "$rc" -eq 0 ] || bad "$2: exited $rc: $(tail -n 20 "$2.log")"
