@@ -52,13 +52,16 @@ rooms_alive() {
 }
 
 # True when the server answers its health route on 127.0.0.1:$1.
+# rooms_healthy PORT [PID]: a rooms server answers on PORT (and it is process PID, when given:
+# two tests that pick one port at once must not take each other's server for their own).
 rooms_healthy() {
   local reply
   reply="$(
     exec 2>/dev/null
     exec 3<>"/dev/tcp/127.0.0.1/$1" || exit 1
     printf 'GET /veldarra/health HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n' >&3
-    timeout 2 head -c 12 <&3
+    timeout 2 cat <&3
   )" || return 1
-  [[ "$reply" == "HTTP/1.1 200" ]]
+  [[ "$reply" == "HTTP/1.1 200"* ]] || return 1
+  [[ -z "${2:-}" ]] || [[ "$(printf '%s' "$reply" | tail -n 1 | tr -d '\r')" == "ok $2" ]]
 }

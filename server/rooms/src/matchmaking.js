@@ -143,8 +143,9 @@ const kMaxBody = 16 * 1024;
 function handleRequest(req, res) {
   const url = new URL(req.url, "http://server");
   if (req.method === "GET" && url.pathname === "/veldarra/health") {
+    // The process id lets `up` tell its own server from another one that holds the port.
     res.writeHead(200, { "Content-Type": "text/plain" });
-    return res.end("ok\n");
+    return res.end(`ok ${process.pid}\n`);
   }
   const handler = route(url.pathname);
   if (!handler || req.method !== "POST") {
