@@ -142,10 +142,11 @@ TEST(Minimap, RunsOnlyOnTheLocalPlayersCreatureWithTheSceneReferences) {
 
 TEST(Minimap, TheKeptReferencesGiveWayOnlyOnceTheirSceneIsGone) {
   MinimapWorld w({});
-  MinimapReferences* second = &w.MakeReferences("Second");
+  // Held weakly: the second one may already be freed when it is looked at.
+  Ref<MinimapReferences> second(&w.MakeReferences("Second"));
   w.Frames(1);
   EXPECT_EQ(MinimapReferences::Instance(*w.engine), w.refs);
-  EXPECT_TRUE(second->gameObject().destroyRequested() || second->destroyRequested());
+  EXPECT_TRUE(!second || second->gameObject().destroyRequested() || second->destroyRequested());
 
   // The first one's picture is gone (its scene was left): the next scene's instance takes over.
   w.engine->Destroy(&w.refs->mapBackground->gameObject());
