@@ -30,7 +30,11 @@ req GET '/rest/v1/users?select=id' -H "Authorization: Bearer $key"
 expect_eq "read without apikey" "$status" 401
 req GET '/rest/v1/users?select=id' -H "apikey: ${key}x" -H "Authorization: Bearer $key"
 expect_eq "read with a wrong apikey" "$status" 401
-req GET '/rest/v1/users?nickname=eq.x&select=id' -H "apikey: $key" -H "Authorization: Bearer ${key%?}A"
+# Change the signature's first character: its last one carries unused bits, so changing that
+# can leave the decoded signature as it was.
+sig="${key##*.}"
+if [[ "${sig:0:1}" == A ]]; then c=B; else c=A; fi
+req GET '/rest/v1/users?nickname=eq.x&select=id' -H "apikey: $key" -H "Authorization: Bearer ${key%.*}.$c${sig:1}"
 expect_eq "read with a badly signed token" "$status" 401
 
 # ---- an account's life ----------------------------------------------------------------------
