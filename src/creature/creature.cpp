@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "creature/creature_params.h"
 #include "creature/creature_registry.h"
 #include "creature/growth_hook.h"
 #include "creature/joystick.h"
@@ -340,6 +341,6 @@ void Creature::Hurt(float amount) {
 
 void Creature::ApplyDamageWithGrowthSystem(float damage) { Hurt(damage); }
 
-int Creature::MoveParameter() const { return anm ? anm->GetInteger("Move") : 0; }
+int Creature::MoveParameter() const { return anm ? anm->GetInteger(CreatureParam::Move) : 0; }
 
 }  // namespace vel

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "creature/creature.h"
+#include "creature/creature_params.h"
 #include "creature/creature_registry.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -404,8 +405,8 @@ bool Creature::FindPath(bool invert) {
   // Nothing: stand, and widen the next attempt's heading range.
   angleAdd += 5;
   if (anm) {
-    anm->SetInteger("Move", 0);
-    anm->SetInteger("Idle", 0);
+    anm->SetInteger(CreatureParam::Move, 0);
+    anm->SetInteger(CreatureParam::Idle, 0);
   }
   if (!invert) posTGT = Vector3::zero;
   return false;

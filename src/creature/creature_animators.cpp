@@ -8,6 +8,7 @@
 #include <array>
 
 #include "creature/creature.h"
+#include "creature/creature_params.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
@@ -37,19 +38,19 @@ Animator* Params(Creature& c) {
 }
 
 void SetMove(Creature& c, int v) {
-  if (Animator* a = Params(c)) a->SetInteger("Move", v);
+  if (Animator* a = Params(c)) a->SetInteger(CreatureParam::Move, v);
 }
 void SetIdle(Creature& c, int v) {
-  if (Animator* a = Params(c)) a->SetInteger("Idle", v);
+  if (Animator* a = Params(c)) a->SetInteger(CreatureParam::Idle, v);
 }
 void SetTurn(Creature& c, float v) {
-  if (Animator* a = Params(c)) a->SetFloat("Turn", v);
+  if (Animator* a = Params(c)) a->SetFloat(CreatureParam::Turn, v);
 }
 void SetPitch(Creature& c, float v) {
-  if (Animator* a = Params(c)) a->SetFloat("Pitch", v);
+  if (Animator* a = Params(c)) a->SetFloat(CreatureParam::Pitch, v);
 }
 void SetAttack(Creature& c, bool v) {
-  if (Animator* a = Params(c)) a->SetBool("Attack", v);
+  if (Animator* a = Params(c)) a->SetBool(CreatureParam::Attack, v);
 }
 // A creature that cannot attack keeps whatever "Attack" holds.
 void ClearAttack(Creature& c) {
@@ -225,7 +226,7 @@ void Creature::AnmEat(int rndMove, int eat, int rndIdle, int idle1, int idle2, i
     //    the first step of a meal gains nothing.
     if (-45 < delta && delta < 45) {
       const Animator* a = Params(*this);
-      if (a && a->GetInteger("Idle") == eat) {
+      if (a && a->GetInteger(CreatureParam::Idle) == eat) {
         food = Clamp100(food + kEatFood);
         if (water < kThirsty) water += kEatWater;
       }
@@ -256,7 +257,7 @@ void Creature::AnmBattle(int rndMove, int idle1, int idle2, int idle3, int idle4
   if (canFly) {
     // 1. Take off toward the foe.
     AnmTurn(Vect::forward);
-    if (Animator* p = Params(*this)) p->SetBool("OnGround", false);
+    if (Animator* p = Params(*this)) p->SetBool(CreatureParam::OnGround, false);
     isOnGround = false;
     SetPitch(*this, TargetPitch(*this));
     const bool facing = -25 <= delta && delta <= 25;
@@ -360,7 +361,7 @@ void Creature::AnmHunt(int rndMove, Creature* other) {
   if (canFly) {
     // 1. Take off toward the prey.
     AnmTurn(Vect::forward);
-    if (Animator* p = Params(*this)) p->SetBool("OnGround", false);
+    if (Animator* p = Params(*this)) p->SetBool(CreatureParam::OnGround, false);
     isOnGround = false;
     SetPitch(*this, TargetPitch(*this));
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "creature/creature.h"
+#include "creature/creature_params.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/log/log.h"
@@ -75,9 +76,9 @@ void Creature::RotateBone(IkType ikType, float maxX, float maxY, bool CanMoveHea
     Debug::LogWarningOnce(
         this, "bones-animator",
         Format("[Creature] {0}: no animator; bends follow the body's own heading", gameObject().name()));
-  const float turn = anm ? anm->GetFloat("Turn") : yaw;
+  const float turn = anm ? anm->GetFloat(CreatureParam::Turn) : yaw;
   const int move = MoveParameter();
-  const float pitchInput = anm ? anm->GetFloat("Pitch") : 0.0f;
+  const float pitchInput = anm ? anm->GetFloat(CreatureParam::Pitch) : 0.0f;
   const float playback = anm ? anm->speed : animSpeed;
   const float b = Mathf::Clamp(t / 10, 0.0f, 1.0f);
 

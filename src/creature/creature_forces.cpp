@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "creature/creature.h"
+#include "creature/creature_params.h"
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
 #include "platform/physics/rigidbody.h"
@@ -51,7 +52,7 @@ void Creature::Move(const Vector3& dir, float force, bool jump) {
 
   // Turn toward the target orientation; an attack turns twice as fast and pushes harder.
   Transform& root = transform();
-  const bool attacking = canAttack && anm && anm->GetBool("Attack");
+  const bool attacking = canAttack && anm && anm->GetBool(CreatureParam::Attack);
   if (attacking) force *= 1.5f;
   root.SetRotation(Quaternion::Lerp(root.rotation(), normAng, (attacking ? 2 : 1) * ang_T));
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "creature/creature.h"
+#include "creature/creature_params.h"
 #include "creature/creature_registry.h"
 #include "creature/growth_hook.h"
 #include "creature/joystick.h"
@@ -42,12 +43,12 @@ void SetNormalColor(Button* button, Color c) {
 }
 
 // Animation parameters; without an animator reads give 0 and writes do nothing.
-int GetInt(const Animator* a, std::string_view name) { return a ? a->GetInteger(name) : 0; }
-float GetFloat(const Animator* a, std::string_view name) { return a ? a->GetFloat(name) : 0.0f; }
-void SetInt(Animator* a, std::string_view name, int v) {
+int GetInt(const Animator* a, const AnimatorParam& name) { return a ? a->GetInteger(name) : 0; }
+float GetFloat(const Animator* a, const AnimatorParam& name) { return a ? a->GetFloat(name) : 0.0f; }
+void SetInt(Animator* a, const AnimatorParam& name, int v) {
   if (a) a->SetInteger(name, v);
 }
-void SetFloat(Animator* a, std::string_view name, float v) {
+void SetFloat(Animator* a, const AnimatorParam& name, float v) {
   if (a) a->SetFloat(name, v);
 }
 
@@ -124,7 +125,7 @@ void Creature::RoarButtonDown() {
   if (isDead) return;
   isRoarPressed = true;
   const int idle = GetRandomRoarIdle();
-  SetInt(anm.get(), "Idle", idle);
+  SetInt(anm.get(), CreatureParam::Idle, idle);
   Debug::Log("ROAR EJECUTADO - Idle: {0} de {1}", idle, gameObject().name());
 }
 
@@ -200,7 +201,7 @@ void Creature::GetUserInputs(int, int, int, int, int eat, int drink, int sleep, 
         Format("[Creature] {0}: no animator; the player's input sets no animation parameters", gameObject().name()));
 
   // 1. Behaviour name: walking out of the rest, or the fight and hunt timers running out.
-  if (behavior == "Repose" && GetInt(a, "Move") != 0) {
+  if (behavior == "Repose" && GetInt(a, CreatureParam::Move) != 0) {
     behavior = "Player";
   } else if (behaviorCount <= 0) {
     objTGT = nullptr;
@@ -215,7 +216,7 @@ void Creature::GetUserInputs(int, int, int, int, int eat, int drink, int sleep, 
 
   // 3. Attack.
   if (canAttack) {
-    if (a) a->SetBool("Attack", isAttackPressed);
+    if (a) a->SetBool(CreatureParam::Attack, isAttackPressed);
     if (isAttackPressed) {
       behaviorCount = 500;
       behavior = "Hunt";
@@ -242,7 +243,7 @@ void Creature::GetUserInputs(int, int, int, int, int eat, int drink, int sleep, 
 
   // 7. Pitch of swimmers and fliers.
   if (canSwim) {
-    SetFloat(a, "Pitch", isCrouchPressed ? 1.0f : isJumpPressed ? -1.0f : 0.0f);
+    SetFloat(a, CreatureParam::Pitch, isCrouchPressed ? 1.0f : isJumpPressed ? -1.0f : 0.0f);
   } else if (canFly) {
     float p = 0;
     if (isCrouchPressed) {
@@ -260,29 +261,30 @@ void Creature::GetUserInputs(int, int, int, int, int eat, int drink, int sleep, 
       else
         p = -Mathf::Clamp((e + z) / -30, 0.0f, 1.0f) * cameraPitchSensitivity;
     }
-    SetFloat(a, "Pitch", p);
+    SetFloat(a, CreatureParam::Pitch, p);
   }
 
   // 8. Move and Turn.
   const float cameraYaw = mainCamera ? mainCamera->transform().eulerAngles().y : 0.0f;
   const int forward = run ? 2 : 1;
   if (canJump && isJumpPressed && !onJump) {
-    SetInt(a, "Move", 3);
+    SetInt(a, CreatureParam::Move, 3);
   } else if (h == 0 && v == 0) {
     // A swimmer off the ground keeps swimming while it climbs or dives.
-    const bool swimming = canSwim && !isOnGround && GetFloat(a, "Pitch") != 0;
-    SetInt(a, "Move", swimming ? forward : 0);
+    const bool swimming = canSwim && !isOnGround && GetFloat(a, CreatureParam::Pitch) != 0;
+    SetInt(a, CreatureParam::Move, swimming ? forward : 0);
   } else if (isPreciseMovementToggled) {
     if (v > 0)
-      SetInt(a, "Move", forward);
+      SetInt(a, CreatureParam::Move, forward);
     else if (v < 0)
-      SetInt(a, "Move", -1);
+      SetInt(a, CreatureParam::Move, -1);
     else
-      SetInt(a, "Move", h > 0 ? -10 : 10);  // turn in place
-    if (h != 0 && v != 0) SetFloat(a, "Turn", GetFloat(a, "Turn") + h * 45 * engine().time().fixedDeltaTime);
+      SetInt(a, CreatureParam::Move, h > 0 ? -10 : 10);  // turn in place
+    if (h != 0 && v != 0)
+      SetFloat(a, CreatureParam::Turn, GetFloat(a, CreatureParam::Turn) + h * 45 * engine().time().fixedDeltaTime);
   } else {
-    SetFloat(a, "Turn", StickHeading(cameraYaw, h, v));
-    SetInt(a, "Move", forward);
+    SetFloat(a, CreatureParam::Turn, StickHeading(cameraYaw, h, v));
+    SetInt(a, CreatureParam::Move, forward);
     if (!run && isRunToggled && stamina < minStaminaToRun) {
       isRunToggled = false;
       SetNormalColor(runButton.get(), kWhite);
@@ -297,7 +299,7 @@ void Creature::GetUserInputs(int, int, int, int, int eat, int drink, int sleep, 
       const bool found = FindPlayerFood();
       const bool mayEatHere = canSwim || !isOnWater;
       if (found && mayEatHere) {
-        SetInt(a, "Idle", eat);
+        SetInt(a, CreatureParam::Idle, eat);
         behavior = "Food";
         if (food < 100) food = Clamp100(food + kFeedStep);
         if (water < 25) water += kFeedStep;
@@ -306,7 +308,7 @@ void Creature::GetUserInputs(int, int, int, int, int eat, int drink, int sleep, 
       }
     } else if (isDrinkPressed) {
       if (isOnWater) {
-        SetInt(a, "Idle", drink);
+        SetInt(a, CreatureParam::Idle, drink);
         if (water < 100) {
           behavior = "Water";
           water = Clamp100(water + kFeedStep);
@@ -316,18 +318,18 @@ void Creature::GetUserInputs(int, int, int, int, int eat, int drink, int sleep, 
         Debug::Log("No water source nearby to drink...");
       }
     } else if (isSleepPressed) {
-      SetInt(a, "Idle", GetInt(a, "Move") != 0 ? 0 : sleep);  // no sleeping on the move
+      SetInt(a, CreatureParam::Idle, GetInt(a, CreatureParam::Move) != 0 ? 0 : sleep);  // no sleeping on the move
     } else if (rise != 0 && isJumpPressed) {
-      SetInt(a, "Idle", rise);
+      SetInt(a, CreatureParam::Idle, rise);
     } else {
-      SetInt(a, "Idle", 0);
+      SetInt(a, CreatureParam::Idle, 0);
       posTGT = Vector3::zero;  // the food target is forgotten when eating stops
     }
   }
 
   // 10. Heading error against the camera, -180 to 180.
   if (mainCamera) {
-    const float r = Mathf::Repeat(GetFloat(a, "Turn") - cameraYaw, 360);
+    const float r = Mathf::Repeat(GetFloat(a, CreatureParam::Turn) - cameraYaw, 360);
     delta = r > 180 ? r - 360 : r;
   }
 
@@ -434,7 +436,7 @@ void Creature::ExecuteAquaticDash() {
   }
   // Under water the pitch tilts the burst; at the surface it keeps its own vertical part.
   if (isInWater) {
-    direction.y = GetFloat(anm.get(), "Pitch") * 0.3f;
+    direction.y = GetFloat(anm.get(), CreatureParam::Pitch) * 0.3f;
     direction = direction.normalized();
   }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "creature/creature.h"
+#include "creature/creature_params.h"
 #include "creature/joystick.h"
 #include "platform/core/engine.h"
 #include "platform/gui/gui.h"
@@ -56,7 +57,7 @@ void CreatureMovementDebugger::Update() {
       targetAngle = camera ? camera->transform().eulerAngles().y + stickAngle : stickAngle;
       const Quaternion target = Quaternion::Euler(0, targetAngle, 0);
       transform().SetRotation(Quaternion::RotateTowards(transform().rotation(), target, rotationSpeed * dt));
-      if (c.anm) c.anm->SetFloat("Turn", targetAngle);
+      if (c.anm) c.anm->SetFloat(CreatureParam::Turn, targetAngle);
     }
   }
 

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "creature/creature.h"
+#include "creature/creature_params.h"
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
 #include "platform/physics/physics_world.h"
@@ -258,7 +259,7 @@ void Creature::GetGroundPos(IkType ikType, Transform* RLeg1, Transform* RLeg2, T
   }
 
   // 9. Target orientation and the final hold height.
-  const float turn = anm ? anm->GetFloat("Turn") : root.eulerAngles().y;
+  const float turn = anm ? anm->GetFloat(CreatureParam::Turn) : root.eulerAngles().y;
   if (!isOnGround || isInWater) {
     normAng = Quaternion::Euler(0, turn, 0);
     const float localComY = body ? body->centerOfMass().y : 0.0f;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "creature/creature.h"
+#include "creature/creature_params.h"
 #include "creature/creature_registry.h"
 #include "creature/growth_hook.h"
 #include "platform/core/engine.h"
@@ -59,7 +60,7 @@ void Creature::StatusUpdate() {
       OnAnm = anm->GetCurrentAnimatorStateInfo(0);
 
     // 5. Attack phase.
-    if (canAttack) onAttack = anm->GetBool("Attack");
+    if (canAttack) onAttack = anm->GetBool(CreatureParam::Attack);
 
     // 6. Frame of the animation cycle, 0 to 15.
     if (currframe == 15 || anm->GetAnimatorTransitionInfo(0).normalizedTime > 0.5f) {
@@ -177,8 +178,8 @@ void Creature::ProcessStaminaConsumption() {
     if (stamina <= 0) {
       stamina = 0;
       if (anm) {
-        anm->SetInteger("Move", 0);
-        anm->SetBool("OnGround", false);
+        anm->SetInteger(CreatureParam::Move, 0);
+        anm->SetBool(CreatureParam::OnGround, false);
       }
     } else if (stamina > 100) {
       stamina = 100;
@@ -187,7 +188,7 @@ void Creature::ProcessStaminaConsumption() {
     stamina -= runStaminaDrain * dt;
     if (stamina <= 0) {
       stamina = 0;
-      if (anm) anm->SetInteger("Move", 1);
+      if (anm) anm->SetInteger(CreatureParam::Move, 1);
     } else if (stamina > 100) {
       stamina = 100;
     }

@@ -3,6 +3,7 @@
 
 #include "backend/local_stores.h"
 #include "creature/creature.h"
+#include "creature/creature_params.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/input/input_module.h"
@@ -221,7 +222,7 @@ void Manager::FollowCamera(Creature& c) {
   const bool locked = CursorLocked();
   auto pitchFromMouse = [&](float lo, float hi) {
     if (c.isOnLevitation) {
-      const float pitch = c.anm ? c.anm->GetFloat("Pitch") : 0.0f;
+      const float pitch = c.anm ? c.anm->GetFloat(CreatureParam::Pitch) : 0.0f;
       vy = Mathf::Clamp(vy + (pitch * 90 - vy) * 0.01f, -45.0f, 90.0f);
     } else {
       vy = Mathf::Clamp(vy + mouseY * sensivity * (invertYAxis ? -1.0f : 1.0f), lo, hi);

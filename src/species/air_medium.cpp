@@ -3,6 +3,7 @@
 // and is held. One flier flies only while its stamina is above its gate; two play a wind loop.
 #include <cmath>
 
+#include "creature/creature_params.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
@@ -39,7 +40,7 @@ void SpeciesController::AirMedium() {
   if (isInWater && alive) {
     SetDrag(body.get(), 1, 4);
     ApplyYPos();
-    if (anm) anm->SetInteger("Move", 1);
+    if (anm) anm->SetInteger(CreatureParam::Move, 1);
   } else if (isOnGround) {
     SetDrag(body.get(), 4, 4);
     pitch += (0 - pitch) * 0.1f;
@@ -77,14 +78,14 @@ void SpeciesController::KeepAboveTerrain() {
 
 // Out of stamina in the air: no push, the input's move dropped, and down it goes.
 void SpeciesController::Exhausted(float gravity) {
-  if (anm) anm->SetInteger("Move", 0);
+  if (anm) anm->SetInteger(CreatureParam::Move, 0);
   ApplyGravity(gravity);
 }
 
 void SpeciesController::AirPush(const StateRow& row) {
   const FlightConstants& f = table_->flight;
   const float ease = Mathf::Clamp01(ang_T);
-  const float wanted = anm ? anm->GetFloat("Pitch") : 0.0f;
+  const float wanted = anm ? anm->GetFloat(CreatureParam::Pitch) : 0.0f;
   const Transform& self = transform();
   auto fly = [&](float k1, float k0) {
     roll += (-10 * spineX - roll) * ease;
@@ -100,7 +101,7 @@ void SpeciesController::AirPush(const StateRow& row) {
       }
       Move(self.forward(), row.force, false);
       if (f.gated && exhaustedAloft_) {
-        if (anm) anm->SetBool("OnGround", false);
+        if (anm) anm->SetBool(CreatureParam::OnGround, false);
         Exhausted(2);
       }
       break;
@@ -108,14 +109,14 @@ void SpeciesController::AirPush(const StateRow& row) {
       if (GateOpen())
         Move(Vector3::up, row.force, false);
       else if (anm)
-        anm->SetInteger("Move", 0);
+        anm->SetInteger(CreatureParam::Move, 0);
       break;
     case Push::Flight:
       if (GateOpen()) {
         fly(f.k1, f.k0);
         break;
       }
-      if (anm) anm->SetBool("OnGround", false);
+      if (anm) anm->SetBool(CreatureParam::OnGround, false);
       Exhausted(2);
       // The alarm sounds on every step of a tenth of a second once every two seconds.
       if (!f.alarm.empty() && !source.empty() && source[0] && clip(f.alarm) &&
@@ -133,7 +134,7 @@ void SpeciesController::AirPush(const StateRow& row) {
       roll += (0 - roll) * ease;
       if (f.hoverLift != 0) Move(Vector3::up, -f.hoverLift * wanted, false);
       if ((row.flags & RowFlag::GroundLift) && isOnGround) Move(Vector3::up, 50, false);
-      const int move = anm ? anm->GetInteger("Move") : 0;
+      const int move = anm ? anm->GetInteger(CreatureParam::Move) : 0;
       if (move >= 1 && move <= 3)
         Move(self.forward(), f.hoverMove, false);
       else if (move == -1)
@@ -152,7 +153,7 @@ void SpeciesController::AirPush(const StateRow& row) {
 // body, backward or sideways, and a sideways move banks it.
 void SpeciesController::InsectAirPush(const StateRow& row) {
   const float ease = Mathf::Clamp01(ang_T);
-  const float wanted = anm ? anm->GetFloat("Pitch") : 0.0f;
+  const float wanted = anm ? anm->GetFloat(CreatureParam::Pitch) : 0.0f;
   const Transform& self = transform();
   const Transform* root = bone("Root");
   const Vector3 along = root ? -root->up() : Vector3::zero;
@@ -162,11 +163,11 @@ void SpeciesController::InsectAirPush(const StateRow& row) {
   };
   if ((row.flags & RowFlag::GroundLift) && isOnGround) Move(Vector3::up, 50, false);
   Move(Vector3::up, -50 * wanted, false);
-  switch (anm ? anm->GetInteger("Move") : 0) {
+  switch (anm ? anm->GetInteger(CreatureParam::Move) : 0) {
     case 1:
     case 2:
     case 3: {
-      const int move = anm->GetInteger("Move");
+      const int move = anm->GetInteger(CreatureParam::Move);
       Move(along, move == 1 ? 50.0f : 100.0f, false);
       toward(PitchTarget(wanted), -16 * spineX);
       break;

@@ -3,6 +3,7 @@
 // "Pitch". Its table's `swim` gives the pushes.
 #include <algorithm>
 
+#include "creature/creature_params.h"
 #include "platform/animation/animator.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/terrain.h"
@@ -24,8 +25,8 @@ void SpeciesController::AmphibiousMedium(const Vector3& rootRight) {
       const std::string_view state = OnAnm.name;
       const bool keepsPitch = !swim.keepsPitchIn.empty() && state.size() > table_->prefix.size() &&
                               state.substr(table_->prefix.size() + 1) == swim.keepsPitchIn;
-      if (!keepsPitch) pitch += (90 * anm->GetFloat("Pitch") - pitch) * ease;
-      const int move = anm->GetInteger("Move");
+      if (!keepsPitch) pitch += (90 * anm->GetFloat(CreatureParam::Pitch) - pitch) * ease;
+      const int move = anm->GetInteger(CreatureParam::Move);
       const SpeciesTable::SwimPush* chosen = &swim.otherwise;
       for (const auto& p : swim.byMove)
         if (p.move == move) chosen = &p;
@@ -39,7 +40,7 @@ void SpeciesController::AmphibiousMedium(const Vector3& rootRight) {
       const float force = chosen->force;
       Move(force < 0 ? -along : along, force < 0 ? -force : force, false);
     }
-    if (anm) anm->SetBool("OnGround", false);
+    if (anm) anm->SetBool(CreatureParam::OnGround, false);
     return;
   }
   if (body) {
@@ -48,7 +49,7 @@ void SpeciesController::AmphibiousMedium(const Vector3& rootRight) {
   }
   if (isOnGround) {
     ApplyYPos();
-    if (anm) anm->SetBool("OnGround", true);
+    if (anm) anm->SetBool(CreatureParam::OnGround, true);
     pitch += (0 - pitch) * ease;
   } else {
     ApplyGravity(table_->gravity);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "creature/creature_params.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/log/log.h"
@@ -75,7 +76,7 @@ void SpeciesController::Visit(FieldVisitor& v) {
 
 void SpeciesController::Start() {
   Creature::Start();
-  if (anm && anm->HasParameter("Turn")) anm->SetFloat("Turn", transform().eulerAngles().y);
+  if (anm && anm->HasParameter("Turn")) anm->SetFloat(CreatureParam::Turn, transform().eulerAngles().y);
   SenseGround();
 }
 
@@ -88,7 +89,8 @@ void SpeciesController::FixedUpdate() {
     if (body) body->Sleep();
     return;
   }
-  if (table_->writesDelta && anm && std::isfinite(delta)) anm->SetInteger("Delta", static_cast<int>(delta));
+  if (table_->writesDelta && anm && std::isfinite(delta))
+    anm->SetInteger(CreatureParam::Delta, static_cast<int>(delta));
   // The swimming push of an amphibious species runs along its Root bone as it was before the
   // control step turned the body.
   const Transform* root = table_->medium == Medium::Amphibious ? bone("Root") : nullptr;
@@ -96,7 +98,7 @@ void SpeciesController::FixedUpdate() {
   const Medium medium = table_->medium;
   const bool swims = medium == Medium::Swim && !table_->swimming.axisBone.empty();
   if (medium == Medium::Air) {
-    if (anm) anm->SetBool("OnGround", isOnGround);
+    if (anm) anm->SetBool(CreatureParam::OnGround, isOnGround);
     ReadFlightStep();
   }
   ClearPhaseFlags();
@@ -168,9 +170,9 @@ void SpeciesController::Control() {
     // A dead creature never bites, whatever its species leaves in "Attack".
     onAttack = false;
     if (!anm) return;
-    if (table_->deadClearsAttack) anm->SetBool("Attack", false);
-    anm->SetInteger("Move", 0);
-    anm->SetInteger("Idle", -1);
+    if (table_->deadClearsAttack) anm->SetBool(CreatureParam::Attack, false);
+    anm->SetInteger(CreatureParam::Move, 0);
+    anm->SetInteger(CreatureParam::Idle, -1);
   }
 }
 
@@ -182,12 +184,12 @@ void SpeciesController::LandMedium() {
       body->angularDrag = d;
     }
     ApplyYPos();
-    if (table_->writesOnGround && anm) anm->SetBool("OnGround", true);
+    if (table_->writesOnGround && anm) anm->SetBool(CreatureParam::OnGround, true);
     // The heading a jump carries on, flat but not renormalised.
     if (table_->keepsDir) dir = Vector3(transform().forward().x, 0, transform().forward().z);
   } else {
     ApplyGravity(table_->gravity);
-    if (table_->writesOnGround && anm) anm->SetBool("OnGround", false);
+    if (table_->writesOnGround && anm) anm->SetBool(CreatureParam::OnGround, false);
   }
 }
 
@@ -223,7 +225,7 @@ Vector3 SpeciesController::PushDirection(Push push) const {
 
 bool SpeciesController::MoveIs(WhenMove when) const {
   if (when == WhenMove::Any) return true;
-  const int move = anm ? anm->GetInteger("Move") : 0;
+  const int move = anm ? anm->GetInteger(CreatureParam::Move) : 0;
   switch (when) {
     case WhenMove::NotStanding: return move != 0;
     case WhenMove::Walking: return move == 1;
@@ -262,7 +264,7 @@ void SpeciesController::Act(const StateRow& row) {
   }
   if (row.swing != 0) {
     transform().SetRotation(transform().rotation() * Quaternion::Euler(0, row.swing, 0));
-    if (anm) anm->SetFloat("Turn", transform().eulerAngles().y);
+    if (anm) anm->SetFloat(CreatureParam::Turn, transform().eulerAngles().y);
   }
   // A flier that may not fly takes none of the flight flags of its gated rows.
   const bool gatedShut =
@@ -273,7 +275,7 @@ void SpeciesController::Act(const StateRow& row) {
   }
   if (row.flags & RowFlag::Fall) {
     isOnLevitation = true;
-    if (isInWater && anm) anm->SetBool("OnGround", true);
+    if (isInWater && anm) anm->SetBool(CreatureParam::OnGround, true);
     const FlightConstants& f = table_->flight;
     // The fall cry is a plain one-shot outside the frame gate, on every step of its window.
     if (!f.fallCry.empty() && OnAnm.normalizedTime < f.fallCryBelow && !source.empty() && source[0] && clip(f.fallCry))
@@ -476,7 +478,7 @@ void SpeciesController::LateUpdate() {
   }
 
   SenseGround();
-  if (table_->senseWritesOnGround && anm) anm->SetBool("OnGround", isOnGround);
+  if (table_->senseWritesOnGround && anm) anm->SetBool(CreatureParam::OnGround, isOnGround);
 }
 
 void SpeciesController::SenseGround() {

@@ -1,6 +1,7 @@
 // The swimming medium, shared by every swimmer: submerged a living swimmer steers itself along
 // its body axis and tilts its body by "Pitch"; on the ground it is held like a walker; at the
 // surface and in the air it is drawn down, so the surface works as a ceiling.
+#include "creature/creature_params.h"
 #include "platform/physics/rigidbody.h"
 #include "species/species_controller.h"
 
@@ -51,27 +52,27 @@ void SpeciesController::SwimMedium() {
   const SwimConstants& k = table_->swimming;
   const bool alive = health > 0;
   const float ease = Mathf::Clamp01(ang_T);
-  const float wanted = anm ? anm->GetFloat("Pitch") : 0.0f;
+  const float wanted = anm ? anm->GetFloat(CreatureParam::Pitch) : 0.0f;
   if (isInWater) {
     SetDrag(body.get(), 1);
     if (alive && !Holding()) {
-      if (!k.alwaysLeavesGround && anm) anm->SetBool("OnGround", false);
+      if (!k.alwaysLeavesGround && anm) anm->SetBool(CreatureParam::OnGround, false);
       const float s = k.inverts && onInvert ? -1.0f : 1.0f;
       // The shelled swimmers turn toward their target orientation once more before Move does.
       if (k.inverts) transform().SetRotation(Quaternion::Lerp(transform().rotation(), normAng, ease));
       pitch += (s * 90 * wanted - pitch) * ease;
-      const int move = anm ? anm->GetInteger("Move") : 0;
+      const int move = anm ? anm->GetInteger(CreatureParam::Move) : 0;
       const Vector3 push = SwimPush(move);
       const float force = push.magnitude();
       Move(force > 0 ? push / force : Vector3::zero, force, false);
       isOnLevitation = true;
     }
-    if (k.alwaysLeavesGround && anm) anm->SetBool("OnGround", false);
+    if (k.alwaysLeavesGround && anm) anm->SetBool(CreatureParam::OnGround, false);
     return;
   }
   if (isOnGround) {
     SetDrag(body.get(), 4);
-    if (anm) anm->SetBool("OnGround", true);
+    if (anm) anm->SetBool(CreatureParam::OnGround, true);
     ApplyYPos();
     return;
   }
@@ -79,7 +80,7 @@ void SpeciesController::SwimMedium() {
     Move(Vector3::zero, 0, false);
     pitch += (90 * wanted - pitch) * ease;
   }
-  if (k.alwaysLeavesGround && anm) anm->SetBool("OnGround", false);
+  if (k.alwaysLeavesGround && anm) anm->SetBool(CreatureParam::OnGround, false);
   onJump = true;
   SetDrag(body.get(), k.airDrag);
   ApplyGravity(1);

@@ -60,6 +60,7 @@ void Animator::Initialize(std::shared_ptr<const AnimatorController> c) {
   curveOf_.clear();
   bound_ = false;
   ctrl_ = std::move(c);
+  paramIndex_.clear();
   values_.clear();
   layers_.clear();
   if (!ctrl_) return;
@@ -169,7 +170,19 @@ int Animator::ParameterIndex(std::string_view name, AnimatorControllerParameterT
     Debug::LogWarningOnce(this, "no-controller", Format("Animator on '{0}' has no controller", gameObject().name()));
     return -1;
   }
-  const int i = ctrl_->FindParameter(name);
+  return CheckParameter(ctrl_->FindParameter(name), name, wanted, call);
+}
+
+int Animator::ParameterIndex(const AnimatorParam& p, AnimatorControllerParameterType wanted, const char* call) const {
+  if (!ctrl_) return ParameterIndex(p.name(), wanted, call);
+  const auto id = static_cast<size_t>(p.id());
+  if (id >= paramIndex_.size()) paramIndex_.resize(id + 1, kUnresolved);
+  if (paramIndex_[id] == kUnresolved) paramIndex_[id] = ctrl_->FindParameter(p.name());
+  return CheckParameter(paramIndex_[id], p.name(), wanted, call);
+}
+
+int Animator::CheckParameter(int i, std::string_view name, AnimatorControllerParameterType wanted,
+                             const char* call) const {
   if (i < 0) {
     Debug::LogWarningOnce(this, "param:" + std::string(name),
                           Format("Animator on '{0}': parameter '{1}' does not exist", gameObject().name(), name));
@@ -226,6 +239,35 @@ void Animator::ResetTrigger(std::string_view name) {
   if (i >= 0) values_[i].b = false;
 }
 bool Animator::HasParameter(std::string_view name) const { return ctrl_ && ctrl_->FindParameter(name) >= 0; }
+
+// The handle forms mirror the named ones above: same syncing, same warnings, same results.
+void Animator::SetFloat(const AnimatorParam& p, float value) {
+  SyncController();
+  const int i = ParameterIndex(p, AnimatorControllerParameterType::Float, "SetFloat");
+  if (i >= 0) values_[i].f = value;
+}
+float Animator::GetFloat(const AnimatorParam& p) const {
+  const int i = ParameterIndex(p, AnimatorControllerParameterType::Float, "GetFloat");
+  return i >= 0 ? values_[i].f : 0.0f;
+}
+void Animator::SetInteger(const AnimatorParam& p, int value) {
+  SyncController();
+  const int i = ParameterIndex(p, AnimatorControllerParameterType::Int, "SetInteger");
+  if (i >= 0) values_[i].i = value;
+}
+int Animator::GetInteger(const AnimatorParam& p) const {
+  const int i = ParameterIndex(p, AnimatorControllerParameterType::Int, "GetInteger");
+  return i >= 0 ? values_[i].i : 0;
+}
+void Animator::SetBool(const AnimatorParam& p, bool value) {
+  SyncController();
+  const int i = ParameterIndex(p, AnimatorControllerParameterType::Bool, "SetBool");
+  if (i >= 0) values_[i].b = value;
+}
+bool Animator::GetBool(const AnimatorParam& p) const {
+  const int i = ParameterIndex(p, AnimatorControllerParameterType::Bool, "GetBool");
+  return i >= 0 && values_[i].b;
+}
 
 // ------------------------------------------------------------------ layers and records
 
@@ -496,7 +538,22 @@ void Animator::Evaluate(float deltaTime, bool writePose) {
   if (writePose) WritePose();
 }
 
+Animator::Playing Animator::PlayingOf(int layer, int state, float seconds) const {
+  const AnimatorState* s = State(layer, state);
+  if (!s || !s->clip) return {};
+  return {s->clip.get(), curveOf_[layer][state].data(), s->clip->LocalTime(seconds)};
+}
+
 void Animator::WritePose() {
+  // What each layer plays, found once per pose rather than once per bone.
+  playing_.resize(layers_.size());
+  for (int l = 0; l < layerCount(); ++l) {
+    const LayerRuntime& r = layers_[l];
+    LayerPlaying& p = playing_[l];
+    p.current = PlayingOf(l, r.current, r.currentTime);
+    p.next = r.next >= 0 ? PlayingOf(l, r.next, r.nextTime) : Playing{};
+    p.blend = r.transitionDuration > 0 ? Mathf::Clamp01(r.transitionElapsed / r.transitionDuration) : 1.0f;
+  }
   for (size_t b = 0; b < bones_.size(); ++b) {
     Bone& bone = bones_[b];
     Transform* t = bone.transform.get();
@@ -505,31 +562,29 @@ void Animator::WritePose() {
     Vector3 pos = bone.restPosition;
     for (int l = 0; l < layerCount(); ++l) {
       const LayerRuntime& r = layers_[l];
+      const LayerPlaying& p = playing_[l];
       const Quaternion baseRot = l == 0 ? bone.restRotation : rot;
       const Vector3 basePos = l == 0 ? bone.restPosition : pos;
       bool animated = false;
-      auto sample = [&](int state, float seconds, Quaternion& outRot, Vector3& outPos) {
+      auto sample = [&](const Playing& playing, Quaternion& outRot, Vector3& outPos) {
         outRot = baseRot;
         outPos = basePos;
-        const AnimatorState* s = State(l, state);
-        const int c = s ? curveOf_[l][state][b] : -1;
-        if (c < 0 || !s->clip) return;
+        const int c = playing.clip ? playing.curveOf[b] : -1;
+        if (c < 0) return;
         animated = true;
-        const BoneCurve& curve = s->clip->curves[c];
-        const float ct = s->clip->LocalTime(seconds);
-        if (auto q = curve.SampleRotation(ct)) outRot = *q;
-        if (auto p = curve.SamplePosition(ct)) outPos = *p;
+        const BoneCurve& curve = playing.clip->curves[c];
+        if (auto q = curve.SampleRotation(playing.time)) outRot = *q;
+        if (auto v = curve.SamplePosition(playing.time)) outPos = *v;
       };
       Quaternion layerRot;
       Vector3 layerPos;
-      sample(r.current, r.currentTime, layerRot, layerPos);
+      sample(p.current, layerRot, layerPos);
       if (r.next >= 0) {
         Quaternion nextRot;
         Vector3 nextPos;
-        sample(r.next, r.nextTime, nextRot, nextPos);
-        const float w = r.transitionDuration > 0 ? Mathf::Clamp01(r.transitionElapsed / r.transitionDuration) : 1.0f;
-        layerRot = Quaternion::Slerp(layerRot, nextRot, w);
-        layerPos = Vector3::Lerp(layerPos, nextPos, w);
+        sample(p.next, nextRot, nextPos);
+        layerRot = Quaternion::Slerp(layerRot, nextRot, p.blend);
+        layerPos = Vector3::Lerp(layerPos, nextPos, p.blend);
       }
       if (l == 0) {
         rot = layerRot;

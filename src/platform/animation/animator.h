@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/animation/animator_controller.h"
+#include "platform/animation/animator_param.h"
 #include "platform/core/asset.h"
 #include "platform/core/component.h"
 #include "platform/core/transform.h"
@@ -89,6 +90,13 @@ public:
   void SetTrigger(std::string_view name);
   void ResetTrigger(std::string_view name);
   bool HasParameter(std::string_view name) const;
+  // The same calls through a handle: the name is looked up once per controller, not per call.
+  void SetFloat(const AnimatorParam& p, float value);
+  float GetFloat(const AnimatorParam& p) const;
+  void SetInteger(const AnimatorParam& p, int value);
+  int GetInteger(const AnimatorParam& p) const;
+  void SetBool(const AnimatorParam& p, bool value);
+  bool GetBool(const AnimatorParam& p) const;
 
   int layerCount() const { return static_cast<int>(layers_.size()); }
   float GetLayerWeight(int layer) const;
@@ -164,6 +172,9 @@ private:
   void RestoreRestPose();
   const AnimatorState* State(int layer, int index) const;
   int ParameterIndex(std::string_view name, AnimatorControllerParameterType wanted, const char* call) const;
+  int ParameterIndex(const AnimatorParam& p, AnimatorControllerParameterType wanted, const char* call) const;
+  // Checks the controller's index `i` of parameter `name` (-1: absent) against the call's type.
+  int CheckParameter(int i, std::string_view name, AnimatorControllerParameterType wanted, const char* call) const;
   float StateSpeed(int layer, int state) const;
   bool ConditionsHold(const AnimatorStateTransition& t) const;
   static bool ExitTimeReached(float previous, float now, float exitTime);
@@ -173,6 +184,17 @@ private:
   int ResolveLayer(std::string_view stateName, int layer, int* stateIndex, const char* call) const;
   bool CheckLayer(int layer, const char* call) const;
   AnimatorStateInfo MakeInfo(int layer, int state, float seconds) const;
+  // A state's clip as the pose samples it: its curve of each bone and the clip time.
+  struct Playing {
+    const AnimationClip* clip = nullptr;  // none: the state moves no bone
+    const int* curveOf = nullptr;         // by bone: index of its curve in the clip, or -1
+    float time = 0;
+  };
+  struct LayerPlaying {
+    Playing current, next;
+    float blend = 1;  // progress of the transition to `next`
+  };
+  Playing PlayingOf(int layer, int state, float seconds) const;
   void WritePose();
 
   std::shared_ptr<const AnimatorController> ctrl_;
@@ -182,6 +204,11 @@ private:
   // [layer][state][bone]: index of the bone's curve in the state's clip, or -1.
   std::vector<std::vector<std::vector<int>>> curveOf_;
   bool bound_ = false;
+  std::vector<LayerPlaying> playing_;  // WritePose's, kept to save an allocation per pose
+  // By AnimatorParam id: the controller's index of that name (-1: absent), or kUnresolved.
+  // Cleared whenever the controller changes.
+  static constexpr int kUnresolved = -2;
+  mutable std::vector<int> paramIndex_;
 };
 
 }  // namespace vel

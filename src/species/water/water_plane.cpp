@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "creature/creature.h"
+#include "creature/creature_params.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/field_visitor.h"
@@ -334,7 +335,7 @@ void ZelmorWater_Professional::WaterParticleFX(Collider& other, Crossing crossin
   const Renderer& body = *c->rend[0].get();
   const Vector3 at = other.transform().position();
   if (!body.bounds().Contains({at.x, surface, at.z})) return;
-  const int move = c->anm ? c->anm->GetInteger("Move") : 0;
+  const int move = c->anm ? c->anm->GetInteger(CreatureParam::Move) : 0;
   if (move == 0 && !(c->canFly && c->isOnLevitation) && !c->onJump && !c->onAttack) return;
   const bool wading = c->isOnGround && !c->onJump;
   const bool splashes = crossing != Crossing::Stay && !wading;
