@@ -28,7 +28,7 @@ float PitchTarget(float wanted) { return Mathf::Clamp(90 * wanted, -67.5f, 90.0f
 
 void SpeciesController::ReadFlightStep() {
   // Root's negative x axis leads the body; the bone pass tilts Root, so the push tilts with it.
-  const Transform* root = bone("Root");
+  const Transform* root = boneAt(rootBone_);
   flightAxis_ = root ? -root->right() : Vector3::zero;
   const FlightConstants& f = table_->flight;
   ableToFly_ = !f.gated || stamina > f.gate;
@@ -155,7 +155,7 @@ void SpeciesController::InsectAirPush(const StateRow& row) {
   const float ease = Mathf::Clamp01(ang_T);
   const float wanted = anm ? anm->GetFloat(CreatureParam::Pitch) : 0.0f;
   const Transform& self = transform();
-  const Transform* root = bone("Root");
+  const Transform* root = boneAt(rootBone_);
   const Vector3 along = root ? -root->up() : Vector3::zero;
   auto toward = [&](float p, float r) {
     pitch += (p - pitch) * ease;

@@ -31,6 +31,9 @@ SpeciesController::SpeciesController(const SpeciesTable& table)
     : table_(&table), bones_(table.bones.size()), clips_(table.clips.size()) {
   for (size_t i = 0; i < legBones_.size(); ++i)
     legBones_[i] = table.legs[i].empty() ? -1 : table.BoneIndex(table.legs[i]);
+  rootBone_ = table.BoneIndex("Root");
+  const std::string_view axis = table.swimming.axisBone;
+  swimAxisBone_ = axis.empty() ? -1 : axis == "Head" ? kHeadBone : table.BoneIndex(axis);
   for (const BendStep& step : table.bends) {
     auto& indexes = bendBones_.emplace_back();
     for (std::string_view name : step.bones) {
@@ -93,7 +96,7 @@ void SpeciesController::FixedUpdate() {
     anm->SetInteger(CreatureParam::Delta, static_cast<int>(delta));
   // The swimming push of an amphibious species runs along its Root bone as it was before the
   // control step turned the body.
-  const Transform* root = table_->medium == Medium::Amphibious ? bone("Root") : nullptr;
+  const Transform* root = table_->medium == Medium::Amphibious ? boneAt(rootBone_) : nullptr;
   const Vector3 rootRight = root ? root->right() : transform().right();
   const Medium medium = table_->medium;
   const bool swims = medium == Medium::Swim && !table_->swimming.axisBone.empty();
@@ -103,8 +106,7 @@ void SpeciesController::FixedUpdate() {
   }
   ClearPhaseFlags();
   if (swims) {
-    const Transform* axisBone = bone(table_->swimming.axisBone);
-    if (table_->swimming.axisBone == "Head") axisBone = Head.get();
+    const Transform* axisBone = boneAt(swimAxisBone_);
     axis_ = axisBone ? axisBone->up() : Vector3::zero;
   }
   Control();
@@ -437,7 +439,7 @@ void SpeciesController::LateUpdate() {
   // The shell turns over gradually, about the vertical through the creature.
   if (table_->swimming.inverts) {
     reverse += ((onInvert ? 180.0f : 0.0f) - reverse) * Mathf::Clamp01(ang_T);
-    if (Transform* root = bone("Root")) root->RotateAround(transform().position(), Vector3::up, reverse);
+    if (Transform* root = boneAt(rootBone_)) root->RotateAround(transform().position(), Vector3::up, reverse);
   }
 
   BendInput in;

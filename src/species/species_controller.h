@@ -99,6 +99,9 @@ private:
   std::vector<Ref<Transform>> bones_;
   // The leg and bend bones as indexes into bones_, resolved from the table's names once.
   std::array<int, 12> legBones_{};
+  // The "Root" bone and the swimmer's axis bone (kHeadBone for "Head"), -1 when the table has none.
+  int rootBone_ = -1;
+  int swimAxisBone_ = -1;
   // Per bend step: the bone index and whether its first child is bent instead.
   std::vector<std::vector<std::pair<int, bool>>> bendBones_;
   std::vector<Asset<AudioClip>> clips_;

@@ -63,6 +63,9 @@ public:
   virtual void OnTriggerEnter(Collider&) {}
   virtual void OnTriggerStay(Collider&) {}
   virtual void OnTriggerExit(Collider&) {}
+  // Whether the physics messages above are delivered to this component: not to the physics
+  // parts themselves (colliders, bodies, terrains) nor to the transform.
+  virtual bool HearsPhysicsMessages() const { return true; }
 
   // Routines owned by this component: stopped when it is disabled or destroyed.
   RoutineId StartRoutine(Routine routine);

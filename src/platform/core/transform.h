@@ -77,6 +77,7 @@ public:
   bool IsChildOf(const Transform& other) const;
 
   void Visit(FieldVisitor& v) override;
+  bool HearsPhysicsMessages() const override { return false; }
 
 private:
   friend class GameObject;

@@ -61,6 +61,7 @@ public:
   virtual ColliderGeometry geometry() const = 0;
 
   void Visit(FieldVisitor& v) override;
+  bool HearsPhysicsMessages() const override { return false; }
   void OnEnable() override;
   void OnDisable() override;
 

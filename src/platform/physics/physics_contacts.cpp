@@ -35,10 +35,7 @@ public:
     if (fresh)
       for (const auto& c : object.components()) {
         Component* comp = c.get();
-        if (dynamic_cast<Collider*>(comp) || dynamic_cast<Rigidbody*>(comp) || dynamic_cast<Transform*>(comp) ||
-            dynamic_cast<Terrain*>(comp))
-          continue;
-        it->second.push_back(comp->handle());
+        if (comp->HearsPhysicsMessages()) it->second.push_back(comp->handle());
       }
     return it->second;
   }

@@ -89,6 +89,7 @@ public:
   bool IsSleeping() const;
 
   void Visit(FieldVisitor& v) override;
+  bool HearsPhysicsMessages() const override { return false; }
   void OnEnable() override;
   void OnDisable() override;
 

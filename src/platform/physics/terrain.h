@@ -57,6 +57,7 @@ public:
   int DetailDensity(int layer, int x, int y) const { return data_ ? data_->DetailDensity(layer, x, y) : 0; }
 
   void Visit(FieldVisitor& v) override;
+  bool HearsPhysicsMessages() const override { return false; }
   // Scene data: the ground is built (its heights file read) while the scene loads, so a missing
   // or broken file or an unreasonable resolution fails the load instead of leaving flat ground.
   bool LoadData(std::string* error) override;

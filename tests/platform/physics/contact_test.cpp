@@ -1,4 +1,5 @@
 #include "physics_test_util.h"
+#include "platform/physics/terrain.h"
 
 namespace vel {
 namespace {
@@ -46,6 +47,22 @@ protected:
 };
 
 using Lines = std::vector<std::string>;
+
+TEST_F(ContactTest, ThePhysicsPartsAndTheTransformHearNoContacts) {
+  GameObject& go = engine.CreateGameObject("Parts");
+  go.SetActive(false);  // only the kinds are asked about
+  const std::vector<std::pair<const Component*, bool>> cases{
+      {&go.transform(), false},
+      {&go.AddComponent<BoxCollider>(), false},
+      {&go.AddComponent<SphereCollider>(), false},
+      {&go.AddComponent<CapsuleCollider>(), false},
+      {&go.AddComponent<Rigidbody>(), false},
+      {&go.AddComponent<Terrain>(), false},
+      {&go.AddComponent<ContactLog>(), true},
+  };
+  for (const auto& [component, hears] : cases)
+    EXPECT_EQ(component->HearsPhysicsMessages(), hears) << component->typeName();
+}
 
 TEST_F(ContactTest, EnterOnceThenStayThenExitAfterSeparation) {
   GameObject& ground = Ground(0);
