@@ -1,5 +1,6 @@
 #include "platform/animation/animator.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/animation/animation_module.h"
@@ -57,7 +58,8 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> c) {
 void Animator::Initialize(std::shared_ptr<const AnimatorController> c) {
   RestoreRestPose();
   bones_.clear();
-  curveOf_.clear();
+  curveRowOf_.clear();
+  curveRows_.clear();
   bound_ = false;
   ctrl_ = std::move(c);
   paramIndex_.clear();
@@ -75,7 +77,8 @@ void Animator::Initialize(std::shared_ptr<const AnimatorController> c) {
 
 void Animator::Bind() {
   bones_.clear();
-  curveOf_.clear();
+  curveRowOf_.clear();
+  curveRows_.clear();
   bound_ = false;
   if (!ctrl_) return;
   Transform& self = transform();
@@ -87,10 +90,12 @@ void Animator::Bind() {
     }
     return std::nullopt;  // not below this object
   };
+  std::vector<std::string> paths;  // of bones_, only needed to match the curves
   auto add = [&](Transform* t, std::string path) {
     for (const Bone& b : bones_)
       if (b.transform.get() == t) return;
-    bones_.push_back({Ref<Transform>(t), std::move(path), t->localRotation(), t->localPosition(), false});
+    bones_.push_back({Ref<Transform>(t), t->localRotation(), t->localPosition(), false});
+    paths.push_back(std::move(path));
   };
 
   for (const auto& layer : ctrl_->layers)
@@ -122,23 +127,32 @@ void Animator::Bind() {
     }
   }
 
-  curveOf_.resize(ctrl_->layers.size());
+  curveRowOf_.resize(ctrl_->layers.size());
+  std::vector<int> row;
   for (size_t l = 0; l < ctrl_->layers.size(); ++l) {
     const auto& states = ctrl_->layers[l].states;
-    curveOf_[l].resize(states.size());
+    curveRowOf_[l].assign(states.size(), -1);
     for (size_t s = 0; s < states.size(); ++s) {
-      curveOf_[l][s].assign(bones_.size(), -1);
       if (!states[s].clip) continue;
       const auto& curves = states[s].clip->curves;
+      row.assign(bones_.size(), -1);
+      bool movesSome = false;
       for (size_t b = 0; b < bones_.size(); ++b)
         for (size_t c = 0; c < curves.size(); ++c)
-          if (curves[c].path == bones_[b].path) {
-            curveOf_[l][s][b] = static_cast<int>(c);
+          if (curves[c].path == paths[b]) {
+            row[b] = static_cast<int>(c);
+            movesSome = true;
             if (!curves[c].positions.empty()) bones_[b].writesPosition = true;
             break;
           }
+      if (!movesSome) continue;
+      curveRowOf_[l][s] = static_cast<int>(curveRows_.size() / std::max<size_t>(bones_.size(), 1));
+      curveRows_.insert(curveRows_.end(), row.begin(), row.end());
     }
   }
+  // Bound once and kept: no spare capacity.
+  bones_.shrink_to_fit();
+  curveRows_.shrink_to_fit();
   bound_ = true;
 }
 
@@ -541,7 +555,9 @@ void Animator::Evaluate(float deltaTime, bool writePose) {
 Animator::Playing Animator::PlayingOf(int layer, int state, float seconds) const {
   const AnimatorState* s = State(layer, state);
   if (!s || !s->clip) return {};
-  return {s->clip.get(), curveOf_[layer][state].data(), s->clip->LocalTime(seconds)};
+  const int row = curveRowOf_[layer][state];
+  if (row < 0) return {};  // moves no bone: as if it had no clip
+  return {s->clip.get(), &curveRows_[static_cast<size_t>(row) * bones_.size()], s->clip->LocalTime(seconds)};
 }
 
 void Animator::WritePose() {

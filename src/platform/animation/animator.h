@@ -160,7 +160,6 @@ private:
   };
   struct Bone {
     Ref<Transform> transform;
-    std::string path;
     Quaternion restRotation;
     Vector3 restPosition;
     bool writesPosition = false;
@@ -201,8 +200,10 @@ private:
   std::vector<Value> values_;
   std::vector<LayerRuntime> layers_;
   std::vector<Bone> bones_;
-  // [layer][state][bone]: index of the bone's curve in the state's clip, or -1.
-  std::vector<std::vector<std::vector<int>>> curveOf_;
+  // [layer][state]: the state's row in curveRows_, or -1 when its clip moves none of the bones.
+  std::vector<std::vector<int>> curveRowOf_;
+  // Rows of bones_.size() entries: index of the bone's curve in the state's clip, or -1.
+  std::vector<int> curveRows_;
   bool bound_ = false;
   std::vector<LayerPlaying> playing_;  // WritePose's, kept to save an allocation per pose
   // By AnimatorParam id: the controller's index of that name (-1: absent), or kUnresolved.
