@@ -1,7 +1,10 @@
 #include "kit/kit_registration.h"
 
+#include "kit/deformation/nask_camera_controller.h"
 #include "kit/deformation/nask_deformation.h"
+#include "kit/deformation/nask_mobile_ui_drag.h"
 #include "kit/deformation/nask_shooter.h"
+#include "kit/deformation/nask_ui_joystick.h"
 #include "kit/first_person/fp_button.h"
 #include "kit/first_person/fp_camera_look.h"
 #include "kit/first_person/fp_controller.h"
@@ -39,6 +42,9 @@ void RegisterKit(Engine& engine) {
   types.Register<Nask_CollisionInvoker>("Nask_CollisionInvoker");
   types.Register<Nask_Shooter>("Nask_Shooter");
   types.Register<Nask_Canvas>("Nask_Canvas");
+  types.Register<Nask_CameraController>("Nask_CameraController");
+  types.Register<Nask_UIJoystick>("Nask_UIJoystick");
+  types.Register<Nask_MobileUIDrag>("Nask_MobileUIDrag");
   types.RegisterMethod<Nask_Deformation>("Repair", &Nask_Deformation::Repair);
   types.RegisterMethod<Nask_Canvas>("SetRadius", &Nask_Canvas::SetRadius);
   types.RegisterMethod<Nask_Canvas>("SetMass", &Nask_Canvas::SetMass);

@@ -159,9 +159,8 @@ void FP_Controller::FixedUpdate() {
       moveDirection = down * slideSpeed;
       playerControl = false;
     } else {
-      moveDirection =
-          transform().rotation() *
-          Vector3(inputX * inputModifyFactor, -antiBumpFactor, inputZ * inputModifyFactor) * speed;
+      moveDirection = transform().rotation() *
+                      Vector3(inputX * inputModifyFactor, -antiBumpFactor, inputZ * inputModifyFactor) * speed;
       playerControl = true;
     }
     if (jump && canJump && jumpTimer >= antiBunnyHopFactor) {
@@ -171,8 +170,8 @@ void FP_Controller::FixedUpdate() {
       jumpTimer += 1;
     }
   } else if (airControl && playerControl) {
-    moveDirection = transform().rotation() * Vector3(inputX * speed * inputModifyFactor, moveDirection.y,
-                                                     inputZ * speed * inputModifyFactor);
+    moveDirection = transform().rotation() *
+                    Vector3(inputX * speed * inputModifyFactor, moveDirection.y, inputZ * speed * inputModifyFactor);
   }
   moveDirection.y -= gravity * dt;
   grounded = (controller->Move(moveDirection * dt) & CollisionFlags::Below) != 0;

@@ -7,9 +7,7 @@ Vector3 FP_Input::MoveInput() const {
   return {c.x, 0, c.y};
 }
 
-Vector2 FP_Input::LookInput() const {
-  return mobileInputs.lookPad ? mobileInputs.lookPad->LookInput() : Vector2::zero;
-}
+Vector2 FP_Input::LookInput() const { return mobileInputs.lookPad ? mobileInputs.lookPad->LookInput() : Vector2::zero; }
 
 Vector2 FP_Input::ShotInput() const {
   return mobileInputs.shotButton ? mobileInputs.shotButton->MoveInput() : Vector2::zero;
