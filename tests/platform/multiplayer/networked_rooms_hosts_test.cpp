@@ -122,6 +122,7 @@ TEST_F(NetworkedRoomsBetweenHosts, AClientCutOffForTenSecondsTimesOutAndConnects
   // Ann hears nothing more and ends the session with its cause, within the time-out.
   EXPECT_TRUE(StepUntil({&ann, &bob}, kTimeout + 2s, [&] { return !ann.client->isConnected(); }));
   const auto noticed = Clock::now() - cut;
+  RecordProperty("noticed_ms", std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(noticed).count()));
   EXPECT_THAT(ann.log->Take(), ElementsAre("left room", "disconnected ClientTimeout"));
   EXPECT_GE(noticed, kTimeout - 1s) << "the session ended before the time-out";
   EXPECT_LE(noticed, kTimeout + 1s);
