@@ -55,8 +55,7 @@ void PanelSwitcher::OnDestroy() {
 // ------------------------------------------------------------------ language
 
 bool PanelSwitcher::IsLanguageSupported(SystemLanguage systemLanguage) {
-  return systemLanguage == SystemLanguage::English || systemLanguage == SystemLanguage::Spanish ||
-         systemLanguage == SystemLanguage::Russian || systemLanguage == SystemLanguage::Portuguese;
+  return IsSupportedDeviceLanguage(systemLanguage);
 }
 
 void PanelSwitcher::DetectLanguage() {

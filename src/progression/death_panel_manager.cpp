@@ -233,10 +233,7 @@ void DeathPanelManager::SetLanguage(SupportedLanguage language) {
   OnLanguageChanged.Invoke(language);
 }
 
-bool DeathPanelManager::IsLanguageSupported(SystemLanguage device) {
-  return device == SystemLanguage::English || device == SystemLanguage::Spanish || device == SystemLanguage::Russian ||
-         device == SystemLanguage::Portuguese;
-}
+bool DeathPanelManager::IsLanguageSupported(SystemLanguage device) { return IsSupportedDeviceLanguage(device); }
 
 // ---------------------------------------------------------------- leaving
 
