@@ -24,8 +24,8 @@ const Component* EventCamera(const RectTransform& rect) {
 void Nask_UIJoystick::Start() {
   if (!backgroundSprite) return;
   const std::array<Vector3, 4> corners = backgroundSprite->GetWorldCorners();
-  joystickPosition = RectTransformUtility::WorldToScreenPoint(EventCamera(*backgroundSprite),
-                                                             (corners[0] + corners[2]) * 0.5f);
+  joystickPosition =
+      RectTransformUtility::WorldToScreenPoint(EventCamera(*backgroundSprite), (corners[0] + corners[2]) * 0.5f);
 }
 
 void Nask_UIJoystick::OnDisable() { ResetStick(); }
