@@ -21,4 +21,9 @@ SupportedLanguage SupportedLanguageFor(SystemLanguage device) {
   }
 }
 
+bool IsLanguageSupported(SystemLanguage device) {
+  return device == SystemLanguage::English || device == SystemLanguage::Spanish || device == SystemLanguage::Russian ||
+         device == SystemLanguage::Portuguese;
+}
+
 }  // namespace vel

@@ -54,11 +54,6 @@ void PanelSwitcher::OnDestroy() {
 
 // ------------------------------------------------------------------ language
 
-bool PanelSwitcher::IsLanguageSupported(SystemLanguage systemLanguage) {
-  return systemLanguage == SystemLanguage::English || systemLanguage == SystemLanguage::Spanish ||
-         systemLanguage == SystemLanguage::Russian || systemLanguage == SystemLanguage::Portuguese;
-}
-
 void PanelSwitcher::DetectLanguage() {
   const SystemLanguage device = DeviceOf(engine()).systemLanguage();
   const SupportedLanguage chosen = SupportedLanguageFor(device);

@@ -233,11 +233,6 @@ void DeathPanelManager::SetLanguage(SupportedLanguage language) {
   OnLanguageChanged.Invoke(language);
 }
 
-bool DeathPanelManager::IsLanguageSupported(SystemLanguage device) {
-  return device == SystemLanguage::English || device == SystemLanguage::Spanish || device == SystemLanguage::Russian ||
-         device == SystemLanguage::Portuguese;
-}
-
 // ---------------------------------------------------------------- leaving
 
 void DeathPanelManager::RequestExitToMenu() {

@@ -3,14 +3,9 @@
 # game opens it by name, the object is detached at start, the delayed buttons unlock after their
 # three seconds, and nothing in the run warns or fails.
 set -u
-bin="${VELDARRA_BUILD_DIR:?}/veldarra"
-src="${VELDARRA_SOURCE_DIR:?}"
-here="$(cd "$(dirname "$0")" && pwd)"
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-export VELDARRA_DATA_DIR="$tmp/data"
-VELDARRA_ASSETS="$src/assets" "$bin" --headless --stepped --scene ScreenBehaviours \
-  --input "$src/assets/Timelines/ScreenBehaviours.json" --seconds 20 >"$tmp/out.log" 2>&1
+. "$(dirname "$0")/way_in_lib.sh"
+app_test_setup
+headless_run "$tmp/out.log" --scene ScreenBehaviours --input "$src/assets/Timelines/ScreenBehaviours.json" --seconds 20
 rc=$?
 PYTHONPATH="$here" python3 - "$tmp/out.log" "$rc" <<'PY'
 import sys
