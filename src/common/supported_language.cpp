@@ -21,7 +21,7 @@ SupportedLanguage SupportedLanguageFor(SystemLanguage device) {
   }
 }
 
-bool IsLanguageSupported(SystemLanguage device) {
+bool IsSupportedDeviceLanguage(SystemLanguage device) {
   return device == SystemLanguage::English || device == SystemLanguage::Spanish || device == SystemLanguage::Russian ||
          device == SystemLanguage::Portuguese;
 }

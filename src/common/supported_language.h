@@ -16,8 +16,7 @@ std::string ToString(SupportedLanguage language);
 // Portuguese, Russian and Spanish map to themselves; every other device language to English.
 SupportedLanguage SupportedLanguageFor(SystemLanguage device);
 
-// True for the device languages the screens are written in: English, Spanish, Russian and
-// Portuguese.
-bool IsLanguageSupported(SystemLanguage device);
+// True for the device languages the screens are written in: English, Spanish, Russian, Portuguese.
+bool IsSupportedDeviceLanguage(SystemLanguage device);
 
 }  // namespace vel

@@ -94,10 +94,7 @@ void Joystick::PlaceKnob(Vector2 offset) {
 
 const Component* Joystick::EventCamera() const {
   const Canvas* canvas = gameObject().GetComponentInParent<Canvas>();
-  if (!canvas) return nullptr;
-  const Canvas* root = canvas->rootCanvas();
-  if (!root || root->screenSpace()) return nullptr;
-  return root->worldCamera.get();
+  return canvas ? canvas->eventCamera() : nullptr;
 }
 
 }  // namespace vel

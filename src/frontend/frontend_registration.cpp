@@ -1,15 +1,18 @@
 #include "frontend/frontend_registration.h"
 
+#include "frontend/animated_ui_manager.h"
 #include "frontend/dinosaur_selection_manager.h"
 #include "frontend/gif_simulator.h"
 #include "frontend/graphics_settings_manager.h"
 #include "frontend/main_menu_tutorial_manager.h"
+#include "frontend/notificacion_movimiento.h"
 #include "frontend/panel_opener.h"
 #include "frontend/panel_switcher.h"
 #include "frontend/panels_shop.h"
 #include "frontend/player_selection_manager.h"
 #include "frontend/screen_behaviours.h"
 #include "frontend/simple_tutorial.h"
+#include "frontend/sistema_notificaciones_falsas.h"
 #include "frontend/startup_simulator.h"
 #include "frontend/tutorial_gif_one_time.h"
 #include "frontend/tutorial_manager.h"
@@ -83,6 +86,16 @@ void RegisterScreenBehaviours(ComponentRegistry& r) {
   r.RegisterMethod<Switcher>("SetLanguageToSpanish", &Switcher::SetLanguageToSpanish);
   r.RegisterMethod<Switcher>("SetLanguageToRussian", &Switcher::SetLanguageToRussian);
   r.RegisterMethod<Switcher>("SetLanguageToPortuguese", &Switcher::SetLanguageToPortuguese);
+  using CallToAction = AnimatedUIManager;
+  r.Register<CallToAction>("AnimatedUIManager");
+  r.RegisterMethod<CallToAction>("OpenPanel", &CallToAction::OpenPanel);
+  r.RegisterMethod<CallToAction>("ClosePanel", &CallToAction::ClosePanel);
+  r.RegisterMethod<CallToAction>("SetLanguageToEnglish", &CallToAction::SetLanguageToEnglish);
+  r.RegisterMethod<CallToAction>("SetLanguageToSpanish", &CallToAction::SetLanguageToSpanish);
+  r.RegisterMethod<CallToAction>("SetLanguageToRussian", &CallToAction::SetLanguageToRussian);
+  r.RegisterMethod<CallToAction>("SetLanguageToPortuguese", &CallToAction::SetLanguageToPortuguese);
+  r.Register<SistemaNotificacionesFalsas>("SistemaNotificacionesFalsas");
+  r.Register<NotificacionMovimiento>("NotificacionMovimiento");
 }
 
 }  // namespace

@@ -54,6 +54,10 @@ void PanelSwitcher::OnDestroy() {
 
 // ------------------------------------------------------------------ language
 
+bool PanelSwitcher::IsLanguageSupported(SystemLanguage systemLanguage) {
+  return IsSupportedDeviceLanguage(systemLanguage);
+}
+
 void PanelSwitcher::DetectLanguage() {
   const SystemLanguage device = DeviceOf(engine()).systemLanguage();
   const SupportedLanguage chosen = SupportedLanguageFor(device);

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "common/localized_text.h"
-#include "common/supported_language.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/asset.h"
 #include "platform/core/component.h"
@@ -70,7 +69,7 @@ public:
   void SetLanguageToRussian() { SetLanguage(SupportedLanguage::Russian); }
   void SetLanguageToPortuguese() { SetLanguage(SupportedLanguage::Portuguese); }
   SupportedLanguage GetCurrentLanguage() const { return currentLanguage; }
-  static bool IsLanguageSupported(SystemLanguage systemLanguage) { return vel::IsLanguageSupported(systemLanguage); }
+  static bool IsLanguageSupported(SystemLanguage systemLanguage);
 
   void SetPressScale(float scale);
   void SetEffectDuration(float duration);

@@ -1,7 +1,10 @@
 #include "kit/kit_registration.h"
 
+#include "kit/deformation/nask_camera_controller.h"
 #include "kit/deformation/nask_deformation.h"
+#include "kit/deformation/nask_mobile_ui_drag.h"
 #include "kit/deformation/nask_shooter.h"
+#include "kit/deformation/nask_ui_joystick.h"
 #include "kit/first_person/fp_lookpad.h"
 #include "kit/free_look/free_look_cam.h"
 #include "kit/kit_manager.h"
@@ -19,6 +22,9 @@ void RegisterKit(Engine& engine) {
   types.Register<Nask_CollisionInvoker>("Nask_CollisionInvoker");
   types.Register<Nask_Shooter>("Nask_Shooter");
   types.Register<Nask_Canvas>("Nask_Canvas");
+  types.Register<Nask_CameraController>("Nask_CameraController");
+  types.Register<Nask_UIJoystick>("Nask_UIJoystick");
+  types.Register<Nask_MobileUIDrag>("Nask_MobileUIDrag");
   types.RegisterMethod<Nask_Deformation>("Repair", &Nask_Deformation::Repair);
   types.RegisterMethod<Nask_Canvas>("SetRadius", &Nask_Canvas::SetRadius);
   types.RegisterMethod<Nask_Canvas>("SetMass", &Nask_Canvas::SetMass);

@@ -233,6 +233,8 @@ void DeathPanelManager::SetLanguage(SupportedLanguage language) {
   OnLanguageChanged.Invoke(language);
 }
 
+bool DeathPanelManager::IsLanguageSupported(SystemLanguage device) { return IsSupportedDeviceLanguage(device); }
+
 // ---------------------------------------------------------------- leaving
 
 void DeathPanelManager::RequestExitToMenu() {

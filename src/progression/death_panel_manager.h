@@ -162,7 +162,7 @@ public:
   void SetLanguageToRussian() { SetLanguage(SupportedLanguage::Russian); }
   void SetLanguageToPortuguese() { SetLanguage(SupportedLanguage::Portuguese); }
   SupportedLanguage GetCurrentLanguage() const { return currentLanguage; }
-  static bool IsLanguageSupported(SystemLanguage device) { return vel::IsLanguageSupported(device); }
+  static bool IsLanguageSupported(SystemLanguage device);
 
   bool IsDead() const { return isDead; }
   bool HasGrowthSaved() const { return hasGrowthSaved; }

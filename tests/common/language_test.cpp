@@ -22,7 +22,7 @@ TEST(SupportedLanguageTest, DeviceLanguagesMapToTheFourOrToEnglish) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(SupportedLanguageFor(c.device), c.expected) << ToString(c.device);
-    EXPECT_EQ(IsLanguageSupported(c.device), c.supported) << ToString(c.device);
+    EXPECT_EQ(IsSupportedDeviceLanguage(c.device), c.supported) << ToString(c.device);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "creature/creature_registry.h"
 #include "fixtures/menu_scene_fixture.h"
 #include "frontend/frontend_registration.h"
+#include "frontend/notificacion_movimiento.h"
 #include "frontend/player_selection_manager.h"
 #include "platform/animation/animation_module.h"
 #include "platform/audio/audio_module.h"
@@ -219,6 +220,28 @@ TEST_F(MenuSceneTest, AGameSceneThatCannotOpenBringsTheSelectionBackWithTheError
   ASSERT_TRUE(ui.Tap("Canvas/SelectionPanel/Info/ConnectButton"));
   Frames(3);
   EXPECT_EQ(engine->sceneManager().activeSceneName(), "GameScene");
+}
+
+// The activity strip along the top of the menu runs from the first frame, over the front panel;
+// its text lets touches through to what lies under it.
+TEST_F(MenuSceneTest, TheActivityStripRunsAcrossTheTopOfTheMenu) {
+  ASSERT_TRUE(engine->sceneManager().LoadSceneNow("MenuScene"));
+  Frames(2);
+  Transform& strip = engine->Find("Canvas/ActivityStrip")->transform();
+  auto lines = [&] {
+    std::vector<RectTransform*> out;
+    for (int i = 0; i < strip.childCount(); ++i)
+      if (strip.GetChild(i)->gameObject().GetComponent<NotificacionMovimiento>())
+        out.push_back(strip.GetChild(i)->gameObject().GetComponent<RectTransform>());
+    return out;
+  };
+  ASSERT_EQ(lines().size(), 1u);
+  const float start = lines()[0]->anchoredPosition().x;
+  Frames(100);  // 5 s
+  ASSERT_GE(lines().size(), 2u);
+  EXPECT_NEAR(lines()[0]->anchoredPosition().x, start + 150 * 5, 1e-2f);
+  EXPECT_FALSE(lines()[0]->gameObject().GetComponentInChildren<Text>()->raycastTarget);
+  EXPECT_EQ(Problems(), "");
 }
 
 }  // namespace

@@ -1,14 +1,17 @@
 // The reusable screen pieces: the frame animator, the one-time hint and the small behaviours,
-// each on a bare engine with the UI and the device's preferences.
+// each on a bare engine with the UI and the device's preferences; then the demonstration scene
+// with every piece, the call-to-action and the activity strip included, used by taps.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "backend/local_stores.h"
 #include "fixtures/game_modules.h"
 #include "frontend/gif_simulator.h"
+#include "frontend/notificacion_movimiento.h"
 #include "frontend/screen_behaviours.h"
 #include "frontend/tutorial_gif_one_time.h"
 #include "platform/core/engine.h"
@@ -343,6 +346,48 @@ TEST(ScreenBehavioursScene, EveryPieceWorksByTaps) {
   frames(2);
   EXPECT_TRUE(shown("Canvas/PanelA"));
   EXPECT_FALSE(shown("Canvas/PanelB"));
+
+  // The call-to-action: the free button pulses between 0.8 and 1.2; it pops the offer in,
+  // and the offer's close button shrinks it away.
+  Transform& free = engine.Find("Canvas/FreeButton")->transform();
+  float smallest = 2, largest = 0;
+  for (int i = 0; i < 32; ++i) {  // one whole pulse
+    frames(1);
+    smallest = std::min(smallest, free.localScale().x);
+    largest = std::max(largest, free.localScale().x);
+  }
+  EXPECT_NEAR(smallest, 0.8f, 0.01f);
+  EXPECT_NEAR(largest, 1.2f, 0.01f);
+  EXPECT_EQ(engine.Find("Canvas/FreeButton/Text")->GetComponent<Text>()->text, "Free!");
+  EXPECT_FALSE(shown("Canvas/OfferPanel"));
+  EXPECT_TRUE(ui.Tap("Canvas/FreeButton"));
+  frames(6);
+  ASSERT_TRUE(shown("Canvas/OfferPanel"));
+  EXPECT_FLOAT_EQ(engine.Find("Canvas/OfferPanel")->transform().localScale().x, 1);
+  EXPECT_EQ(engine.Find("Canvas/OfferPanel/InfoText")->GetComponent<Text>()->text,
+            "Panel Opened!\nThis is the panel content.");
+  EXPECT_TRUE(ui.Tap("Canvas/OfferPanel/CloseButton"));
+  frames(6);
+  EXPECT_FALSE(shown("Canvas/OfferPanel"));
+
+  // The activity strip: a line about every 2 to 4 s, each moving right from the spawn point
+  // at 150 units a second, each empty or one of the two kinds of message.
+  Transform& strip = engine.Find("Canvas/FeedStrip")->transform();
+  std::vector<GameObject*> lines;
+  for (int i = 0; i < strip.childCount(); ++i)
+    if (strip.GetChild(i)->gameObject().GetComponent<NotificacionMovimiento>())
+      lines.push_back(&strip.GetChild(i)->gameObject());
+  EXPECT_GE(lines.size(), 2u);  // about 7 s so far
+  EXPECT_LE(lines.size(), 4u);
+  EXPECT_FALSE(shown("Canvas/FeedStrip/LineTemplate"));
+  const float oldest = lines[0]->GetComponent<RectTransform>()->anchoredPosition().x;
+  EXPECT_GT(oldest, -660 + 150 * 6.5f);
+  for (GameObject* line : lines) {
+    const std::string& message = line->GetComponentInChildren<Text>()->text;
+    EXPECT_TRUE(message.empty() || message.starts_with("🦖 <color=#4CAF50>") ||
+                message.starts_with("💰 <color=#FFD700>"))
+        << message;
+  }
 
   for (const LogLine& l : log.lines()) EXPECT_EQ(l.level, LogLevel::Info) << l.text;
 }

@@ -37,6 +37,9 @@ public:
   Canvas* sortingCanvas() const;
   // Overlay or camera: laid out in screen pixels.
   bool screenSpace() const { return rootCanvas()->renderMode != RenderMode::WorldSpace; }
+  // The camera that screen points on this canvas are seen through: null for screen-space
+  // canvases (laid out in pixels), else the root's camera.
+  const Component* eventCamera() const { return screenSpace() ? nullptr : rootCanvas()->worldCamera.get(); }
 
   void Awake() override;
   void OnEnable() override;

@@ -47,8 +47,8 @@ if [ -f "$VELDARRA_SOURCE_DIR/assets/Scenes/GameScene.json" ]; then
   fi
 fi
 
-# The test world, with its sound written to a file instead of a sound card. Stepped and seeded:
-# on the real clock a loaded machine draws fewer frames in the two seconds, and so less fire.
+# The test world, with its sound written to a file instead of a sound card. Stepped and seeded,
+# so the fire has as many particles on a loaded machine as on an idle one.
 out=$(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$tmp/sound.raw" display "$bin" --assets "$here/assets" \
         --scene WindowTestScene --stepped --seed 1 --seconds 2 --screenshot "$tmp/world.png" 2>&1); rc=$?
 [ "$rc" -eq 0 ] || bad "test world run exited $rc: $out"
