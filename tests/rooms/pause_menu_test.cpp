@@ -5,9 +5,11 @@
 #include <fstream>
 
 #include "platform/core/game_object.h"
+#include "platform/core/transform.h"
 #include "platform/multiplayer/network_view.h"
 #include "platform/multiplayer/rooms_client.h"
 #include "platform/ui/button.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "rooms/pause_manager.h"
 #include "rooms/player_counter.h"
@@ -198,6 +200,29 @@ TEST(PlayerCounter, ShowsTheRoomsCountWithThreeClientsAndNAOutside) {
   a.client().LeaveRoom();
   run(5);
   EXPECT_EQ(label.text, "N/A");
+}
+
+// The count and the controls hint share the top of the game screen: each must stay readable.
+TEST(PlayerCounter, SitsClearOfTheControlsHintInTheGameScene) {
+  GameDevice device;
+  Engine& engine = *device.engine;
+  ASSERT_TRUE(engine.sceneManager().LoadSceneNow("GameScene"));
+  device.Frames(1);
+  GameObject* canvas = engine.Find("GameCanvas");
+  ASSERT_NE(canvas, nullptr);
+  Transform* count = canvas->transform().Find("PlayerCount");
+  Transform* hint = canvas->transform().Find("GameHUD");
+  ASSERT_NE(count, nullptr);
+  ASSERT_NE(hint, nullptr);
+  hint->gameObject().SetActive(true);  // shown once the player is in the game
+  device.Frames(1);
+  const auto a = count->gameObject().GetComponent<RectTransform>()->GetWorldCorners();
+  const auto b = hint->gameObject().GetComponent<RectTransform>()->GetWorldCorners();
+  const bool apartInX = a[2].x <= b[0].x || b[2].x <= a[0].x;
+  const bool apartInY = a[2].y <= b[0].y || b[2].y <= a[0].y;
+  EXPECT_TRUE(apartInX || apartInY) << "count [" << a[0].x << ", " << a[0].y << " .. " << a[2].x << ", " << a[2].y
+                                    << "], hint [" << b[0].x << ", " << b[0].y << " .. " << b[2].x << ", " << b[2].y
+                                    << "]";
 }
 
 }  // namespace
