@@ -5,7 +5,15 @@
 #include "kit/deformation/nask_mobile_ui_drag.h"
 #include "kit/deformation/nask_shooter.h"
 #include "kit/deformation/nask_ui_joystick.h"
+#include "kit/first_person/fp_button.h"
+#include "kit/first_person/fp_camera_look.h"
+#include "kit/first_person/fp_controller.h"
+#include "kit/first_person/fp_fast_turn.h"
+#include "kit/first_person/fp_foot_steps.h"
+#include "kit/first_person/fp_input.h"
+#include "kit/first_person/fp_joystick.h"
 #include "kit/first_person/fp_lookpad.h"
+#include "kit/first_person/weapon_example.h"
 #include "kit/free_look/free_look_cam.h"
 #include "kit/kit_manager.h"
 #include "platform/core/engine.h"
@@ -16,6 +24,18 @@ void RegisterKit(Engine& engine) {
   ComponentRegistry& types = engine.components();
   types.Register<Manager>("Manager");
   types.Register<FP_Lookpad>("FP_Lookpad");
+  types.Register<FP_Controller>("FP_Controller");
+  types.Register<FP_CameraLook>("FP_CameraLook");
+  types.Register<FP_FootSteps>("FP_FootSteps");
+  types.Register<FP_Input>("FP_Input");
+  types.Register<FP_Joystick>("FP_Joystick");
+  types.Register<FP_Button>("FP_Button");
+  types.Register<FP_FastTurn>("FP_FastTurn");
+  types.Register<WeaponExample>("WeaponExample");
+  types.RegisterMethod<FP_Input>("ToggleMobileInput", &FP_Input::ToggleMobileInput);
+  types.RegisterMethod<FP_FastTurn>("LeftTurn", &FP_FastTurn::LeftTurn);
+  types.RegisterMethod<FP_FastTurn>("RightTurn", &FP_FastTurn::RightTurn);
+  types.RegisterMethod<WeaponExample>("Reload", &WeaponExample::Reload);
   types.Register<FreeLookCam>("FreeLookCam");
   types.RegisterMethod<FreeLookCam>("UpdateTurnSpeed", &FreeLookCam::UpdateTurnSpeed);
   types.Register<Nask_Deformation>("Nask_Deformation");

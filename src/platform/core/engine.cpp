@@ -473,6 +473,24 @@ std::vector<GameObject*> Engine::AllGameObjects() const {
   return out;
 }
 
+namespace {
+
+// The first active object at `path` below `from`, trying every child of each name along it: a
+// hidden child (a pooled row, say) must not hide an active one of the same name after it.
+GameObject* FindActiveBelow(const Transform& from, std::string_view path) {
+  const size_t slash = path.find('/');
+  const std::string_view part = path.substr(0, slash);
+  for (Transform* child : from.children()) {
+    GameObject& g = child->gameObject();
+    if (g.name() != part || !g.activeInHierarchy()) continue;
+    if (slash == std::string_view::npos) return &g;
+    if (GameObject* found = FindActiveBelow(*child, path.substr(slash + 1))) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 GameObject* Engine::Find(std::string_view name) const {
   const size_t slash = name.find('/');
   const std::string_view first = name.substr(0, slash);
@@ -481,8 +499,7 @@ GameObject* Engine::Find(std::string_view name) const {
     if (slash == std::string_view::npos) {
       if (g->name() == name) return g;
     } else if (!g->transform().parent() && g->name() == first) {
-      Transform* t = g->transform().Find(name.substr(slash + 1));
-      if (t && t->gameObject().activeInHierarchy()) return &t->gameObject();
+      if (GameObject* found = FindActiveBelow(g->transform(), name.substr(slash + 1))) return found;
     }
   }
   return nullptr;

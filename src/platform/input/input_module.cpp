@@ -22,6 +22,7 @@ void InputModule::PlayTimeline(InputTimeline timeline) {
   nextStep_ = 0;
   timelineClock_ = 0;
   timelineFirstFrame_ = true;
+  waitingSince_.reset();
 }
 
 bool InputModule::PlayTimelineFile(const std::filesystem::path& file, std::string* error) {
@@ -82,16 +83,34 @@ void InputModule::BeginFrame(double now) {
 
 void InputModule::PlayDueSteps(Engine& engine) {
   if (!timeline_) return;
+  const double dt = engine.time().unscaledDeltaTime;
   if (timelineFirstFrame_)
     timelineFirstFrame_ = false;
+  else if (waitingSince_)
+    *waitingSince_ += dt;  // the clock stands while a "waitFor" holds it
   else
-    timelineClock_ += engine.time().unscaledDeltaTime;
+    timelineClock_ += dt;
   while (timeline_ && nextStep_ < timeline_->steps().size() &&
          timeline_->steps()[nextStep_].time <= timelineClock_ + 1e-6) {
+    const InputStep& next = timeline_->steps()[nextStep_];
+    if (next.action == InputStep::Action::WaitFor && !WaitedFor(engine, next)) break;
     InputStep step = timeline_->steps()[nextStep_++];
     RunStep(engine, step);
   }
   if (timeline_ && nextStep_ >= timeline_->steps().size()) timeline_.reset();
+}
+
+// Whether a "waitFor" step is over: its object shows, or its time-out has passed (logged).
+bool InputModule::WaitedFor(Engine& engine, const InputStep& s) {
+  if (engine.Find(s.target)) {
+    waitingSince_.reset();
+    return true;
+  }
+  if (!waitingSince_) waitingSince_ = 0.0;
+  if (*waitingSince_ + 1e-6 < s.timeout) return false;
+  Debug::LogError("Input timeline: '{0}' did not show in {1} s", s.target, s.timeout);
+  waitingSince_.reset();
+  return true;
 }
 
 void InputModule::RunStep(Engine& engine, const InputStep& s) {
@@ -148,7 +167,8 @@ void InputModule::RunStep(Engine& engine, const InputStep& s) {
         Debug::LogError("Input timeline: could not fill GUI field '" + s.target + "'");
       break;
     case A::Quit: engine.RequestQuit(s.exitCode); break;
-    case A::Wait: break;
+    case A::Wait:
+    case A::WaitFor: break;
   }
 }
 

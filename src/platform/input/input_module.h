@@ -58,6 +58,7 @@ private:
   void BeginFrame(double now);
   void PlayDueSteps(Engine& engine);
   void RunStep(Engine& engine, const InputStep& step);
+  bool WaitedFor(Engine& engine, const InputStep& step);
   // False when the event must wait for the next frame.
   bool Apply(const InputEvent& e, double now);
   bool ApplyButton(KeyCode key, bool down);
@@ -73,6 +74,7 @@ private:
   size_t nextStep_ = 0;
   double timelineClock_ = 0;
   bool timelineFirstFrame_ = false;
+  std::optional<double> waitingSince_;  // the clock held by a "waitFor" step: seconds held
   double now_ = 0;
   std::optional<int> simulatedFinger_;  // the touch that drives mouse button 0
   TapHandler tapHandler_;

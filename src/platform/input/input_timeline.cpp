@@ -72,15 +72,15 @@ bool Position(const json& step, size_t index, Vector2* out) {
   return true;
 }
 
-const std::set<std::string> kActions = {"key",        "press",     "mouse",    "mouseClick", "mouseMove",
-                                        "mouseDelta", "scroll",    "touch",    "tap",        "text",
-                                        "click",      "guiButton", "guiField", "wait",       "quit"};
+const std::set<std::string> kActions = {"key",      "press", "mouse", "mouseClick", "mouseMove", "mouseDelta",
+                                        "scroll",   "touch", "tap",   "text",       "click",     "guiButton",
+                                        "guiField", "wait",  "quit",  "waitFor"};
 
 // Members each action may carry besides its own and the time.
 const std::set<std::string>& Extras(const std::string& action) {
   static const std::map<std::string, std::set<std::string>> extras = {
       {"key", {"down"}},   {"mouse", {"down", "x", "y"}}, {"mouseClick", {"x", "y"}}, {"touch", {"phase", "x", "y"}},
-      {"tap", {"finger"}}, {"click", {"hold"}},           {"guiField", {"text"}},
+      {"tap", {"finger"}}, {"click", {"hold"}},           {"guiField", {"text"}},     {"waitFor", {"timeout"}},
   };
   static const std::set<std::string> none;
   auto it = extras.find(action);
@@ -187,6 +187,13 @@ InputStep ReadStep(const json& step, size_t index, double previousTime) {
     const double wait = Number(step, index, "wait");
     if (!(wait >= 0)) Fail(index, "'wait' must not be negative");
     s.time += wait;
+  } else if (action == "waitFor") {
+    s.action = A::WaitFor;
+    s.target = Text(step, index, "waitFor");
+    if (step.contains("timeout")) {
+      s.timeout = static_cast<float>(Number(step, index, "timeout"));
+      if (!(s.timeout >= 0)) Fail(index, "'timeout' must not be negative");
+    }
   } else if (action == "quit") {
     s.action = A::Quit;
     const json& v = step["quit"];

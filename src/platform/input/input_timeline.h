@@ -22,6 +22,13 @@
 //     { "t": 6, "guiButton": "Reset Tutorial" },       press an immediate-mode button by label
 //     { "t": 6, "guiField": "nickname", "text": "Rex" },  set an immediate-mode text field
 //     { "wait": 2 },                                   move the time cursor only
+//     { "t": 7, "waitFor": "Canvas/Popup/OK", "timeout": 60 },  hold the timeline's clock until
+//                                                      an active object of that name or path
+//                                                      shows (what a player waits to see that
+//                                                      comes when it comes, e.g. from another
+//                                                      machine); at most `timeout` seconds
+//                                                      (default 30), then an error line and
+//                                                      the timeline goes on
 //     { "t": 9, "quit": 0 } ]                          ask the engine to quit with a code
 //
 // Times: "t" is seconds since the timeline started; "after" is seconds after the previous
@@ -58,7 +65,8 @@ struct InputStep {
     GuiButton,
     GuiField,
     Quit,
-    Wait
+    Wait,
+    WaitFor
   };
   double time = 0;
   Action action = Action::Wait;
@@ -70,10 +78,11 @@ struct InputStep {
   Vector2 delta;
   int fingerId = 0;
   TouchPhase phase = TouchPhase::Began;
-  std::string text;  // Text, GuiField: the text; UiClick, GuiButton, GuiField: the target
-  std::string target;
-  float hold = 0;    // UiClick: seconds held (0: released on the next frame)
-  int exitCode = 0;  // Quit
+  std::string text;    // Text, GuiField: the text
+  std::string target;  // UiClick, GuiButton, GuiField, WaitFor: the object, button or field
+  float timeout = 30;  // WaitFor: seconds held at most
+  float hold = 0;      // UiClick: seconds held (0: released on the next frame)
+  int exitCode = 0;    // Quit
 };
 
 class InputTimeline {

@@ -146,6 +146,13 @@ TEST(Lifecycle, LookupsFindDerivedTypesTagsAndNames) {
   EXPECT_EQ(&b.transform().root(), &a.transform());
   b.SetActive(false);
   EXPECT_EQ(e.Find("Beta"), nullptr);
+  EXPECT_EQ(e.Find("Alpha/Beta"), nullptr);
+  // A path goes past a hidden child to an active one of the same name (rows of a pool).
+  GameObject& b2 = e.CreateGameObject("Beta", &a.transform());
+  GameObject& leaf = e.CreateGameObject("Leaf", &b2.transform());
+  e.CreateGameObject("Leaf", &b.transform());
+  EXPECT_EQ(e.Find("Alpha/Beta"), &b2);
+  EXPECT_EQ(e.Find("Alpha/Beta/Leaf"), &leaf);
 }
 
 // A scripted run on a manual clock plays frame by frame: each frame is one frame length, and

@@ -254,6 +254,8 @@ TEST(InputTimelineTest, MalformedStepsAreRefusedWithTheStepNamed) {
       {"[{\"mouse\": 9, \"down\": true}]", "step 1: 'mouse' must be a mouse button 0-6"},
       {"{\"events\": []}", "a timeline object holds only \"steps\""},
       {"[1, 2", "not valid JSON"},
+      {"[{\"waitFor\": \"A\", \"timeout\": -1}]", "step 1: 'timeout' must not be negative"},
+      {"[{\"waitFor\": \"A\", \"hold\": 1}]", "step 1: unknown member 'hold' for 'waitFor'"},
   };
   for (const Case& c : cases) {
     std::string error;

@@ -81,5 +81,36 @@ TEST_F(TimelineClickTest, TimelineTouchesAreRoutedLikeDeviceTouches) {
   EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(TimelineClickTest, AWaitForHoldsTheClockUntilItsObjectShowsOrItsTimeOutPasses) {
+  LogCapture log(false);
+  play->gameObject().SetActive(false);
+  Play(R"([{"t": 0.02, "waitFor": "Canvas/Menu/PlayButton", "timeout": 1},
+           {"after": 0.04, "click": "Canvas/Menu/PlayButton"}])");
+  for (int f = 0; f < 20; ++f) Frame();  // 0.4 s with the button hidden: held at 0.02
+  EXPECT_NEAR(input.timelineTime(), 0.02, 1e-6);
+  EXPECT_EQ(clicks, 0);
+  EXPECT_FALSE(log.ContainsSubstring("did not show"));
+  play->gameObject().SetActive(true);
+  Frame();  // shows: the clock goes on from where it stood
+  Frame();
+  Frame();  // 0.06: pressed
+  EXPECT_EQ(clicks, 0);
+  EXPECT_TRUE(play->IsPressed());
+  Frame();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+
+  // Never shown: held for its time-out, then one error line and the rest plays.
+  play->gameObject().SetActive(false);
+  Play(R"([{"t": 0, "waitFor": "Nowhere", "timeout": 0.1}, {"after": 0.02, "quit": 4}])");
+  for (int f = 0; f < 5; ++f) Frame();  // held 0.08 s: not yet
+  EXPECT_FALSE(engine.quitRequested());
+  EXPECT_FALSE(log.ContainsSubstring("did not show"));
+  for (int f = 0; f < 3; ++f) Frame();
+  EXPECT_TRUE(log.Contains("Input timeline: 'Nowhere' did not show in 0.1 s"));
+  EXPECT_TRUE(engine.quitRequested());
+  EXPECT_EQ(engine.exitCode(), 4);
+}
+
 }  // namespace
 }  // namespace vel::test
