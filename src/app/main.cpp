@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -29,7 +29,7 @@ struct Options {
   std::filesystem::path screenshot;  // the last frame, as PNG
   bool headless = false;             // also when no display is there
   bool steppedClock = false;         // every frame 1/60 s, whatever the machine's speed
-  std::optional<unsigned> seed;      // the random generator's seed (default: the clock)
+  std::optional<unsigned> seed;      // the random generator's seed (default: the system's entropy)
   // The networked rooms service: every region's server address. Empty: the loopback service.
   std::vector<vel::RoomsServerRegion> roomsRegions;
 };
@@ -156,7 +156,9 @@ int main(int argc, char** argv) {
     settings.clock = std::make_shared<vel::ManualClock>();
   else
     settings.clock = std::make_shared<vel::SteadyClock>();
-  settings.randomSeed = options->seed ? *options->seed : static_cast<unsigned>(std::time(nullptr));
+  // Unseeded runs draw from the system's entropy: a clock in whole seconds gave two devices started
+  // in the same second the same nicknames and spawn points.
+  settings.randomSeed = options->seed ? *options->seed : std::random_device{}();
   vel::Engine engine(settings);
   std::optional<vel::NetworkedRoomsOptions> rooms;
   if (!options->roomsRegions.empty()) {
@@ -194,6 +196,7 @@ int main(int argc, char** argv) {
     }
   }
   vel::Debug::Log("Veldarra started: " + options->scene);
+  vel::Debug::Log("Random seed: " + std::to_string(settings.randomSeed) + " (--seed plays it again)");
   engine.Run(options->seconds);
   if (window && !options->screenshot.empty()) {
     std::string why;

@@ -9,6 +9,12 @@ out=$("$bin" --seconds 0.5 2>&1); rc=$?
 check "$rc" 0 "runs the start-up scene and quits"
 grep -q "Veldarra started: StartupScene" <<<"$out" || { echo "FAIL: no start line: $out"; fail=1; }
 
+# Two devices started in the same second must not draw the same numbers (nicknames, spawn points).
+seeds=$( { "$bin" --seconds 0.1 & "$bin" --seconds 0.1 & wait; } 2>&1 | sed -n 's/^.*Random seed: \([0-9]*\).*$/\1/p' | sort -u | wc -l)
+check "$seeds" 2 "two unseeded runs started together draw different seeds"
+out=$("$bin" --seed 42 --seconds 0.1 2>&1)
+grep -q "Random seed: 42 " <<<"$out" || { echo "FAIL: --seed is not the seed used: $out"; fail=1; }
+
 "$bin" --assets /nonexistent --seconds 0.1 >/dev/null 2>&1; rc=$?
 [ "$rc" -ne 0 ] || { echo "FAIL: a missing asset store must fail"; fail=1; }
 
