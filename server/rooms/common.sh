@@ -38,7 +38,11 @@ rooms_running_pid() {
   local pid
   pid="$(cat "$rooms_pid_file")"
   [[ "$pid" =~ ^[0-9]+$ ]] || return 0
-  if kill -0 "$pid" 2>/dev/null && tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -q "$rooms_here/src/main.js"; then
+  # A pid can be reused: by any process, or by the server of another state directory (tests
+  # run many at once), which must never be stopped from here. So its command line must name this
+  # state directory too.
+  if kill -0 "$pid" 2>/dev/null &&
+    tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -qF -- "$rooms_here/src/main.js $rooms_state "; then
     echo "$pid"
   fi
 }

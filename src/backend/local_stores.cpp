@@ -28,4 +28,9 @@ LocalStores& RegisterLocalStores(Engine& engine) {
   return engine.AddModule<LocalStores>(DefaultDataDirectory());
 }
 
+PlayerPrefs* PrefsOf(Engine& engine) {
+  LocalStores* stores = engine.GetModule<LocalStores>();
+  return stores ? &stores->prefs() : nullptr;
+}
+
 }  // namespace vel

@@ -35,5 +35,7 @@ private:
 LocalStores& RegisterLocalStores(Engine& engine, const std::filesystem::path& directory);
 // Adds the stores in the default data directory (once).
 LocalStores& RegisterLocalStores(Engine& engine);
+// The preferences of the engine's stores; none while no stores are registered.
+PlayerPrefs* PrefsOf(Engine& engine);
 
 }  // namespace vel

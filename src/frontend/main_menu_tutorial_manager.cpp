@@ -20,11 +20,6 @@ namespace vel {
 
 namespace {
 
-PlayerPrefs* PrefsOf(Engine& engine) {
-  LocalStores* stores = engine.GetModule<LocalStores>();
-  return stores ? &stores->prefs() : nullptr;
-}
-
 void SetShown(Component* c, bool shown) {
   if (c) c->gameObject().SetActive(shown);
 }

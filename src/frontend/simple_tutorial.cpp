@@ -17,11 +17,6 @@ namespace {
 constexpr float kPollSeconds = 0.1f;
 constexpr float kSettleSeconds = 0.5f;
 
-PlayerPrefs* PrefsOf(Engine& engine) {
-  LocalStores* stores = engine.GetModule<LocalStores>();
-  return stores ? &stores->prefs() : nullptr;
-}
-
 }  // namespace
 
 void SimpleTutorial::Visit(FieldVisitor& v) {

@@ -9,11 +9,6 @@ namespace vel {
 
 namespace {
 
-PlayerPrefs* PrefsOf(Engine& engine) {
-  LocalStores* stores = engine.GetModule<LocalStores>();
-  return stores ? &stores->prefs() : nullptr;
-}
-
 void ShowImage(Image* image, bool shown) {
   if (image) image->gameObject().SetActive(shown);
 }

@@ -11,11 +11,6 @@
 namespace vel {
 
 namespace {
-PlayerPrefs* PrefsOf(Engine& engine) {
-  LocalStores* stores = engine.GetModule<LocalStores>();
-  return stores ? &stores->prefs() : nullptr;
-}
-
 bool Send(Engine& engine, WebRequest& request) {
   if (HttpModule* http = engine.GetModule<HttpModule>()) return http->client().Send(request);
   request.Abort();

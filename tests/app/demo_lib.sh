@@ -4,16 +4,11 @@
 # fails on a non-zero exit or an error line other than the ones the stages expect.
 #   demo_run SCENE;  demo_check SCENE 'name<TAB>regex' ...
 set -u
-bin="${VELDARRA_BUILD_DIR:?}/veldarra"
-src="${VELDARRA_SOURCE_DIR:?}"
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-export VELDARRA_DATA_DIR="$tmp/data"
+. "$(dirname "${BASH_SOURCE[0]}")/way_in_lib.sh"
+app_test_setup
 
 demo_run() {
-  VELDARRA_ASSETS="$src/assets" "$bin" --headless --stepped --seed 7 --scene "$1" --input "$src/assets/Timelines/$1.json" \
-    --seconds 60 >"$tmp/out.log" 2>&1
+  headless_run "$tmp/out.log" --scene "$1" --input "$src/assets/Timelines/$1.json" --seconds 60
   rc=$?
 }
 

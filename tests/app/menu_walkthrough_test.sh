@@ -3,20 +3,17 @@
 # after the other, each left with its own button (assets/Timelines/MenuWalkthrough.json), and
 # the last one stores the key; two later starts of the same device show no step at all.
 set -u
-bin="${VELDARRA_BUILD_DIR:?}/veldarra"
-src="${VELDARRA_SOURCE_DIR:?}"
-tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
-export VELDARRA_DATA_DIR="$tmp/data"  # a first start on this device
+. "$(dirname "$0")/way_in_lib.sh"
+app_test_setup  # a first start on this device
 
 start=$(date +%s)
-VELDARRA_ASSETS="$src/assets" "$bin" --headless --stepped --scene MenuScene --input "$src/assets/Timelines/MenuWalkthrough.json" \
-  --seconds 30 >"$tmp/first.log" 2>&1
+headless_run "$tmp/first.log" --scene MenuScene --input "$src/assets/Timelines/MenuWalkthrough.json" --seconds 30
 rc=$?
 took=$(( $(date +%s) - start ))
 for run in second third; do
-  VELDARRA_ASSETS="$src/assets" "$bin" --headless --stepped --scene MenuScene --seconds 3 >"$tmp/$run.log" 2>&1 || echo "FAIL: $run run ended with $?"
+  headless_run "$tmp/$run.log" --scene MenuScene --seconds 3 || echo "FAIL: $run run ended with $?"
 done
-PYTHONPATH="$(dirname "$0")" python3 - "$tmp/first.log" "$rc" "$took" "$tmp/second.log" "$tmp/third.log" <<'PY'
+PYTHONPATH="$here" python3 - "$tmp/first.log" "$rc" "$took" "$tmp/second.log" "$tmp/third.log" <<'PY'
 import sys
 import way_in_check
 

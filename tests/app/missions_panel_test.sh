@@ -4,11 +4,8 @@
 # missions are started from their rows (the maturity one completes at once), its reward is
 # claimed into the guest's balances and the panel is closed. What the run leaves in the preferences tells that it happened.
 set -u
-bin="${VELDARRA_BUILD_DIR:?}/veldarra"
-src="${VELDARRA_SOURCE_DIR:?}"
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-export VELDARRA_DATA_DIR="$tmp/data"
+. "$(dirname "$0")/way_in_lib.sh"
+app_test_setup
 mkdir -p "$VELDARRA_DATA_DIR"
 # An adult Carnotaurus: its growth save at the full sixty minutes.
 python3 - "$VELDARRA_DATA_DIR/prefs.sqlite3" <<'PY'
@@ -20,8 +17,7 @@ rows = [("CreatureGrowth_CarnLP_TimeSeconds", 1, 3600.0), ("CreatureGrowth_CarnL
 db.executemany("INSERT INTO prefs VALUES (?, ?, ?)", rows)
 db.commit()
 PY
-VELDARRA_ASSETS="$src/assets" "$bin" --headless --stepped --scene MenuScene --input "$src/assets/Timelines/MissionsPanel.json" \
-  --seconds 60 >"$tmp/out.log" 2>&1
+headless_run "$tmp/out.log" --scene MenuScene --input "$src/assets/Timelines/MissionsPanel.json" --seconds 60
 rc=$?
 python3 - "$tmp/out.log" "$rc" "$VELDARRA_DATA_DIR/prefs.sqlite3" <<'PY'
 import json, sqlite3, sys

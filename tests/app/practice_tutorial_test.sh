@@ -6,20 +6,17 @@
 # Space dismisses it for the play button. A second start of the same device offers the play
 # button at once. Each stage must show in the log, in order.
 set -u
-bin="${VELDARRA_BUILD_DIR:?}/veldarra"
-src="${VELDARRA_SOURCE_DIR:?}"
-tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
-export VELDARRA_DATA_DIR="$tmp/data"  # a first start on this device
+. "$(dirname "$0")/way_in_lib.sh"
+app_test_setup  # a first start on this device
 
 start=$(date +%s)
-VELDARRA_ASSETS="$src/assets" "$bin" --headless --stepped --scene MenuScene --input "$src/assets/Timelines/PracticeTutorial.json" \
-  --seconds 120 >"$tmp/first.log" 2>&1
+headless_run "$tmp/first.log" --scene MenuScene --input "$src/assets/Timelines/PracticeTutorial.json" --seconds 120
 rc=$?
 took=$(( $(date +%s) - start ))
 # The same device again, without input: only the menu's first seconds.
-VELDARRA_ASSETS="$src/assets" "$bin" --headless --stepped --scene MenuScene --seconds 2 >"$tmp/second.log" 2>&1
+headless_run "$tmp/second.log" --scene MenuScene --seconds 2
 rc2=$?
-PYTHONPATH="$(dirname "$0")" python3 - "$tmp/first.log" "$rc" "$took" "$tmp/second.log" "$rc2" <<'PY'
+PYTHONPATH="$here" python3 - "$tmp/first.log" "$rc" "$took" "$tmp/second.log" "$rc2" <<'PY'
 import sys
 import way_in_check
 

@@ -7,19 +7,15 @@
 # the scene's stick walks it; the timeline quits with 0. Each stage must show in the log, in
 # order.
 set -u
-bin="${VELDARRA_BUILD_DIR:?}/veldarra"
-src="${VELDARRA_SOURCE_DIR:?}"
-tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
-export VELDARRA_DATA_DIR="$tmp/data"
 . "$(dirname "$0")/way_in_lib.sh"
+app_test_setup
 returning_player "$VELDARRA_DATA_DIR"  # a guest past the tutorial
 
 start=$(date +%s)
-VELDARRA_ASSETS="$src/assets" "$bin" --headless --stepped --scene MenuScene --input "$src/assets/Timelines/SecondWayIn.json" --seconds 60 \
-  >"$tmp/out.log" 2>&1
+headless_run "$tmp/out.log" --scene MenuScene --input "$src/assets/Timelines/SecondWayIn.json" --seconds 60
 rc=$?
 took=$(( $(date +%s) - start ))
-PYTHONPATH="$(dirname "$0")" python3 - "$tmp/out.log" "$rc" "$took" <<'PY'
+PYTHONPATH="$here" python3 - "$tmp/out.log" "$rc" "$took" <<'PY'
 import sys
 import way_in_check
 

@@ -5,19 +5,17 @@
 # put on a land spawn point, and the stick with the Crouch button (a flier's climb) takes it off
 # and flies it ahead. Each must move at least 10 m, and each timeline quits with 0.
 set -u
-bin="${VELDARRA_BUILD_DIR:?}/veldarra"
-src="${VELDARRA_SOURCE_DIR:?}"
-tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
-fail=0
 . "$(dirname "$0")/way_in_lib.sh"
+app_test_setup
+fail=0
 
 run() {  # timeline, class, player name, spawn kind ("acuático" or "terrestre"), minimum climb
   local timeline=$1
   returning_player "$tmp/$timeline"  # a guest past the tutorial
-  VELDARRA_DATA_DIR="$tmp/$timeline" VELDARRA_ASSETS="$src/assets" "$bin" --headless --stepped --scene MenuScene \
-    --input "$src/assets/Timelines/$timeline.json" --seconds 60 >"$tmp/$timeline.log" 2>&1
+  VELDARRA_DATA_DIR="$tmp/$timeline" headless_run "$tmp/$timeline.log" --scene MenuScene \
+    --input "$src/assets/Timelines/$timeline.json" --seconds 60
   local rc=$?
-  PYTHONPATH="$(dirname "$0")" python3 - "$tmp/$timeline.log" "$rc" "$@" <<'PY' || fail=1
+  PYTHONPATH="$here" python3 - "$tmp/$timeline.log" "$rc" "$@" <<'PY' || fail=1
 import sys
 import way_in_check
 log, rc = sys.argv[1], int(sys.argv[2])

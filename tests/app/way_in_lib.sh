@@ -1,3 +1,26 @@
+# The start every headless app test shares: the game in $bin, the source tree in $src, this
+# folder in $here, and a temporary folder $tmp (removed on exit) whose data/ is the device's
+# data directory.
+#   app_test_setup
+app_test_setup() {
+  bin="${VELDARRA_BUILD_DIR:?}/veldarra"
+  src="${VELDARRA_SOURCE_DIR:?}"
+  here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+  tmp=$(mktemp -d)
+  trap 'rm -rf "$tmp"' EXIT
+  export VELDARRA_DATA_DIR="$tmp/data"
+}
+
+# One headless run of the game on the stepped clock with a fixed seed, its output in LOG: the
+# spawn points, skins and the wild creatures' choices are drawn from the seed, so a scripted run
+# plays alike every time, however loaded the machine is. Returns the game's exit code.
+#   headless_run LOG ARGUMENTS...
+headless_run() {
+  local log="$1"
+  shift
+  VELDARRA_ASSETS="$src/assets" "$bin" --headless --stepped --seed 7 "$@" >"$log" 2>&1
+}
+
 # The first way into the game in one headless run, played by a committed input timeline: the
 # menu's play button opens the selection screen, a free dinosaur is picked and connected, "GameScene"
 # loads and puts it on a land spawn point as the local player, the on-screen stick walks it,
@@ -13,8 +36,7 @@ way_in() {
   export VELDARRA_DATA_DIR="$tmp/data"
   returning_player "$VELDARRA_DATA_DIR"
   start=$(date +%s)
-  VELDARRA_ASSETS="$src/assets" "$bin" --headless --stepped --scene MenuScene --input "$src/assets/Timelines/$timeline" --seconds 60 \
-    >"$tmp/out.log" 2>&1
+  headless_run "$tmp/out.log" --scene MenuScene --input "$src/assets/Timelines/$timeline" --seconds 60
   rc=$?
   took=$(( $(date +%s) - start ))
   PYTHONPATH="$here" python3 - "$tmp/out.log" "$rc" "$took" "$player" "$template" "$metres" <<'PY'

@@ -10,16 +10,20 @@ TEST(SupportedLanguageTest, DeviceLanguagesMapToTheFourOrToEnglish) {
   const struct {
     SystemLanguage device;
     SupportedLanguage expected;
+    bool supported;
   } cases[] = {
-      {SystemLanguage::Portuguese, SupportedLanguage::Portuguese},
-      {SystemLanguage::Russian, SupportedLanguage::Russian},
-      {SystemLanguage::Spanish, SupportedLanguage::Spanish},
-      {SystemLanguage::English, SupportedLanguage::English},
-      {SystemLanguage::Catalan, SupportedLanguage::English},
-      {SystemLanguage::Ukrainian, SupportedLanguage::English},
-      {SystemLanguage::Unknown, SupportedLanguage::English},
+      {SystemLanguage::Portuguese, SupportedLanguage::Portuguese, true},
+      {SystemLanguage::Russian, SupportedLanguage::Russian, true},
+      {SystemLanguage::Spanish, SupportedLanguage::Spanish, true},
+      {SystemLanguage::English, SupportedLanguage::English, true},
+      {SystemLanguage::Catalan, SupportedLanguage::English, false},
+      {SystemLanguage::Ukrainian, SupportedLanguage::English, false},
+      {SystemLanguage::Unknown, SupportedLanguage::English, false},
   };
-  for (const auto& c : cases) EXPECT_EQ(SupportedLanguageFor(c.device), c.expected) << ToString(c.device);
+  for (const auto& c : cases) {
+    EXPECT_EQ(SupportedLanguageFor(c.device), c.expected) << ToString(c.device);
+    EXPECT_EQ(IsSupportedDeviceLanguage(c.device), c.supported) << ToString(c.device);
+  }
 }
 
 TEST(SupportedLanguageTest, NamesAndSceneNumbers) {

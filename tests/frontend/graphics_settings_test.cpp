@@ -4,9 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../backend/backend_world.h"
 #include "backend/local_stores.h"
-#include "fixtures/game_modules.h"
+#include "fixtures/menu_scene_fixture.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/log/log.h"
@@ -23,29 +22,9 @@ namespace {
 
 constexpr const char* kNoTerrain = "No se encontraron terrenos en la escena para aplicar configuración de hierba";
 
-class GraphicsSettingsTest : public ::testing::Test {
+class GraphicsSettingsTest : public MenuSceneFixture {
 protected:
-  void SetUp() override {
-    EngineSettings settings;
-    settings.assetRoot = std::filesystem::path(VELDARRA_SOURCE_DIR) / "assets";
-    engine = std::make_unique<Engine>(settings);
-    RegisterGameModules(*engine, dir.path());
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine->Step(0.05f);
-  }
-  PlayerPrefs& prefs() { return engine->GetModule<LocalStores>()->prefs(); }
   QualitySettings& quality() { return engine->GetModule<RenderModule>()->quality; }
-  bool Tap(const std::string& path) {
-    const bool found = engine->GetModule<UIModule>()->Tap(path);
-    Frames(2);
-    return found;
-  }
-  template <class T>
-  T* At(const std::string& path) const {
-    GameObject* g = engine->Find(path);
-    return g ? g->GetComponent<T>() : nullptr;
-  }
 
   // A panel built from code over `terrains` terrains.
   GraphicsSettingsManager& AddPanel(int terrains,
@@ -61,19 +40,11 @@ protected:
     manager.shadowOptions = std::move(shadowOptions);
     return manager;
   }
-
-  TempDir dir;
-  LogCapture log{false};
-  std::unique_ptr<Engine> engine;
 };
 
 TEST_F(GraphicsSettingsTest, TheMenuOptionsPanelChoosesAppliesAndRemembersTheLevels) {
   PlayerPrefs& p = prefs();
-  p.SetInt("TutorialCompleted", 1);
-  p.SetInt("FirstTimeBackFromTutorial", 0);
-  p.SetInt("TutorialShown", 1);
-  ASSERT_TRUE(engine->sceneManager().LoadSceneNow("MenuScene"));
-  Frames(3);
+  ASSERT_TRUE(LoadMenuPastTheGate());
   // No stored keys: "Media" for both, applied at start (the menu has no terrain to tell).
   EXPECT_EQ(quality().shadows, ShadowQuality::All);
   EXPECT_EQ(quality().shadowDistance, 100);

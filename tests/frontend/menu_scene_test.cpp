@@ -5,10 +5,10 @@
 #include <cmath>
 #include <set>
 
-#include "../backend/backend_world.h"
 #include "backend/backend_registration.h"
+#include "backend/local_stores.h"
 #include "creature/creature_registry.h"
-#include "fixtures/game_modules.h"
+#include "fixtures/menu_scene_fixture.h"
 #include "frontend/frontend_registration.h"
 #include "frontend/notificacion_movimiento.h"
 #include "frontend/player_selection_manager.h"
@@ -37,17 +37,8 @@ bool IsMenuGrassWarning(const LogLine& l) {
          l.text == "No se encontraron terrenos en la escena para aplicar configuración de hierba";
 }
 
-class MenuSceneTest : public ::testing::Test {
+class MenuSceneTest : public MenuSceneFixture {
 protected:
-  void SetUp() override {
-    EngineSettings settings;
-    settings.assetRoot = std::filesystem::path(VELDARRA_SOURCE_DIR) / "assets";
-    engine = std::make_unique<Engine>(settings);
-    RegisterGameModules(*engine, dir.path());
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine->Step(0.05f);
-  }
   std::string Problems() const {
     std::string out;
     for (const LogLine& l : log.lines())
@@ -57,26 +48,12 @@ protected:
   // A device whose player has finished the tutorial and seen the walkthrough: the menu's front
   // panel offers the play button, which opens the selection screen.
   ::testing::AssertionResult OpenMenuPastTheGate() {
-    PlayerPrefs& prefs = engine->GetModule<LocalStores>()->prefs();
-    prefs.SetInt("TutorialCompleted", 1);
-    prefs.SetInt("FirstTimeBackFromTutorial", 0);
-    prefs.SetInt("TutorialShown", 1);
-    if (!engine->sceneManager().LoadSceneNow("MenuScene")) return ::testing::AssertionFailure() << Problems();
-    Frames(3);
-    if (!engine->GetModule<UIModule>()->Tap("Canvas/MainMenuPanel/PlayButton"))
-      return ::testing::AssertionFailure() << "no play button";
-    Frames(2);
+    if (!LoadMenuPastTheGate()) return ::testing::AssertionFailure() << Problems();
+    if (!Tap("Canvas/MainMenuPanel/PlayButton")) return ::testing::AssertionFailure() << "no play button";
     if (engine->Find("Canvas/MainMenuPanel")) return ::testing::AssertionFailure() << "the front panel stays";
     return ::testing::AssertionSuccess();
   }
-  Text* TextAt(const std::string& path) const {
-    GameObject* g = engine->Find(path);
-    return g ? g->GetComponent<Text>() : nullptr;
-  }
-
-  TempDir dir;
-  LogCapture log{false};
-  std::unique_ptr<Engine> engine;
+  Text* TextAt(const std::string& path) const { return At<Text>(path); }
 };
 
 TEST_F(MenuSceneTest, LoadsWithARosterOfFreeAndPricedDinosaurs) {

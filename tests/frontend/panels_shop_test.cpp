@@ -3,9 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../backend/backend_world.h"
 #include "backend/local_stores.h"
-#include "fixtures/game_modules.h"
+#include "fixtures/menu_scene_fixture.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -21,42 +20,17 @@
 namespace vel::test {
 namespace {
 
-class PanelsShopTest : public ::testing::Test {
+class PanelsShopTest : public MenuSceneFixture {
 protected:
   void SetUp() override {
-    EngineSettings settings;
-    settings.assetRoot = std::filesystem::path(VELDARRA_SOURCE_DIR) / "assets";
-    engine = std::make_unique<Engine>(settings);
-    RegisterGameModules(*engine, dir.path());
+    MenuSceneFixture::SetUp();
     DeviceOf(*engine).SetLanguageOverride(SystemLanguage::German);
   }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine->Step(0.05f);
-  }
-  bool Tap(const std::string& path) {
-    const bool found = engine->GetModule<UIModule>()->Tap(path);
-    Frames(2);  // pressed in one frame, clicked in the next
-    return found;
-  }
   bool Shown(const std::string& path) const { return engine->Find(path) != nullptr; }
-  template <class T>
-  T* At(const std::string& path) const {
-    GameObject* g = engine->Find(path);
-    return g ? g->GetComponent<T>() : nullptr;
-  }
-
-  TempDir dir;
-  LogCapture log{false};
-  std::unique_ptr<Engine> engine;
 };
 
 TEST_F(PanelsShopTest, TheMenuShopSwitchesItsPanelsByItsTabs) {
-  PlayerPrefs& p = engine->GetModule<LocalStores>()->prefs();
-  p.SetInt("TutorialCompleted", 1);
-  p.SetInt("FirstTimeBackFromTutorial", 0);
-  p.SetInt("TutorialShown", 1);
-  ASSERT_TRUE(engine->sceneManager().LoadSceneNow("MenuScene"));
-  Frames(3);
+  ASSERT_TRUE(LoadMenuPastTheGate());
   ASSERT_TRUE(Tap("Canvas/MainMenuPanel/ShopButton"));
   const std::string shop = "Canvas/ShopPanel";
   PanelsShop* bar = At<PanelsShop>(shop);
