@@ -176,16 +176,6 @@ int PrivateStack::CountAccessLogLines(const std::string& fragment) const {
   return count;
 }
 
-TempDir::TempDir() {
-  std::string pattern = "/tmp/veldarra-backend-XXXXXX";
-  if (mkdtemp(pattern.data())) path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-}
-
 std::string UniqueNickname() {
   static std::mt19937_64 random{std::random_device{}()};
   static const char* hex = "0123456789abcdef";

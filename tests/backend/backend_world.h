@@ -13,6 +13,7 @@
 #include "backend/local_stores.h"
 #include "platform/core/engine.h"
 #include "platform/http/http_module.h"
+#include "platform/storage/temp_dir.h"
 
 namespace vel::test {
 
@@ -59,19 +60,6 @@ private:
   int ports_[3] = {0, 0, 0};
   bool started_ = false;
   StackAddress address_;
-};
-
-// A fresh directory, removed with its contents.
-class TempDir {
-public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
-private:
-  std::filesystem::path path_;
 };
 
 // A nickname (12 characters) and e-mail new to every run.

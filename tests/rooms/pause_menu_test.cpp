@@ -5,9 +5,12 @@
 #include <fstream>
 
 #include "platform/core/game_object.h"
+#include "platform/core/transform.h"
 #include "platform/multiplayer/network_view.h"
 #include "platform/multiplayer/rooms_client.h"
+#include "platform/storage/player_prefs.h"
 #include "platform/ui/button.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "rooms/pause_manager.h"
 #include "rooms/player_counter.h"
@@ -198,6 +201,38 @@ TEST(PlayerCounter, ShowsTheRoomsCountWithThreeClientsAndNAOutside) {
   a.client().LeaveRoom();
   run(5);
   EXPECT_EQ(label.text, "N/A");
+}
+
+// The top of the game screen holds the player count, the controls hint, the friends button and
+// the player's mission tracker and notices: each must stay readable and reachable.
+TEST(PlayerCounter, TheTopOfTheGameScreenHoldsEachPieceClearOfTheOthers) {
+  GameDevice device;
+  device.prefs().SetString("SelectedPlayerPrefab", "CarnLP");
+  device.prefs().SetInt("SelectedPlayerIsAquatic", 0);
+  Engine& engine = *device.engine;
+  ASSERT_TRUE(engine.sceneManager().LoadSceneNow("GameScene"));
+  device.Run(2);
+  const std::vector<std::string> names = {"PlayerCount", "GameHUD", "FriendsButton", "MissionTracker",
+                                          "MissionNotifications"};
+  std::vector<RectTransform*> pieces;
+  for (const std::string& name : names) {
+    RectTransform* found = nullptr;
+    for (RectTransform* r : engine.FindObjectsOfType<RectTransform>(true))
+      if (r->gameObject().name() == name) found = r;
+    ASSERT_NE(found, nullptr) << name;
+    found->gameObject().SetActive(true);  // the hint and the tracker show later in play
+    pieces.push_back(found);
+  }
+  device.Frames(1);
+  for (size_t i = 0; i < pieces.size(); ++i)
+    for (size_t j = i + 1; j < pieces.size(); ++j) {
+      const auto a = pieces[i]->GetWorldCorners();
+      const auto b = pieces[j]->GetWorldCorners();
+      const bool apart = a[2].x <= b[0].x || b[2].x <= a[0].x || a[2].y <= b[0].y || b[2].y <= a[0].y;
+      EXPECT_TRUE(apart) << names[i] << " [" << a[0].x << ", " << a[0].y << " .. " << a[2].x << ", " << a[2].y
+                         << "] overlaps " << names[j] << " [" << b[0].x << ", " << b[0].y << " .. " << b[2].x << ", "
+                         << b[2].y << "]";
+    }
 }
 
 }  // namespace
