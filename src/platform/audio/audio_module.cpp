@@ -24,6 +24,10 @@ void AudioModule::OnObjectDestroyed(Engine&, Object& object) {
 void AudioModule::Record(const AudioSource& source, const AudioClip& clip, float volume, bool oneShot) {
   played_.push_back(
       {source.gameObject().name(), clip.name, volume, source.pitch, oneShot, source.loop && !oneShot, now});
+  ++playedTotal_;
+  // Dropped in halves, so each record is moved about once.
+  if (played_.size() > 2 * kPlayedKept)
+    played_.erase(played_.begin(), played_.begin() + static_cast<std::ptrdiff_t>(played_.size() - kPlayedKept));
 }
 
 void AudioModule::EndFrame(Engine& engine) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,12 @@ public:
   void EndFrame(Engine& engine) override;
   void OnObjectDestroyed(Engine& engine, Object& object) override;
 
+  // The latest records, oldest first: at most 2 * kPlayedKept, so a long session's sounds do not
+  // pile up. playedTotal() counts every record ever made, also those dropped or cleared, so a
+  // reader tells the new ones by it.
+  static constexpr size_t kPlayedKept = 4096;
   const std::vector<AudioPlayRecord>& played() const { return played_; }
+  uint64_t playedTotal() const { return playedTotal_; }
   void ClearPlayed() { played_.clear(); }
   // Whole-game pause of every voice (not used by the time scale).
   bool paused = false;
@@ -41,6 +47,7 @@ public:
 private:
   std::vector<AudioSource*> sources_;
   std::vector<AudioPlayRecord> played_;
+  uint64_t playedTotal_ = 0;
 };
 
 // Adds the audio module, the clip loader and the component types.

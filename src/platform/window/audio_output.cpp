@@ -50,8 +50,9 @@ void AudioOutput::Update(Engine& engine) {
   AudioModule* audio = engine.GetModule<AudioModule>();
   if (audio) {
     const auto& played = audio->played();
-    if (played.size() < consumed_) consumed_ = 0;  // someone cleared the list
-    for (size_t i = consumed_; i < played.size(); ++i) {
+    // The records made since the last update that are still kept (the list drops its oldest).
+    const uint64_t fresh = std::min<uint64_t>(audio->playedTotal() - consumed_, played.size());
+    for (size_t i = played.size() - static_cast<size_t>(fresh); i < played.size(); ++i) {
       const AudioPlayRecord& r = played[i];
       std::shared_ptr<const AudioClip> clip = engine.resources().LoadAsset<AudioClip>(r.clip);
       if (!clip) {
@@ -62,7 +63,7 @@ void AudioOutput::Update(Engine& engine) {
       }
       mixer_.Play(std::move(clip), r.volume, r.pitch, r.loop, r.oneShot ? std::string() : r.source);
     }
-    consumed_ = played.size();
+    consumed_ = audio->playedTotal();
 
     // A main voice lasts while a source of that name still plays that clip.
     const std::vector<AudioMixer::VoiceInfo> voices = mixer_.voices();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -29,7 +30,7 @@ private:
   unsigned device_;
   AudioMixer mixer_;
   std::string driver_;
-  size_t consumed_ = 0;  // records of the audio module already started
+  uint64_t consumed_ = 0;  // the audio module's playedTotal() when this last started its records
   bool paused_ = false;
 };
 

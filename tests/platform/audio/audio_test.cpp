@@ -72,5 +72,23 @@ TEST(Audio, NullClipPlaysNothingAndTimeScaleDoesNotStopSound) {
   EXPECT_FALSE(w.source->isPlaying()) << "voices run on real time";
 }
 
+TEST(Audio, ALongSessionKeepsOnlyTheLatestRecordsAndCountsThemAll) {
+  AudioWorld w;
+  const AudioModule& audio = *w.engine.GetModule<AudioModule>();
+  auto step = w.Clip("Step", 0.01f);
+  const size_t count = 5 * AudioModule::kPlayedKept + 7;
+  for (size_t i = 0; i < count; ++i) {
+    w.source->volume = static_cast<float>(i % 100) / 100;
+    w.source->PlayOneShot(step, 1);
+    ASSERT_LE(audio.played().size(), 2 * AudioModule::kPlayedKept) << "after " << i + 1 << " sounds";
+  }
+  EXPECT_EQ(audio.playedTotal(), count);
+  ASSERT_GE(audio.played().size(), AudioModule::kPlayedKept);
+  // The newest record is last, and the kept ones are the latest, in order.
+  EXPECT_FLOAT_EQ(audio.played().back().volume, static_cast<float>((count - 1) % 100) / 100);
+  const size_t first = count - audio.played().size();
+  EXPECT_FLOAT_EQ(audio.played().front().volume, static_cast<float>(first % 100) / 100);
+}
+
 }  // namespace
 }  // namespace vel
