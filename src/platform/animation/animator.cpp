@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 #include "platform/animation/animation_module.h"
 #include "platform/core/engine.h"
@@ -22,6 +24,13 @@ const char* TypeName(AnimatorControllerParameterType t) {
   return "?";
 }
 bool IsMinusInfinity(float v) { return std::isinf(v) && v < 0; }
+// Bit for bit, so that 0 and -0 differ (they can give different results further on) and a NaN
+// equals the same NaN.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  static_assert(std::is_trivially_copyable_v<T> && sizeof(T) % sizeof(float) == 0, "plain floats only");
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 }  // namespace
 
 bool AnimatorStateInfo::IsTag(std::string_view tag) const {
@@ -560,6 +569,16 @@ Animator::Playing Animator::PlayingOf(int layer, int state, float seconds) const
   return {s->clip.get(), &curveRows_[static_cast<size_t>(row) * bones_.size()], s->clip->LocalTime(seconds)};
 }
 
+bool Animator::AllBonesAtRest() const {
+  for (int l = 0; l < layerCount(); ++l) {
+    const LayerPlaying& p = playing_[l];
+    if (p.current.clip || p.next.clip) return false;
+    // The first layer's blend of two rest poses is not bit for bit the rest pose.
+    if (l == 0 && layers_[l].next >= 0) return false;
+  }
+  return true;
+}
+
 void Animator::WritePose() {
   // What each layer plays, found once per pose rather than once per bone.
   playing_.resize(layers_.size());
@@ -569,6 +588,16 @@ void Animator::WritePose() {
     p.current = PlayingOf(l, r.current, r.currentTime);
     p.next = r.next >= 0 ? PlayingOf(l, r.next, r.nextTime) : Playing{};
     p.blend = r.transitionDuration > 0 ? Mathf::Clamp01(r.transitionElapsed / r.transitionDuration) : 1.0f;
+  }
+  if (AllBonesAtRest()) {
+    for (const Bone& bone : bones_) {
+      Transform* t = bone.transform.get();
+      if (!t) continue;
+      if (!SameBits(t->localRotation(), bone.restRotation)) t->SetLocalRotation(bone.restRotation);
+      if (bone.writesPosition && !SameBits(t->localPosition(), bone.restPosition))
+        t->SetLocalPosition(bone.restPosition);
+    }
+    return;
   }
   for (size_t b = 0; b < bones_.size(); ++b) {
     Bone& bone = bones_[b];
@@ -610,8 +639,10 @@ void Animator::WritePose() {
         pos = Vector3::Lerp(pos, layerPos, r.weight);
       }
     }
-    t->SetLocalRotation(rot);
-    if (bone.writesPosition) t->SetLocalPosition(pos);
+    // Most bones get the value they already hold (the rest pose, where nothing bent them since).
+    // Writing it again would only throw away the world poses cached below the bone.
+    if (!SameBits(t->localRotation(), rot)) t->SetLocalRotation(rot);
+    if (bone.writesPosition && !SameBits(t->localPosition(), pos)) t->SetLocalPosition(pos);
   }
 }
 
