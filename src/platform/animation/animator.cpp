@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <type_traits>
 
 #include "platform/animation/animation_module.h"
 #include "platform/core/engine.h"
@@ -24,13 +22,6 @@ const char* TypeName(AnimatorControllerParameterType t) {
   return "?";
 }
 bool IsMinusInfinity(float v) { return std::isinf(v) && v < 0; }
-// Bit for bit, so that 0 and -0 differ (they can give different results further on) and a NaN
-// equals the same NaN.
-template <class T>
-bool SameBits(const T& a, const T& b) {
-  static_assert(std::is_trivially_copyable_v<T> && sizeof(T) % sizeof(float) == 0, "plain floats only");
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
 }  // namespace
 
 bool AnimatorStateInfo::IsTag(std::string_view tag) const {
@@ -593,9 +584,8 @@ void Animator::WritePose() {
     for (const Bone& bone : bones_) {
       Transform* t = bone.transform.get();
       if (!t) continue;
-      if (!SameBits(t->localRotation(), bone.restRotation)) t->SetLocalRotation(bone.restRotation);
-      if (bone.writesPosition && !SameBits(t->localPosition(), bone.restPosition))
-        t->SetLocalPosition(bone.restPosition);
+      t->SetLocalRotation(bone.restRotation);
+      if (bone.writesPosition) t->SetLocalPosition(bone.restPosition);
     }
     return;
   }
@@ -639,10 +629,8 @@ void Animator::WritePose() {
         pos = Vector3::Lerp(pos, layerPos, r.weight);
       }
     }
-    // Most bones get the value they already hold (the rest pose, where nothing bent them since).
-    // Writing it again would only throw away the world poses cached below the bone.
-    if (!SameBits(t->localRotation(), rot)) t->SetLocalRotation(rot);
-    if (bone.writesPosition && !SameBits(t->localPosition(), pos)) t->SetLocalPosition(pos);
+    t->SetLocalRotation(rot);
+    if (bone.writesPosition) t->SetLocalPosition(pos);
   }
 }
 

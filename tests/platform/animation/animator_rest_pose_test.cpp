@@ -23,14 +23,14 @@ struct Disturber : Component {
   std::vector<Quaternion> local, world;
   void LateUpdate() override {
     local.push_back(neck->localRotation());
-    world.push_back(neck->rotation());  // cached from here on, until a write forgets it
+    world.push_back(neck->rotation());
     neck->SetLocalRotation(leave);
   }
 };
 
 // A state without a clip puts every bone back to its rest pose, bit for bit, whatever a bend
 // left: also a value equal to the rest pose but for the sign of a zero, and NaNs. The world
-// pose read afterwards is that of the new local value, not a stale cached one.
+// pose read afterwards is that of the rest pose.
 TEST_F(AnimatorTest, AStateWithoutAClipRestoresTheRestPoseBitForBit) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   Creature probe = MakeCreature();
