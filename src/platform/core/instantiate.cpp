@@ -118,11 +118,9 @@ GameObject& Engine::CloneIntoTemplates(const GameObject& original) {
       dt.localPosition_ = st.localPosition_;
       dt.localRotation_ = st.localRotation_;
       dt.localScale_ = st.localScale_;
-      dt.Invalidate();
       if (parentCopy) {
         dt.parent_ = parentCopy;
         parentCopy->children_.push_back(&dt);
-        dt.Invalidate();
         dst.ForgetActiveInHierarchy();
       }
       map[&src] = &dst;
@@ -165,7 +163,6 @@ GameObject& Engine::Instantiate(const GameObject& original, const Vector3& posit
   if (parent) {
     ct.parent_ = parent;
     parent->children_.push_back(&ct);
-    ct.Invalidate();
     copy.ForgetActiveInHierarchy();
   }
   ct.SetPosition(position);
