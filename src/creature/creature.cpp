@@ -311,6 +311,14 @@ Routine Creature::RestoreRigidbodySettings(int originalConstraints, float origin
   if (body) body->constraints = originalConstraints;
 }
 
+bool Creature::OnAnmIs(std::string_view state) const {
+  auto is = [&](std::string_view text) {
+    return text.size() == specie.size() + 1 + state.size() && text.starts_with(specie) && text[specie.size()] == '|' &&
+           text.ends_with(state);
+  };
+  return !OnAnm.name.empty() && (is(OnAnm.name) || is(OnAnm.fullPath));
+}
+
 GrowthHook* Creature::growth() const { return GetComponent<GrowthHook>(); }
 
 bool Creature::GrowthManagesHealth() const {

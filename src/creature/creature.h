@@ -9,6 +9,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/asset.h"
 #include "platform/core/component.h"
+#include "platform/core/game_object.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
 #include "platform/math/bounds.h"
@@ -200,6 +201,9 @@ public:
 
   // ---- Per-step state ----
   AnimatorStateInfo OnAnm;
+  // Whether OnAnm is this species' `state`, as OnAnm.IsName(specie + "|" + state) without
+  // building the name.
+  bool OnAnmIs(std::string_view state) const;
   bool isActive = false;
   bool isVisible = false;
   bool isDead = false;
@@ -489,6 +493,18 @@ public:
   void Hurt(float amount);
   // The animation parameter "Move" (0 without an animator).
   int MoveParameter() const;
+  // object->GetComponent<T>() for the objects a creature asks about every step (its target,
+  // what it touches), remembered in `cache`. Exact: components are only ever appended, so the
+  // first T found on an object stays the first while it lives, and a destroyed one reads as
+  // null. A miss is not kept, as a T may be added later.
+  template <class T>
+  static T* ComponentOf(GameObject* object, Ref<T>& cache) {
+    if (!object) return nullptr;
+    if (T* c = cache.get(); c && &c->gameObject() == object) return c;
+    T* found = object->GetComponent<T>();
+    if (found) cache = Ref<T>(found);
+    return found;
+  }
 
 private:
   void ApplySize(float resize, bool reportMissing);
@@ -499,6 +515,12 @@ private:
   // The template's tree layer number, remembered the first time it becomes a mask, so that a
   // second start-up does not turn the mask into a mask again.
   std::optional<int> treeLayerNumber_;
+  // ComponentOf's: the target's creature and body, the touched object's creature.
+  Ref<Creature> targetCreature_;
+  Ref<Rigidbody> targetBody_;
+
+protected:
+  Ref<Creature> contactCreature_;
 };
 
 // The damage of one bite by `attacker` on `victim`: attacker mass x damage factor x `factor` x

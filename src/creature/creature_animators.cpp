@@ -183,7 +183,7 @@ void Creature::AnmSleep(int sleep) {
     return;
   }
   // The sit-idle state plays out before the sleep starts.
-  if (!OnAnm.IsName(specie + "|SitIdle")) SetIdle(*this, sleep);
+  if (!OnAnmIs("SitIdle")) SetIdle(*this, sleep);
 }
 
 void Creature::AnmDrink(int drink) {

@@ -336,7 +336,7 @@ void Creature::ExecuteBehavior(int idle1, int idle2, int idle3, int idle4, int e
   }
 
   // 4. A creature target is followed; while fleeing `posTGT` is the flight point instead.
-  Creature* target = objTGT ? objTGT->GetComponent<Creature>() : nullptr;
+  Creature* target = ComponentOf(objTGT.get(), targetCreature_);
   if (target && behavior != "ToFlee") posTGT = target->CentreOfMass();
 
   // 5. Geometry toward the target.

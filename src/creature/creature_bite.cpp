@@ -46,7 +46,7 @@ void Creature::ManageCollision(const Collision& col, const std::vector<Ref<Audio
   if (!o) return;
 
   if (o->transform().root().gameObject().CompareTag("Creature")) {
-    Creature* other = o->GetComponent<Creature>();
+    Creature* other = ComponentOf(o, contactCreature_);
     if (!other) return;
     objCOL = o;
 

@@ -159,7 +159,7 @@ void Creature::RotateBone(IkType ikType, float maxX, float maxY, bool CanMoveHea
     if (!IsZero(lookTGT) && Vector3::Distance(lookTGT, transform().position()) > boxscale.z) {
       Vector3 aim = lookTGT;
       if (target && target->CompareTag("Creature"))
-        if (const Rigidbody* other = target->GetComponent<Rigidbody>()) aim = other->worldCenterOfMass();
+        if (const Rigidbody* other = ComponentOf(target, targetBody_)) aim = other->worldCenterOfMass();
       const Vector3 look = Quaternion::LookRotation(aim - headPos).eulerAngles();
       // yaw_Max 180 or pitch_Max 90 would give an infinite gain: that axis holds still.
       const float yawRoom = 180 - yaw_Max, pitchRoom = 90 - pitch_Max;

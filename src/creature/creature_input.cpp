@@ -334,7 +334,7 @@ void Creature::GetUserInputs(int, int, int, int, int eat, int drink, int sleep, 
   }
 
   // 11. Sleeping rests and heals.
-  if (OnAnm.IsName(specie + "|Sleep")) {
+  if (OnAnmIs("Sleep")) {
     behavior = "Repose";
     stamina = Clamp100(stamina + kFeedStep);
     if (GrowthHook* g = growth(); g && g->UseDynamicHealth())

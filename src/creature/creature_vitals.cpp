@@ -53,17 +53,18 @@ void Creature::StatusUpdate() {
     anm->cullingMode = AnimatorCullingMode::AlwaysAnimate;
     anm->speed = animSpeed;
 
-    // 4. The state record: the next state while a transition runs, else the current one.
-    if (!anm->GetNextAnimatorClipInfo(0).empty())
-      OnAnm = anm->GetNextAnimatorStateInfo(0);
-    else if (!anm->GetCurrentAnimatorClipInfo(0).empty())
-      OnAnm = anm->GetCurrentAnimatorStateInfo(0);
+    // 4. The state record: the next state while a transition runs, else the current one; only
+    //    states with a clip count.
+    if (anm->StateHasClip(0, anm->GetNextStateIndex(0)))
+      anm->GetNextAnimatorStateInfo(0, OnAnm);
+    else if (anm->StateHasClip(0, anm->GetCurrentStateIndex(0)))
+      anm->GetCurrentAnimatorStateInfo(0, OnAnm);
 
     // 5. Attack phase.
     if (canAttack) onAttack = anm->GetBool(CreatureParam::Attack);
 
     // 6. Frame of the animation cycle, 0 to 15.
-    if (currframe == 15 || anm->GetAnimatorTransitionInfo(0).normalizedTime > 0.5f) {
+    if (currframe == 15 || anm->GetTransitionProgress(0) > 0.5f) {
       currframe = 0;
       lastframe = -1;
     } else {
@@ -156,7 +157,7 @@ void Creature::ProcessStaminaConsumption() {
   const bool hovering = airborne && m == 0;
 
   // Sleeping and sitting regain fast and stop the clocks for this frame.
-  if (OnAnm.IsName(specie + "|Sleep") || OnAnm.IsName(specie + "|SitIdle")) {
+  if (OnAnmIs("Sleep") || OnAnmIs("SitIdle")) {
     stamina = Clamp100(stamina + staminaRegenRate * 8 * dt);
     UpdateDashButton();
     if (runButton) runButton->SetInteractable(stamina >= minStaminaToRun);

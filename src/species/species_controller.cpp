@@ -396,7 +396,7 @@ int SpeciesController::ChooseClip(const SoundRow& row) const {
 
 void SpeciesController::Contact(const Collision& c) {
   const Creature* other = c.gameObject && c.transform && c.transform->root().gameObject().CompareTag("Creature")
-                              ? c.gameObject->GetComponent<Creature>()
+                              ? ComponentOf(c.gameObject, contactCreature_)
                               : nullptr;
   if (table_->logsAttackContacts && other) {
     switch (table_->attackLog) {

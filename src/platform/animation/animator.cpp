@@ -28,14 +28,7 @@ bool AnimatorStateInfo::IsTag(std::string_view tag) const {
   return !name.empty() && tagHash == Animator::StringToHash(tag);
 }
 
-int Animator::StringToHash(std::string_view text) {
-  std::uint32_t h = 2166136261u;
-  for (unsigned char c : text) {
-    h ^= c;
-    h *= 16777619u;
-  }
-  return static_cast<int>(h);
-}
+int Animator::StringToHash(std::string_view text) { return AnimatorNameHash(text); }
 
 // ------------------------------------------------------------------ controller and binding
 
@@ -321,31 +314,72 @@ float Animator::StateSpeed(int layer, int state) const {
   return s->speed * (s->speedParameterIndex >= 0 ? values_[s->speedParameterIndex].f : 1.0f);
 }
 
-AnimatorStateInfo Animator::MakeInfo(int layer, int state, float seconds) const {
-  AnimatorStateInfo info;
+void Animator::FillInfo(int layer, int state, float seconds, AnimatorStateInfo& info) const {
   const AnimatorState* s = State(layer, state);
-  if (!s) return info;
-  info.name = s->name;
-  info.fullPath = ctrl_->layers[layer].name + "." + s->name;
-  info.shortNameHash = StringToHash(info.name);
-  info.fullPathHash = StringToHash(info.fullPath);
-  info.tagHash = StringToHash(s->tag);
+  if (!s) {
+    info = {};
+    return;
+  }
+  // assign, not a new string: a record refreshed every frame keeps its buffers.
+  info.name.assign(s->name);
+  info.fullPath.assign(s->fullPath);
+  info.shortNameHash = s->nameHash;
+  info.fullPathHash = s->fullPathHash;
+  info.tagHash = s->tagHash;
   info.length = s->length();
   info.normalizedTime = seconds / info.length;
   info.speed = s->speed;
   info.speedMultiplier = s->speedParameterIndex >= 0 ? values_[s->speedParameterIndex].f : 1.0f;
   info.loop = s->loop();
-  return info;
 }
 
 AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
-  if (!CheckLayer(layer, "GetCurrentAnimatorStateInfo")) return {};
-  return MakeInfo(layer, layers_[layer].current, layers_[layer].currentTime);
+  AnimatorStateInfo info;
+  GetCurrentAnimatorStateInfo(layer, info);
+  return info;
 }
 
 AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int layer) const {
-  if (!CheckLayer(layer, "GetNextAnimatorStateInfo") || layers_[layer].next < 0) return {};
-  return MakeInfo(layer, layers_[layer].next, layers_[layer].nextTime);
+  AnimatorStateInfo info;
+  GetNextAnimatorStateInfo(layer, info);
+  return info;
+}
+
+void Animator::GetCurrentAnimatorStateInfo(int layer, AnimatorStateInfo& info) const {
+  if (!CheckLayer(layer, "GetCurrentAnimatorStateInfo")) {
+    info = {};
+    return;
+  }
+  FillInfo(layer, layers_[layer].current, layers_[layer].currentTime, info);
+}
+
+void Animator::GetNextAnimatorStateInfo(int layer, AnimatorStateInfo& info) const {
+  if (!CheckLayer(layer, "GetNextAnimatorStateInfo") || layers_[layer].next < 0) {
+    info = {};
+    return;
+  }
+  FillInfo(layer, layers_[layer].next, layers_[layer].nextTime, info);
+}
+
+int Animator::GetCurrentStateIndex(int layer) const {
+  return CheckLayer(layer, "GetCurrentStateIndex") && State(layer, layers_[layer].current) ? layers_[layer].current
+                                                                                           : -1;
+}
+
+int Animator::GetNextStateIndex(int layer) const {
+  return CheckLayer(layer, "GetNextStateIndex") && State(layer, layers_[layer].next) ? layers_[layer].next : -1;
+}
+
+bool Animator::StateHasClip(int layer, int state) const {
+  const AnimatorState* s = State(layer, state);
+  return s && s->clip;
+}
+
+float Animator::GetTransitionProgress(int layer) const {
+  if (!CheckLayer(layer, "GetTransitionProgress")) return 0;
+  const LayerRuntime& r = layers_[layer];
+  if (r.next < 0) return 0;
+  return r.transitionDuration > 0 ? Mathf::Clamp01(r.transitionElapsed / r.transitionDuration) : 1.0f;
 }
 
 bool Animator::IsInTransition(int layer) const {
@@ -358,7 +392,7 @@ AnimatorTransitionInfo Animator::GetAnimatorTransitionInfo(int layer) const {
   const LayerRuntime& r = layers_[layer];
   if (r.next < 0) return info;
   info.duration = r.transitionDuration;
-  info.normalizedTime = r.transitionDuration > 0 ? Mathf::Clamp01(r.transitionElapsed / r.transitionDuration) : 1.0f;
+  info.normalizedTime = GetTransitionProgress(layer);
   info.anyState = r.anyState;
   info.destination = State(layer, r.next)->name;
   return info;

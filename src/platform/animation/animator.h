@@ -112,6 +112,18 @@ public:
   // Empty unless a transition runs.
   std::vector<AnimatorClipInfo> GetNextAnimatorClipInfo(int layer) const;
 
+  // Cheap forms for code that asks every frame; same results and warnings, no strings built:
+  // - the record filled in place (its strings keep their buffers);
+  void GetCurrentAnimatorStateInfo(int layer, AnimatorStateInfo& info) const;
+  void GetNextAnimatorStateInfo(int layer, AnimatorStateInfo& info) const;
+  // - a state as its index in the controller's layer (-1: none; next: -1 unless a transition
+  //   runs), and whether it has a clip (when GetCurrent/NextAnimatorClipInfo is not empty);
+  int GetCurrentStateIndex(int layer) const;
+  int GetNextStateIndex(int layer) const;
+  bool StateHasClip(int layer, int state) const;
+  // - GetAnimatorTransitionInfo(layer).normalizedTime.
+  float GetTransitionProgress(int layer) const;
+
   // Jumps to a state at once (any transition is dropped). layer -1: the first layer that has
   // it. normalizedTime -infinity: from the start, or where it is when it is the current state.
   void Play(std::string_view stateName, int layer = -1, float normalizedTime = Mathf::NegativeInfinity);
@@ -134,7 +146,7 @@ public:
   bool isBound() const { return bound_; }
   int boneCount() const { return static_cast<int>(bones_.size()); }
 
-  // Stable 32-bit name hash (FNV-1a) used by the state records.
+  // Stable 32-bit name hash (FNV-1a) used by the state records (AnimatorNameHash).
   static int StringToHash(std::string_view text);
 
   void Visit(FieldVisitor& v) override;
@@ -182,7 +194,7 @@ private:
   void BeginCrossFade(std::string_view stateName, float seconds, bool normalized, int layer, float offset);
   int ResolveLayer(std::string_view stateName, int layer, int* stateIndex, const char* call) const;
   bool CheckLayer(int layer, const char* call) const;
-  AnimatorStateInfo MakeInfo(int layer, int state, float seconds) const;
+  void FillInfo(int layer, int state, float seconds, AnimatorStateInfo& info) const;
   // A state's clip as the pose samples it: its curve of each bone and the clip time.
   struct Playing {
     const AnimationClip* clip = nullptr;  // none: the state moves no bone

@@ -94,6 +94,15 @@ AnimatorStateTransition& AnimatorController::AddAnyStateTransition(std::string t
   return l.anyStateTransitions.back();
 }
 
+int AnimatorNameHash(std::string_view text) {
+  std::uint32_t h = 2166136261u;
+  for (unsigned char c : text) {
+    h ^= c;
+    h *= 16777619u;
+  }
+  return static_cast<int>(h);
+}
+
 int AnimatorController::FindParameter(std::string_view parameterName) const {
   for (size_t i = 0; i < parameters.size(); ++i)
     if (parameters[i].name == parameterName) return static_cast<int>(i);
@@ -170,6 +179,10 @@ bool AnimatorController::Prepare(std::string* error) {
       if (!names.insert(s.name).second) return fail(lw + ": state '" + s.name + "' is declared twice");
       if (s.clip && !(s.clip->length >= 0)) return fail(lw + ": state '" + s.name + "' has a negative clip length");
       if (!std::isfinite(s.speed)) return fail(lw + ": state '" + s.name + "' has a speed that is not a number");
+      s.fullPath = layer.name + "." + s.name;
+      s.nameHash = AnimatorNameHash(s.name);
+      s.fullPathHash = AnimatorNameHash(s.fullPath);
+      s.tagHash = AnimatorNameHash(s.tag);
       s.speedParameterIndex = -1;
       if (!s.speedParameter.empty()) {
         s.speedParameterIndex = FindParameter(s.speedParameter);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,6 +11,9 @@
 namespace vel {
 
 class Resources;
+
+// Stable 32-bit name hash (FNV-1a) of the state records; Animator::StringToHash.
+int AnimatorNameHash(std::string_view text);
 
 enum class AnimatorControllerParameterType { Float = 1, Int = 3, Bool = 4, Trigger = 9 };
 
@@ -76,6 +80,10 @@ struct AnimatorState {
   std::string tag;
   std::vector<AnimatorStateTransition> transitions;
   int speedParameterIndex = -1;  // set by Prepare
+  // Set by Prepare for the animator's state records: "<layer>.<name>" and the hashes of the name,
+  // that path and the tag.
+  std::string fullPath;
+  int nameHash = 0, fullPathHash = 0, tagHash = 0;
 
   // Seconds of one cycle: the clip's length, or 1 without a clip (or with a zero length).
   float length() const { return clip && clip->length > 0 ? clip->length : 1.0f; }

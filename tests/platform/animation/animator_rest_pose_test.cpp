@@ -68,3 +68,44 @@ TEST_F(AnimatorTest, AStateWithoutAClipRestoresTheRestPoseBitForBit) {
 
 }  // namespace
 }  // namespace vel
+
+namespace vel {
+namespace {
+
+bool SameRecord(const AnimatorStateInfo& a, const AnimatorStateInfo& b) {
+  return a.name == b.name && a.fullPath == b.fullPath && a.shortNameHash == b.shortNameHash &&
+         a.fullPathHash == b.fullPathHash && a.tagHash == b.tagHash && a.normalizedTime == b.normalizedTime &&
+         a.length == b.length && a.speed == b.speed && a.speedMultiplier == b.speedMultiplier && a.loop == b.loop;
+}
+
+// The per-frame forms (records filled in place, state indexes, transition progress) give what
+// the string records give, frame by frame, through a blend into a state with a clip and back.
+TEST_F(AnimatorTest, TheCheapStateQueriesAgreeWithTheRecords) {
+  Creature rex = MakeCreature();
+  Animator& a = *rex.animator;
+  AnimatorStateInfo current, next;  // reused, as a creature keeps its record
+  int walking = 0, blending = 0;
+  for (int frame = 0; frame < 16; ++frame) {
+    if (frame == 2) a.SetInteger("Move", 1);
+    if (frame == 12) a.SetInteger("Move", 0);
+    Steps(1);
+    a.GetCurrentAnimatorStateInfo(0, current);
+    a.GetNextAnimatorStateInfo(0, next);
+    EXPECT_TRUE(SameRecord(current, a.GetCurrentAnimatorStateInfo(0))) << "frame " << frame;
+    EXPECT_TRUE(SameRecord(next, a.GetNextAnimatorStateInfo(0))) << "frame " << frame;
+    EXPECT_EQ(a.GetTransitionProgress(0), a.GetAnimatorTransitionInfo(0).normalizedTime) << "frame " << frame;
+    const int cur = a.GetCurrentStateIndex(0), nxt = a.GetNextStateIndex(0);
+    EXPECT_EQ(a.runtimeController()->layers[0].states[cur].name, current.name) << "frame " << frame;
+    EXPECT_EQ(nxt >= 0, a.IsInTransition(0)) << "frame " << frame;
+    EXPECT_EQ(a.StateHasClip(0, cur), !a.GetCurrentAnimatorClipInfo(0).empty()) << "frame " << frame;
+    EXPECT_EQ(a.StateHasClip(0, nxt), !a.GetNextAnimatorClipInfo(0).empty()) << "frame " << frame;
+    walking += current.IsName("Rex|Walk");
+    blending += nxt >= 0;
+  }
+  EXPECT_GT(walking, 0);  // the loop saw both states and a blend, so the checks above mean something
+  EXPECT_GT(blending, 0);
+  EXPECT_FALSE(a.StateHasClip(0, -1));
+}
+
+}  // namespace
+}  // namespace vel
