@@ -81,12 +81,14 @@ public:
 private:
   friend class GameObject;
   friend class Engine;
-  GameObject* gameObject_ = nullptr;
+  // The flags first: they fit in the padding at the end of Object, which keeps every
+  // component (a transform per object) 8 bytes smaller.
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
   bool onEnableCalled_ = false;  // OnEnable ran and OnDisable has not yet
   bool startQueued_ = false;     // waiting in the engine's start queue
+  GameObject* gameObject_ = nullptr;
   // Index in the engine's list of live components, or kNoSlot.
   static constexpr size_t kNoSlot = static_cast<size_t>(-1);
   size_t behaviourSlot_ = kNoSlot;

@@ -1,10 +1,22 @@
 #include "platform/core/game_object.h"
 
+#include <unordered_set>
+
 #include "platform/core/engine.h"
 
 namespace vel {
 
 GameObject::~GameObject() = default;
+
+const std::string& GameObject::SharedTag(std::string tag) {
+  static std::unordered_set<std::string> tags;  // its elements never move
+  return *tags.insert(std::move(tag)).first;
+}
+
+const std::string& GameObject::Untagged() {
+  static const std::string& untagged = SharedTag("Untagged");
+  return untagged;
+}
 
 bool GameObject::activeInHierarchy() const {
   if (!activeInHierarchyKnown_) {
