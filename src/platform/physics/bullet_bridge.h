@@ -17,6 +17,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/ray_broadphase.h"
 #include "platform/physics/rigidbody.h"
 
 namespace vel {
@@ -161,7 +162,7 @@ struct PhysicsWorld::Impl {
   PhysicsWorld& owner;
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
+  RayBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   VelDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   PairFilter filter{*this};
@@ -180,6 +181,21 @@ struct PhysicsWorld::Impl {
 
   ContactSet previous;
   ContactSet current;
+
+  // Grows whenever an object enters or leaves the Bullet world or the layers or trigger flags a
+  // query filters on change: what a query can accept is known anew after that.
+  std::uint64_t queryEpoch = 1;
+  // The objects a ray with this mask can accept, for the rays that pass over the moving tree;
+  // `many` when there are too many to check each ray (the whole tree is walked then).
+  struct RayTargets {
+    int mask = 0;
+    bool triggers = false;
+    std::uint64_t epoch = 0;  // 0: unused
+    bool many = false;
+    std::vector<const btCollisionObject*> objects;
+  };
+  std::array<RayTargets, 4> rayTargets;
+  size_t nextRayTargets = 0;  // the entry a new mask takes
 
   bool LayersCollide(int a, int b) const { return (layerMatrix[a & 31] >> (b & 31)) & 1u; }
   bool LayerBitsCollide(int bitsA, int bitsB) const;

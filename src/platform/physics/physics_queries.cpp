@@ -43,6 +43,56 @@ struct QueryFilter {
   }
 };
 
+// Up to this many objects a ray can accept are looked up one by one before each ray.
+constexpr size_t kMaxRayTargets = 8;
+
+// Whether nothing the filter can accept lies in the broadphase's moving tree, so that a ray may
+// walk the resting tree alone. The objects a filter can accept are found once per change of the
+// world's objects or their layers; a ground ray's are the terrain and a few static colliders.
+bool OnlyRestingTargets(PhysicsWorld::Impl& w, const QueryFilter& filter) {
+  PhysicsWorld::Impl::RayTargets* targets = nullptr;
+  for (PhysicsWorld::Impl::RayTargets& t : w.rayTargets)
+    if (t.epoch != 0 && t.mask == filter.mask && t.triggers == filter.triggers) targets = &t;
+  if (!targets) {
+    targets = &w.rayTargets[w.nextRayTargets];
+    w.nextRayTargets = (w.nextRayTargets + 1) % w.rayTargets.size();
+    targets->epoch = 0;
+  }
+  if (targets->epoch != w.queryEpoch) {
+    targets->mask = filter.mask;
+    targets->triggers = filter.triggers;
+    targets->epoch = w.queryEpoch;
+    targets->many = false;
+    targets->objects.clear();
+    auto consider = [&](const btCollisionObject* o) {
+      if (targets->many || !filter.Wants(o)) return;
+      targets->many = targets->objects.size() == kMaxRayTargets;
+      if (!targets->many) targets->objects.push_back(o);
+    };
+    for (const Collider* c : w.colliders)
+      if (c->state().objectInWorld) consider(c->state().object.get());
+    for (const Rigidbody* b : w.bodies) {
+      if (b->state().bodyInWorld) consider(b->state().body.get());
+      if (b->state().triggersInWorld) consider(b->state().triggerObject.get());
+    }
+  }
+  if (targets->many) return false;
+  for (const btCollisionObject* o : targets->objects)
+    if (RayBroadphase::Moving(o->getBroadphaseHandle())) return false;
+  return true;
+}
+
+// Casts the ray; the moving tree is passed over when nothing there can be accepted.
+void CastRay(PhysicsWorld::Impl& w, const QueryFilter& filter, const btVector3& from, const btVector3& to,
+             btCollisionWorld::RayResultCallback& cb) {
+  if (OnlyRestingTargets(w, filter)) {
+    RayBroadphase::RestingOnly resting(w.broadphase);
+    w.world.rayTest(from, to, cb);
+  } else {
+    w.world.rayTest(from, to, cb);
+  }
+}
+
 struct RawHit {
   Collider* collider;
   float fraction;
@@ -203,8 +253,9 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Ve
   if (dir == Vector3::zero || !(maxDistance > 0)) return {};
   const float length = std::min(maxDistance, kMaxQueryDistance);
   const btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
-  RayHits cb(QueryFilter{layerMask, w.HitsTriggers(triggers)}, from, to);
-  w.world.rayTest(from, to, cb);
+  const QueryFilter filter{layerMask, w.HitsTriggers(triggers)};
+  RayHits cb(filter, from, to);
+  CastRay(w, filter, from, to, cb);
   return Finish(cb.hits, length, dir, [&](const Collider& c) { return SignedDistanceToPoint(c, origin) < 0; });
 }
 
@@ -216,8 +267,9 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Vector3& origin, const Vec
   if (dir == Vector3::zero || !(maxDistance > 0)) return std::nullopt;
   const float length = std::min(maxDistance, kMaxQueryDistance);
   const btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
-  NearestRayHit cb(QueryFilter{layerMask, w.HitsTriggers(triggers)}, from, to, origin);
-  w.world.rayTest(from, to, cb);
+  const QueryFilter filter{layerMask, w.HitsTriggers(triggers)};
+  NearestRayHit cb(filter, from, to, origin);
+  CastRay(w, filter, from, to, cb);
   if (!cb.nearest) return std::nullopt;
   RawHit& r = *cb.nearest;
   if (auto exact = PrimitiveNormal(*r.collider, r.point)) r.normal = *exact;

@@ -228,11 +228,15 @@ void PhysicsWorld::Impl::AddStaticObject(Collider& c) {
   world.addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
   o.forceActivationState(ISLAND_SLEEPING);
   st.objectInWorld = true;
+  ++queryEpoch;
 }
 
 void PhysicsWorld::Impl::RemoveStaticObject(Collider& c) {
   ColliderState& st = c.state();
-  if (st.object && st.objectInWorld) world.removeCollisionObject(st.object.get());
+  if (st.object && st.objectInWorld) {
+    world.removeCollisionObject(st.object.get());
+    ++queryEpoch;
+  }
   st.objectInWorld = false;
 }
 
@@ -241,6 +245,7 @@ void PhysicsWorld::Impl::AddBodyObjects(Rigidbody& b) {
   if (!s.bodyInWorld) {
     world.addRigidBody(s.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     s.bodyInWorld = true;
+    ++queryEpoch;
   }
   if (s.kinematicApplied)
     s.body->forceActivationState(DISABLE_DEACTIVATION);
@@ -251,6 +256,7 @@ void PhysicsWorld::Impl::AddBodyObjects(Rigidbody& b) {
     world.addCollisionObject(s.triggerObject.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     s.triggerObject->forceActivationState(DISABLE_DEACTIVATION);
     s.triggersInWorld = true;
+    ++queryEpoch;
   }
 }
 
@@ -258,6 +264,7 @@ void PhysicsWorld::Impl::RemoveBodyObjects(Rigidbody& b) {
   BodyState& s = b.state();
   if (s.bodyInWorld) world.removeRigidBody(s.body.get());
   if (s.triggersInWorld) world.removeCollisionObject(s.triggerObject.get());
+  if (s.bodyInWorld || s.triggersInWorld) ++queryEpoch;
   s.bodyInWorld = s.triggersInWorld = false;
 }
 
@@ -342,6 +349,7 @@ void PhysicsWorld::Impl::RebuildBody(Rigidbody& b) {
                      kinematic != s.kinematicApplied || s.triggers.empty() == s.triggersInWorld ||
                      s.body->getCollisionShape() != shape;
   if (readd) RemoveBodyObjects(b);
+  if (layerBits != s.layerBits || triggerBits != s.triggerLayerBits) ++queryEpoch;
   s.layerBits = layerBits;
   s.triggerLayerBits = triggerBits;
   s.kinematicApplied = kinematic;
@@ -395,6 +403,7 @@ void PhysicsWorld::Impl::SyncCollider(Collider& c, bool poses) {
     DetachCollider(c);
     st.owner = ownerBody;
     st.ownerSeen = true;
+    if (layer != st.layer || trigger != st.trigger) ++queryEpoch;
     st.layer = layer;
     st.trigger = trigger;
     if (ownerBody) {

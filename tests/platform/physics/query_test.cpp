@@ -234,6 +234,44 @@ TEST_F(QueryTest, NewCollidersAreSeenAtOnceMovedOnesAfterASync) {
   EXPECT_FALSE(physics.Raycast({0, 10, 0}, Vector3::forward));
 }
 
+// A ray whose layers hold only objects at rest walks the broadphase's resting tree alone; what
+// moves onto those layers, joins them or moves over the ray must still be seen at once.
+TEST_F(QueryTest, RaysOnRestingLayersStillSeeWhatMovesJoinsOrChangesLayer) {
+  Ground(0);
+  Rigidbody& ball = Ball({3, 1, 0});
+  ball.gameObject().SetLayer(3);
+  ball.useGravity = false;
+  ball.SetVelocity({0, 0, 0.5f});
+  GameObject& box = StaticBox("Box", {0, -20, 0}, {1, 1, 1});
+  Steps(4);
+  const int groundLayer = LayerMask::Bit(0);
+  auto below = [&](const Vector3& at) {
+    const auto hit = physics.Raycast(at + Vector3(0, 10, 0), Vector3::down, 20, groundLayer);
+    return hit ? hit->name() : std::string("none");
+  };
+  EXPECT_EQ(below({0, 0, 0}), "Ground");
+  EXPECT_EQ(below(ball.transform().position()), "Ground") << "the ball is on another layer";
+
+  box.transform().SetPosition({0, 5, 0});
+  Steps(1);
+  EXPECT_EQ(below({0, 0, 0}), "Box") << "a static collider just moved";
+  Steps(4);
+  EXPECT_EQ(below({0, 0, 0}), "Box") << "and once it rests again";
+  EXPECT_EQ(physics.RaycastAll({0, 10, 0}, Vector3::down, 20, groundLayer).size(), 2u);
+
+  ball.gameObject().SetLayer(0);
+  Steps(1);
+  EXPECT_EQ(below(ball.transform().position()), "Ball") << "a moving body that joined the layer";
+  ball.SetVelocity(Vector3::zero);
+  Steps(150);
+  EXPECT_EQ(below(ball.transform().position()), "Ball") << "a body at rest";
+
+  StaticBox("New", {6, 2, 0}, {1, 1, 1});
+  EXPECT_EQ(below({6, 0, 0}), "New") << "a collider added since the last step";
+  box.SetActive(false);
+  EXPECT_EQ(below({0, 0, 0}), "Ground") << "a collider that left";
+}
+
 TEST_F(QueryTest, QueriesAfterAStepSeeBodiesWhereTheyEnded) {
   Rigidbody& fast = Ball({0, 10, 0}, 0.25f);
   fast.useGravity = false;
