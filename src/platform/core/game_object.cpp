@@ -9,8 +9,15 @@ namespace vel {
 GameObject::~GameObject() = default;
 
 const std::string& GameObject::SharedTag(std::string tag) {
-  static std::unordered_set<std::string> tags;  // its elements never move
-  return *tags.insert(std::move(tag)).first;
+  // Never destroyed (the union's destructor leaves it be): objects of static engines may still
+  // read their tags while statics are torn down. Its elements never move.
+  union Tags {
+    Tags() : set() {}
+    ~Tags() {}
+    std::unordered_set<std::string> set;
+  };
+  static Tags tags;
+  return *tags.set.insert(std::move(tag)).first;
 }
 
 const std::string& GameObject::Untagged() {
