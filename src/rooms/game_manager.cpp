@@ -12,6 +12,7 @@
 #include "platform/ui/hold_button.h"
 #include "platform/ui/text.h"
 #include "rooms/game_data_manager.h"
+#include "rooms/player_template.h"
 
 namespace vel {
 
@@ -79,7 +80,9 @@ void GameManager::Spawn() {
   } else {
     position = points[static_cast<size_t>(engine().random().Range(0, static_cast<int>(points.size())))]->position();
   }
-  const GameObject* original = engine().resources().Load(path);
+  // The path names the species; the player plays it with the player kit fitted, the same
+  // template the first way in creates.
+  const GameObject* original = LoadPlayerTemplate(engine().resources(), d.prefabName);
   if (!original) {
     Debug::LogError("[GameManager] No se encontró el prefab {0}", path);
     return;
@@ -135,6 +138,8 @@ Routine GameManager::Configure(Ref<Creature> creature, int skinIndex, int eyesIn
   creature->ConfigureNewCreature(false, false, false, false, 0, playerName);
   creature->SetMaterials(skinIndex, eyesIndex);
   creature->SetScale(size);
+  // Configured and sized while switched off, it now wakes: body, growth and its own HUD.
+  creature->gameObject().SetActive(true);
   Debug::Log("[GameManager] Jugador configurado: {0}, skin {1}, ojos {2}, tamaño {3}", playerName, skinIndex, eyesIndex,
              size);
 }

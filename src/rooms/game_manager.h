@@ -14,10 +14,16 @@ class GameObject;
 class Text;
 class Transform;
 
-// The game-scene end of the server-list way in: creates the selection record's dinosaur from
-// "Dinosaurs/" + its name on a random spawn point, marks it as the local player, binds the
-// scene's on-screen stick and action buttons to it by name and, a frame later, configures it
-// from the record. It creates the dinosaur locally and sends nothing.
+// The game-scene end of the server-list way in: creates the selection record's dinosaur, the
+// species "Dinosaurs/" + its name with the player kit fitted (player_template.h), on a random
+// spawn point, marks it as the local player, binds the scene's on-screen stick and action
+// buttons to it by name and, a frame later, configures it from the record and wakes it.
+//
+// It creates the dinosaur locally and sends nothing: every device of a room holds only its own
+// player's dinosaur, whose network view stays local (this device's), so its camera, HUD,
+// minimap, growth saves, missions and death panel act here and nowhere else. The kit's HUD is
+// still switched off when the controls are bound, so only the scene's own controls are found;
+// a role the scene has no control for keeps the kit's.
 class GameManager : public Component {
 public:
   static constexpr const char* kTemplateFolder = "Dinosaurs/";

@@ -12,6 +12,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/render_module.h"
 #include "platform/render/renderer.h"
+#include "rooms/player_template.h"
 
 namespace vel {
 
@@ -148,10 +149,7 @@ void PlayerSpawner::SpawnPlayer() {
     return;
   }
 
-  // Only the top level of the store: the name comes from the preferences, and a folder in it
-  // would reach templates that are not players'.
-  const bool topLevel = selectedPrefabName.find_first_of("/\\") == std::string::npos;
-  const GameObject* original = topLevel ? engine().resources().Load(selectedPrefabName) : nullptr;
+  const GameObject* original = LoadPlayerTemplate(engine().resources(), selectedPrefabName);
   if (!original) {
     Debug::LogError("[SPAWN] El prefab '{0}' no está en Resources: no se crea el jugador", selectedPrefabName);
     return;

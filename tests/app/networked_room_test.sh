@@ -5,6 +5,7 @@
 # - both register on the start-up screen and take the second way in to "Valle Norte";
 # - the second sends a chat line, which reaches the first as a remote call stamped with the
 #   second's actor number;
+# - each has its own dinosaur with the player kit (growth, minimap, death panel), once;
 # - the second sends the first a friend request from the first's row of the room's player list;
 #   the first gets it, accepts it from its popup, and the second learns of it; both account rows
 #   then hold the other as a friend, with no request left open;
@@ -89,6 +90,13 @@ wait_for_rows 30 "$rows" $'Bruma|Tierra||\nTierra|Bruma||' ||
   fail "the account rows do not hold the friendship: $(owner_sql "$rows" | tr '\n' ' ')"
 for f in first second; do
   grep -E '^\[error\]' "$tmp/$f.log" && fail "error lines in the $f player's run"
+  # Each device's own dinosaur wakes with the player kit, once: the other player's brings no
+  # second growth, minimap or death panel here.
+  for kit in '\[Growth\] Sistema de crecimiento iniciado: ID CarnLP,' 'Minimap activado para el jugador local: ' \
+    '\[DEATH\] DeathPanelManager inicializado para jugador local: '; do
+    n=$(grep -cE "$kit" "$tmp/$f.log")
+    [[ "$n" == 1 ]] || fail "the $f player's run shows '$kit' $n times, not once"
+  done
 done
 
 kill -9 "$first_pid"

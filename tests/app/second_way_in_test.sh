@@ -3,9 +3,10 @@
 # the menu reaches the rooms service's lobby and offers to play online; the older selector
 # confirms the Carnotaurus with its second skin; the server list changes the region (the
 # connection comes back in the new region) and joins the server "Valle Norte"; the loading
-# screen opens "ValleyRoom", where the game manager places and configures the dinosaur and
-# the scene's stick walks it; the timeline quits with 0. Each stage must show in the log, in
-# order.
+# screen opens "ValleyRoom", where the game manager places and configures the dinosaur, which
+# wakes with the player kit (growth, minimap, death panel); the stick of its own HUD walks it and
+# its "Growth" button opens the growth panel (the timeline waits for it, an error line if it never
+# shows); the timeline quits with 0. Each stage must show in the log, in order.
 set -u
 . "$(dirname "$0")/way_in_lib.sh"
 app_test_setup
@@ -32,9 +33,12 @@ stages = [
     ("loading screen", r"\[LoadingScreen\] Cargando ValleyRoom$"),
     ("spawn", r"\[GameManager\] Dinosaurs/CarnLP creado en \((.+), (.+), (.+)\)$"),
     ("configured", r"\[GameManager\] Jugador configurado: (Player\d{4}), skin 1, ojos 0, tamaño 0\.5$"),
+    ("growth", r"\[Growth\] Sistema de crecimiento iniciado: ID CarnLP, "),
+    ("minimap", r"Minimap activado para el jugador local: (Player\d{4})$"),
+    ("death panel", r"\[DEATH\] DeathPanelManager inicializado para jugador local: (Player\d{4})$"),
     ("end of play", r"\[GameManager\] (Player\d{4}) termina la partida en \((.+), (.+), (.+)\)$"),
     ("exit", r"Veldarra stopped$"),
 ]
 sys.exit(way_in_check.check(sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), stages, "spawn", "end of play",
-                                 ("selector", "configured", "end of play")))
+                                 ("selector", "configured", "minimap", "death panel", "end of play")))
 PY

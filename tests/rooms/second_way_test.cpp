@@ -19,6 +19,7 @@
 #include "platform/device/device_module.h"
 #include "platform/input/input_module.h"
 #include "platform/log/log.h"
+#include "platform/multiplayer/network_view.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/render_module.h"
 #include "platform/storage/player_prefs.h"
@@ -26,11 +27,13 @@
 #include "platform/ui/hold_button.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/ui_module.h"
+#include "progression/creature_growth_system.h"
 #include "progression/progression_registration.h"
 #include "rooms/chat_manager.h"
 #include "rooms/friend_system_manager.h"
 #include "rooms/game_data_manager.h"
 #include "rooms/game_manager.h"
+#include "rooms/minimap_centered.h"
 #include "rooms/region_selector.h"
 #include "rooms/server_friend_list_ui.h"
 #include "rooms/server_selection_manager.h"
@@ -120,7 +123,36 @@ TEST(SecondWay, TwoPlayersMeetInANamedRoomThroughTheServerList) {
     ASSERT_NE(creature, nullptr);
     EXPECT_TRUE(creature->isLocalPlayer);
     EXPECT_EQ(manager->playerDinosaur->name(), d->client().nickname());
-    EXPECT_NE(creature->movementJoystick.get(), nullptr);
+    // It is the player's dinosaur with the kit, awake and this device's own, and the only one
+    // here: the other player's is not copied, so no second HUD, camera target or minimap.
+    GameObject& dino = *manager->playerDinosaur;
+    EXPECT_TRUE(dino.activeInHierarchy());
+    EXPECT_NE(dino.GetComponent<CreatureGrowthSystem>(), nullptr);
+    const NetworkView* view = dino.GetComponent<NetworkView>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->ViewID(), 0) << "created locally";
+    EXPECT_TRUE(view->IsMine());
+    const MinimapCentered* minimap = dino.GetComponent<MinimapCentered>();
+    ASSERT_NE(minimap, nullptr);
+    EXPECT_TRUE(minimap->isActiveAndEnabled() && minimap->mapBackground) << "the minimap follows it";
+    EXPECT_EQ(d->engine->FindObjectsOfType<Creature>(true).size(), 1u);
+    size_t huds = 0;
+    for (const GameObject* g : d->engine->AllGameObjects()) huds += g->name() == "PlayerHUD";
+    EXPECT_EQ(huds, 1u);
+    const std::string hud = dino.name() + "/PlayerHUD";
+    ASSERT_NE(d->engine->Find(hud), nullptr) << "its HUD shows";
+    ASSERT_NE(creature->movementJoystick.get(), nullptr);
+    EXPECT_EQ(&creature->movementJoystick->transform().root(), &dino.transform()) << "the kit's stick drives it";
+    ASSERT_NE(creature->runButton.get(), nullptr);
+    EXPECT_EQ(&creature->runButton->transform().root(), &dino.transform());
+    // A tap on the HUD's growth button opens the growth panel; a tap on run toggles it once.
+    d->Tap(hud + "/GrowthButton");
+    RunBoth(ana, ben, 0.1f);
+    EXPECT_NE(d->engine->Find(hud + "/GrowthPanel"), nullptr);
+    const bool running = creature->isRunToggled;
+    d->Tap(hud + "/Actions/RunButton");
+    RunBoth(ana, ben, 0.1f);
+    EXPECT_NE(creature->isRunToggled, running);
     // The room's chat published this device's account name for the others to read.
     const std::optional<Player> self = d->client().FindPlayer(d->client().localPlayer().actorNumber);
     ASSERT_TRUE(self.has_value());
@@ -277,9 +309,14 @@ TEST(RegionSelector, AFirstStartStoresTheTimeZoneRegion) {
 struct GameWorld : ScreensWorld {
   GameWorld() {
     RegisterCreature(*engine);
+    // The bare species and, at the top, its player template: switched off, with its own HUD.
     engine->resources().AddTemplateSource([](std::string_view path) -> std::optional<nlohmann::json> {
-      if (path != "Dinosaurs/Dino") return std::nullopt;
-      return nlohmann::json{{"object", {{"name", "Dino"}, {"components", {{{"type", "Creature"}}}}}}};
+      const nlohmann::json creature = {{{"type", "Creature"}}};
+      if (path == "Dinosaurs/Dino") return nlohmann::json{{"object", {{"name", "Dino"}, {"components", creature}}}};
+      if (path != "Dino") return std::nullopt;
+      return nlohmann::json{
+          {"object",
+           {{"name", "Dino"}, {"active", false}, {"components", creature}, {"children", {{{"name", "PlayerHUD"}}}}}}};
     });
   }
   Button& NewButton(const std::string& name) { return Object(name).AddComponent<Button>(); }
@@ -346,8 +383,10 @@ TEST(GameManager, TheRecordsDinosaurIsPlacedAndConfiguredAFrameLater) {
   Creature* creature = manager.playerDinosaur->GetComponent<Creature>();
   ASSERT_NE(creature, nullptr);
   EXPECT_TRUE(creature->isLocalPlayer);
+  EXPECT_NE(manager.playerDinosaur->transform().Find("PlayerHUD"), nullptr) << "the player template, not the species";
   w.Frames(1);
   EXPECT_EQ(manager.playerDinosaur->name(), "Ana");
+  EXPECT_TRUE(manager.playerDinosaur->activeSelf()) << "woken once configured";
   EXPECT_TRUE(log.Contains("[GameManager] Jugador configurado: Ana, skin 1, ojos 2, tamaño 0.5"));
 
   // A respawn only once the dinosaur is gone, `respawnDelay` later, from the record again.
@@ -364,14 +403,17 @@ TEST(GameManager, TheRecordsDinosaurIsPlacedAndConfiguredAFrameLater) {
 }
 
 TEST(GameManager, NothingIsMadeWithoutARecordOrATemplate) {
-  for (const char* prefab : {"", "Missing"}) {
+  // "../Dino" and "Dinosaurs/Dino" name no player template: only the top of the store holds them.
+  for (const char* prefab : {"", "Missing", "../Dino", "Dinosaurs/Dino"}) {
+    SCOPED_TRACE(prefab);
     LogCapture log(false);
     GameWorld w;
     if (*prefab) w.Object("GameData").AddComponent<GameDataManager>().selectedDinosaur.prefabName = prefab;
     GameManager& manager = w.AddManager(true);
     w.Frames(2);
     EXPECT_FALSE(manager.playerDinosaur);
-    EXPECT_TRUE(*prefab ? log.Contains(LogLevel::Error, "[GameManager] No se encontró el prefab Dinosaurs/Missing")
+    EXPECT_TRUE(*prefab ? log.Contains(LogLevel::Error,
+                                       std::string("[GameManager] No se encontró el prefab Dinosaurs/") + prefab)
                         : log.Contains(LogLevel::Error, "No hay dinosaurio seleccionado"));
   }
 }

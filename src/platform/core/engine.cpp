@@ -185,7 +185,6 @@ GameObject& Engine::CreateGameObject(std::string name, Transform* parent) {
   if (parent) {
     go.transform_->parent_ = parent;
     parent->children_.push_back(go.transform_);
-    go.transform_->Invalidate();
     go.ForgetActiveInHierarchy();
   }
   if (scene.simulated() && go.activeInHierarchy()) Activate(go);

@@ -138,11 +138,9 @@ GameObject& Engine::CloneIntoTemplates(const GameObject& original) {
       dt.localRotation_ = st.localRotation_;
       dt.localScale_ = st.localScale_;
       dt.children_.reserve(st.children_.size());
-      dt.Invalidate();
       if (parentCopy) {
         dt.parent_ = parentCopy;
         parentCopy->children_.push_back(&dt);
-        dt.Invalidate();
         dst.ForgetActiveInHierarchy();
       }
       map.emplace_back(&src, &dst);
@@ -187,7 +185,6 @@ GameObject& Engine::Instantiate(const GameObject& original, const Vector3& posit
   if (parent) {
     ct.parent_ = parent;
     parent->children_.push_back(&ct);
-    ct.Invalidate();
     copy.ForgetActiveInHierarchy();
   }
   ct.SetPosition(position);

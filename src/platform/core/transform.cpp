@@ -7,38 +7,14 @@
 
 namespace vel {
 
-void Transform::InvalidateSubtree() {
-  cachedBelow_ = false;
-  cached_ = 0;
-  for (Transform* c : children_) c->Invalidate();
-}
-
-void Transform::NoteCached() const {
-  for (const Transform* t = this; t && !t->cachedBelow_; t = t->parent_) t->cachedBelow_ = true;
-}
-
-Vector3 Transform::position() const {
-  if (!parent_) return localPosition_;
-  if (!(cached_ & kPosition)) {
-    worldPosition_ = parent_->TransformPoint(localPosition_);
-    cached_ |= kPosition;
-    NoteCached();
-  }
-  return worldPosition_;
-}
+Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
 
 void Transform::SetPosition(const Vector3& p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
 
 Quaternion Transform::rotation() const {
-  if (!parent_) return localRotation_;
-  if (!(cached_ & kRotation)) {
-    Quaternion q = localRotation_;
-    for (const Transform* t = parent_; t; t = t->parent_) q = t->localRotation_ * q;
-    worldRotation_ = q;
-    cached_ |= kRotation;
-    NoteCached();
-  }
-  return worldRotation_;
+  Quaternion q = localRotation_;
+  for (const Transform* t = parent_; t; t = t->parent_) q = t->localRotation_ * q;
+  return q;
 }
 
 void Transform::SetRotation(const Quaternion& q) {
@@ -51,15 +27,9 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
 }
 
 Vector3 Transform::lossyScale() const {
-  if (!parent_) return localScale_;
-  if (!(cached_ & kScale)) {
-    Vector3 s = localScale_;
-    for (const Transform* t = parent_; t; t = t->parent_) s = Vector3::Scale(s, t->localScale_);
-    worldScale_ = s;
-    cached_ |= kScale;
-    NoteCached();
-  }
-  return worldScale_;
+  Vector3 s = localScale_;
+  for (const Transform* t = parent_; t; t = t->parent_) s = Vector3::Scale(s, t->localScale_);
+  return s;
 }
 
 Matrix4x4 Transform::localToWorldMatrix() const {
@@ -138,7 +108,6 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (parent_) std::erase(parent_->children_, this);
   parent_ = newParent;
   if (parent_) parent_->children_.push_back(this);
-  Invalidate();
   go.ForgetActiveInHierarchy();
   go.engine().NoteHierarchyChanged();
   if (worldPositionStays) {
@@ -206,7 +175,6 @@ void Transform::Visit(FieldVisitor& v) {
   v("localPosition", localPosition_);
   v("localRotation", localRotation_);
   v("localScale", localScale_);
-  Invalidate();  // a visitor may have written them
 }
 
 }  // namespace vel

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -13,7 +12,8 @@ namespace vel {
 // Position, rotation and scale of an object, relative to its parent. Every GameObject has one.
 class Transform final : public Component {
 public:
-  // World space.
+  // World space. Each read walks the parents from the local values: few reads repeat between
+  // changes, so a cache of world poses cost more to keep fresh than the walks it saved.
   Vector3 position() const;
   void SetPosition(const Vector3& p);
   Quaternion rotation() const;
@@ -25,22 +25,13 @@ public:
 
   // Parent space.
   const Vector3& localPosition() const { return localPosition_; }
-  void SetLocalPosition(const Vector3& p) {
-    localPosition_ = p;
-    Invalidate();
-  }
+  void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
   const Quaternion& localRotation() const { return localRotation_; }
-  void SetLocalRotation(const Quaternion& q) {
-    localRotation_ = q;
-    Invalidate();
-  }
+  void SetLocalRotation(const Quaternion& q) { localRotation_ = q; }
   Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
   void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quaternion::Euler(e)); }
   const Vector3& localScale() const { return localScale_; }
-  void SetLocalScale(const Vector3& s) {
-    localScale_ = s;
-    Invalidate();
-  }
+  void SetLocalScale(const Vector3& s) { localScale_ = s; }
 
   // Own axes in world space.
   Vector3 forward() const { return rotation() * Vector3::forward; }
@@ -82,30 +73,11 @@ public:
 private:
   friend class GameObject;
   friend class Engine;
-  // World poses are kept once read, until a local value of this transform or of an ancestor
-  // changes. Each is computed exactly as without the cache (walking the parents from this one
-  // up), so a cached value has the same bits as a fresh one.
-  enum : std::uint8_t { kPosition = 1, kRotation = 2, kScale = 4 };
-  // Forgets the world poses of this transform and of every descendant that holds one.
-  void Invalidate() {
-    if (cachedBelow_) InvalidateSubtree();
-  }
-  void InvalidateSubtree();
-  // Marks this transform and its ancestors as having a cached pose at or below them. Holds
-  // throughout: a transform so marked has every ancestor marked, so an unmarked one has no
-  // cached descendant and invalidation stops there.
-  void NoteCached() const;
-
   Vector3 localPosition_;
   Quaternion localRotation_;
   Vector3 localScale_ = Vector3::one;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
-  mutable Vector3 worldPosition_;
-  mutable Quaternion worldRotation_;
-  mutable Vector3 worldScale_;
-  mutable std::uint8_t cached_ = 0;
-  mutable bool cachedBelow_ = false;
 };
 
 }  // namespace vel

@@ -7,13 +7,13 @@
 namespace vel {
 namespace {
 
-// Bitwise equality: a cached pose must be the very value a fresh walk gives.
+// Bitwise equality: a world pose must be the very value a walk from the local values gives.
 template <class T>
 bool SameBits(const T& a, const T& b) {
   return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
-// The world pose of `t` walked from its own local values, as the uncached transform did.
+// The world pose of `t` walked from its own local values.
 Quaternion WalkedRotation(const Transform& t) {
   Quaternion q = t.localRotation();
   for (const Transform* p = t.parent(); p; p = p->parent()) q = p->localRotation() * q;
@@ -51,9 +51,9 @@ struct Chain {
   }
 };
 
-// Every way of changing a local value, an ancestor's or the hierarchy, reaches the cached
-// poses of the whole subtree below it, and only there.
-TEST(TransformCache, EveryChangeReachesTheSubtreeBelowIt) {
+// Every way of changing a local value, an ancestor's or the hierarchy, reaches the world
+// poses of the whole subtree below it.
+TEST(TransformWorldPose, EveryChangeReachesTheSubtreeBelowIt) {
   Chain c;
   using Change = void (*)(Chain&);
   const Change changes[] = {
@@ -87,14 +87,14 @@ TEST(TransformCache, EveryChangeReachesTheSubtreeBelowIt) {
   };
   c.ExpectFresh();
   for (Change change : changes) {
-    c.ExpectFresh();  // fills every cache
+    c.ExpectFresh();
     change(c);
     c.ExpectFresh();
   }
 }
 
 // A subtree built by a copy starts from the copied local values, not from any stale pose.
-TEST(TransformCache, CopiesAndNewChildrenStartFresh) {
+TEST(TransformWorldPose, CopiesAndNewChildrenStartFresh) {
   Chain c;
   c.ExpectFresh();
   GameObject& copy = c.engine.Instantiate(c.mid.gameObject(), {3, 4, 5}, Quaternion::Euler(0, 30, 0), &c.side);
