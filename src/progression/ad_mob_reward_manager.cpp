@@ -182,10 +182,14 @@ Routine AdMobRewardManager::ReadConfiguration() {
       currentGoldRewardText = reading.config->goldRewardText;
       currentSilverRewardText = reading.config->silverRewardText;
       isSystemReady = true;
-      Info(Format("[AdMob] Configuración válida: {0} silver, {1} oro, {2} anuncios por día", silverRewardAmount,
-                  goldRewardAmount, maxAdsPerDay));
+      // The row is read again every minute and before each reward: say so only when it changed.
+      const std::string valid = Format("[AdMob] Configuración válida: {0} silver, {1} oro, {2} anuncios por día",
+                                       silverRewardAmount, goldRewardAmount, maxAdsPerDay);
+      if (valid != reportedConfiguration_) Info(valid);
+      reportedConfiguration_ = valid;
     }
   }
+  if (!isSystemReady) reportedConfiguration_.clear();  // valid again later is news again
   reading_ = false;
 }
 

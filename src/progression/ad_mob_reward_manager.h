@@ -127,6 +127,7 @@ private:
   bool paying_ = false;
   bool buttonsWired_ = false;
   bool reportedNoDatabase_ = false;
+  std::string reportedConfiguration_;  // the last "Configuración válida" line logged
   int unpaid_[2] = {0, 0};
   AdSlot slots_[2];
   std::uint64_t nextLoad_ = 0;

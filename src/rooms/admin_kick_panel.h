@@ -6,6 +6,7 @@
 #include "platform/core/component.h"
 #include "platform/gui/gui_style.h"
 #include "platform/input/key_code.h"
+#include "platform/math/rect.h"
 #include "platform/math/vector2.h"
 #include "platform/multiplayer/rooms_callbacks.h"
 
@@ -44,6 +45,9 @@ public:
   std::vector<Row> Rows() const;
   // Whether the panel is drawn this frame: open, and this device the room's master client.
   bool IsDrawn() const;
+  // The panel's box on a screen of that size, in GUI pixels from the top left: the top right
+  // corner, 20 pixels in.
+  Rect PanelRect(Vector2 screenSize) const;
 
   void Visit(FieldVisitor& v) override;
   void Start() override;

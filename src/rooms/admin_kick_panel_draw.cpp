@@ -68,12 +68,16 @@ void AdminKickPanel::InitializeStyles() {
   stylesInitialized_ = true;
 }
 
+Rect AdminKickPanel::PanelRect(Vector2 screenSize) const {
+  const float width = static_cast<float>(panelWidth), height = static_cast<float>(panelHeight);
+  return Rect(screenSize.x - width - 20, 20, width, height);
+}
+
 void AdminKickPanel::DrawPanel(const RoomsClient& c) {
   const Styles& s = styles_;
-  const float width = static_cast<float>(panelWidth), height = static_cast<float>(panelHeight);
-  const float x = Gui::screenSize().x - width - 20;
-  Gui::Box(Rect(x, 20, width, height), "", s.panel);
-  GuiLayout::BeginArea(Rect(x + 10, 30, width - 20, height - 20));
+  const Rect box = PanelRect(Gui::screenSize());
+  Gui::Box(box, "", s.panel);
+  GuiLayout::BeginArea(Rect(box.x + 10, box.y + 10, box.width - 20, box.height - 20));
   GuiLayout::Label("=== ADMIN PANEL ===", s.header);
   GuiLayout::Space(5);
 

@@ -4,12 +4,8 @@
 # walks forward while it is held. The picture shows the knob pushed to the top of the stick's
 # dark base (the centre of the base uncovered), and the brown boards ahead on the grey floor.
 set -u
-build="${VELDARRA_BUILD_DIR:?}"
-src="${VELDARRA_SOURCE_DIR:?}"
-bin="$build/veldarra"
-here="$src/tests/platform/window"
-. "$here/display_lib.sh"
-export SDL_AUDIODRIVER=dummy VELDARRA_DATA_DIR="$tmp/data"
+. "${VELDARRA_SOURCE_DIR:?}/tests/platform/window/display_lib.sh"
+display_test_setup
 cat >"$tmp/walk.json" <<'TIMELINE'
 [
   { "t": 0.3, "mouse": 0, "down": true, "x": 170, "y": 170 },

@@ -5,12 +5,8 @@
 # panel then shows the list and the templates, and the followed creature's status bars are
 # drawn from the icon atlas (its red health icon among them).
 set -u
-build="${VELDARRA_BUILD_DIR:?}"
-src="${VELDARRA_SOURCE_DIR:?}"
-bin="$build/veldarra"
-here="$src/tests/platform/window"
-. "$here/display_lib.sh"
-export SDL_AUDIODRIVER=dummy VELDARRA_DATA_DIR="$tmp/data"
+. "${VELDARRA_SOURCE_DIR:?}/tests/platform/window/display_lib.sh"
+display_test_setup
 cat >"$tmp/overlay.json" <<'TIMELINE'
 [
   { "t": 0.1, "press": "Escape" },

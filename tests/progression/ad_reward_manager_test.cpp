@@ -108,6 +108,13 @@ protected:
     world->Settle();
   }
   PlayerPrefs& prefs() { return world->prefs(); }
+  // How many times the valid configuration of the stack's row was logged.
+  size_t ValidLines() const {
+    size_t n = 0;
+    for (const LogLine& l : log.lines())
+      n += l.text == "[AdMob] Configuración válida: 75 silver, 4 oro, 5 anuncios por día" ? 1 : 0;
+    return n;
+  }
 
   // 2026-12-27 10:00 local (UTC+2).
   system_clock::time_point clockAt = sys_days{year{2026} / 12 / 27} + hours(8);
@@ -149,6 +156,19 @@ TEST_F(AdRewardManagerTest, TheRowOfTheStackSetsAmountsLimitAndTextsAndAGuestIsP
   EXPECT_EQ(world->db.GetOroValue(), oro + 4);
   EXPECT_EQ(panel.goldCounter->text, "4 - 5");
   EXPECT_EQ(manager->unpaidSilverAds() + manager->unpaidGoldAds(), 0);
+}
+
+// The manager lives on into the rooms and reads the row again and again: the same valid row is
+// logged once, not at every read.
+TEST_F(AdRewardManagerTest, TheSameValidRowIsLoggedOnceHoweverOftenItIsRead) {
+  const StackAddress& stack = SharedStack();
+  VELDARRA_REQUIRE_STACK(stack);
+  Launch(stack, 1);
+  ASSERT_TRUE(Ready());
+  world->StepFor(4.5f);
+  Watch("silver");  // the reward reads the row once more
+  ASSERT_TRUE(world->StepUntil([&] { return !manager->configurationReadRunning(); }));
+  EXPECT_EQ(ValidLines(), 1u);
 }
 
 TEST_F(AdRewardManagerTest, TheDailyLimitHoldsUntilTheLocalDayChanges) {
@@ -204,6 +224,8 @@ TEST_F(AdRewardManagerTest, NoRowMeansNoAdsAndTheButtonsSaySo) {
   ASSERT_TRUE(stack.Up());
   ASSERT_TRUE(world->StepUntil([&] { return manager->isSystemReady && manager->isSilverAdLoaded; }, 30));
   EXPECT_EQ(AdPanel::LabelOf(panel.silver), "Ver Anuncio");
+  world->StepFor(5);  // more re-reads of the same row
+  EXPECT_EQ(ValidLines(), 1u) << "valid once it came back, and logged once";
 }
 
 TEST_F(AdRewardManagerTest, AdsWatchedWithoutAnAccountOrWithTheStackDownReachTheRowOnce) {

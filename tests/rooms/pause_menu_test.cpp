@@ -2,16 +2,21 @@
 // and opens the menu, with every wait bounded) and the room's player counter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
+#include "platform/gui/gui_module.h"
 #include "platform/multiplayer/network_view.h"
 #include "platform/multiplayer/rooms_client.h"
 #include "platform/storage/player_prefs.h"
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_module.h"
+#include "rooms/admin_kick_panel.h"
+#include "rooms/game_data_manager.h"
 #include "rooms/pause_manager.h"
 #include "rooms/player_counter.h"
 #include "rooms/player_setup.h"
@@ -203,8 +208,50 @@ TEST(PlayerCounter, ShowsTheRoomsCountWithThreeClientsAndNAOutside) {
   EXPECT_EQ(label.text, "N/A");
 }
 
+// Where a piece of the screen is, in screen pixels from the top left (as the GUI counts them).
+struct Piece {
+  std::string name;
+  Rect rect;
+};
+
+// The named pieces of the loaded scene, each shown (the hint, the tracker and the panels show
+// later in play); a missing one fails the test.
+std::vector<Piece> ShownPieces(GameDevice& device, const std::vector<std::string>& names) {
+  Engine& engine = *device.engine;
+  std::vector<RectTransform*> found;
+  for (const std::string& name : names) {
+    RectTransform* piece = nullptr;
+    for (RectTransform* r : engine.FindObjectsOfType<RectTransform>(true))
+      if (r->gameObject().name() == name) piece = r;
+    EXPECT_NE(piece, nullptr) << name;
+    if (!piece) continue;
+    piece->gameObject().SetActive(true);
+    found.push_back(piece);
+  }
+  device.Frames(1);
+  const float height = engine.GetModule<UIModule>()->screenSize().y;
+  std::vector<Piece> pieces;
+  for (RectTransform* r : found) {
+    const auto c = r->GetWorldCorners();
+    pieces.push_back({r->gameObject().name(), Rect(c[0].x, height - c[2].y, c[2].x - c[0].x, c[2].y - c[0].y)});
+  }
+  return pieces;
+}
+
+void ExpectApart(const Piece& a, const Piece& b) {
+  const Rect& r = a.rect;
+  const Rect& q = b.rect;
+  const bool apart = r.xMax() <= q.xMin() || q.xMax() <= r.xMin() || r.yMax() <= q.yMin() || q.yMax() <= r.yMin();
+  EXPECT_TRUE(apart) << a.name << " [" << r.xMin() << ", " << r.yMin() << " .. " << r.xMax() << ", " << r.yMax()
+                     << "] overlaps " << b.name << " [" << q.xMin() << ", " << q.yMin() << " .. " << q.xMax() << ", "
+                     << q.yMax() << "]";
+}
+
 // The top of the game screen holds the player count, the controls hint, the friends button and
-// the player's mission tracker and notices: each must stay readable and reachable.
+// the player's mission tracker and notices: each must stay readable and reachable. The player's
+// panels (growth, missions, pause and its two) open under the canvases drawn over the player's
+// own (the minimap, the count, the hint, the chat and friends buttons): none of those may lie on
+// an open panel.
 TEST(PlayerCounter, TheTopOfTheGameScreenHoldsEachPieceClearOfTheOthers) {
   GameDevice device;
   device.prefs().SetString("SelectedPlayerPrefab", "CarnLP");
@@ -212,27 +259,55 @@ TEST(PlayerCounter, TheTopOfTheGameScreenHoldsEachPieceClearOfTheOthers) {
   Engine& engine = *device.engine;
   ASSERT_TRUE(engine.sceneManager().LoadSceneNow("GameScene"));
   device.Run(2);
-  const std::vector<std::string> names = {"PlayerCount", "GameHUD", "FriendsButton", "MissionTracker",
-                                          "MissionNotifications"};
-  std::vector<RectTransform*> pieces;
-  for (const std::string& name : names) {
-    RectTransform* found = nullptr;
-    for (RectTransform* r : engine.FindObjectsOfType<RectTransform>(true))
-      if (r->gameObject().name() == name) found = r;
-    ASSERT_NE(found, nullptr) << name;
-    found->gameObject().SetActive(true);  // the hint and the tracker show later in play
-    pieces.push_back(found);
+  const std::vector<Piece> top =
+      ShownPieces(device, {"PlayerCount", "GameHUD", "FriendsButton", "MissionTracker", "MissionNotifications"});
+  for (size_t i = 0; i < top.size(); ++i)
+    for (size_t j = i + 1; j < top.size(); ++j) ExpectApart(top[i], top[j]);
+
+  const std::vector<Piece> over =
+      ShownPieces(device, {"Minimap", "PlayerCount", "GameHUD", "OpenChat", "FriendsButton"});
+  for (const char* panel : {"GrowthPanel", "MissionPanel", "PausePanel", "OptionsPanel", "ExitConfirmPanel"}) {
+    const std::vector<Piece> open = ShownPieces(device, {panel});
+    for (const Piece& p : open)
+      for (const Piece& o : over) ExpectApart(p, o);
   }
-  device.Frames(1);
-  for (size_t i = 0; i < pieces.size(); ++i)
-    for (size_t j = i + 1; j < pieces.size(); ++j) {
-      const auto a = pieces[i]->GetWorldCorners();
-      const auto b = pieces[j]->GetWorldCorners();
-      const bool apart = a[2].x <= b[0].x || b[2].x <= a[0].x || a[2].y <= b[0].y || b[2].y <= a[0].y;
-      EXPECT_TRUE(apart) << names[i] << " [" << a[0].x << ", " << a[0].y << " .. " << a[2].x << ", " << a[2].y
-                         << "] overlaps " << names[j] << " [" << b[0].x << ", " << b[0].y << " .. " << b[2].x << ", "
-                         << b[2].y << "]";
-    }
+}
+
+// The host's kick panel, drawn by the GUI over the room's screen at its top right, leaves every
+// piece of that screen visible and reachable, at the window's size and a larger one.
+TEST(PlayerCounter, TheHostsPanelInTheRoomLeavesThePiecesOfTheScreenClear) {
+  for (const Vector2 screen : {Vector2(1280, 720), Vector2(1920, 1080)}) {
+    SCOPED_TRACE(screen);
+    GameDevice device;
+    Engine& engine = *device.engine;
+    GuiModule& gui = RegisterGui(engine);
+    SetScreenSize(engine, static_cast<int>(screen.x), static_cast<int>(screen.y));
+    engine.CreateGameObject("GameData")
+        .AddComponent<GameDataManager>()
+        .SaveDinosaurSelection("CarnLP", 0, 0, "Ana", 0.5f);
+    device.ConnectToLobby();
+    device.client().JoinOrCreateRoom("ValleNorte", {.maxPlayers = 20});
+    for (int i = 0; i < 20 && !device.client().inRoom(); ++i) device.Frames(1);
+    ASSERT_TRUE(device.client().isMasterClient());
+    ASSERT_TRUE(engine.sceneManager().LoadSceneNow("ValleyRoom"));
+    device.Run(1);
+    AdminKickPanel* host = engine.FindObjectOfType<AdminKickPanel>();
+    ASSERT_NE(host, nullptr);
+    ASSERT_TRUE(host->IsDrawn());
+    const Piece panel{"AdminPanel", host->PanelRect(gui.screenSize())};
+    const auto drawn = std::find_if(gui.controls().begin(), gui.controls().end(), [&](const GuiControl& c) {
+      return c.kind == GuiControlKind::Box && c.rect == panel.rect;
+    });
+    EXPECT_NE(drawn, gui.controls().end()) << "the panel's box is drawn where it says";
+
+    const std::vector<Piece> pieces =
+        ShownPieces(device, {"FriendsButton", "FriendsPanel", "PlayerCount", "Status", "Minimap", "Stick", "Actions",
+                             "OpenChat", "ChatPanel", "Notifications"});
+    for (const Piece& p : pieces) ExpectApart(panel, p);
+    // The friends button, moved out from under the panel, stays clear of the top's other pieces.
+    for (const Piece& p : pieces)
+      if (p.name == "PlayerCount" || p.name == "Status") ExpectApart(pieces.front(), p);
+  }
 }
 
 }  // namespace

@@ -69,8 +69,16 @@ struct GuiAccess {
     }
     c.backgroundTint = m.backgroundColor_ * m.color_;
     c.clip = Sp(m).clip;
+    // Labels and pictures are drawn over the scene, not on a surface of their own: the pointer
+    // passes them by.
+    if (kind != GuiControlKind::Label && kind != GuiControlKind::Texture) AddSurface(m, c.rect);
     m.recording_.push_back(std::move(c));
     return m.recording_.back();
+  }
+  // A screen rectangle where the GUI takes the pointer (within the enclosing clip).
+  static void AddSurface(M& m, const Rect& screen) {
+    const Rect visible = Intersect(Sp(m).clip, screen);
+    if (visible.width > 0 && visible.height > 0) m.surfacesRecording_.push_back(visible);
   }
 
   // ---------------------------------------------------------------- interaction
@@ -596,7 +604,9 @@ void DrawTextureWithTexCoords(const Rect& rect, std::string_view texture, const 
 }
 
 void BeginGroup(const Rect& rect) {
-  if (g_current && A::Active(*g_current)) A::PushSpace(*g_current, rect);
+  if (!g_current || !A::Active(*g_current)) return;
+  if (A::IsDrawing(*g_current)) A::AddSurface(*g_current, A::Screen(*g_current, rect));
+  A::PushSpace(*g_current, rect);
 }
 void EndGroup() {
   if (g_current && A::Active(*g_current)) A::PopSpace(*g_current);
@@ -732,8 +742,12 @@ void BeginArea(const Rect& rect) {
 void BeginArea(const Rect& rect, const GuiStyle& style) {
   GuiModule* m = Gui::current();
   if (!m || !(A::Laying() || A::Drawing())) return;
-  if (A::Drawing() && (style.normal.background.a > 0 || !style.normal.backgroundTexture.empty()))
-    A::Record(*m, GuiControlKind::Group, rect, "", &style);
+  if (A::Drawing()) {
+    if (style.normal.background.a > 0 || !style.normal.backgroundTexture.empty())
+      A::Record(*m, GuiControlKind::Group, rect, "", &style);
+    else
+      A::AddSurface(*m, A::Screen(*m, rect));  // an area without a background takes the pointer too
+  }
   A::PushSpace(*m, rect);
   A::BeginRoot(*m, Rect(0, 0, rect.width, rect.height), style.padding);
 }

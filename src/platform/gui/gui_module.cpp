@@ -33,6 +33,11 @@ const GuiControl* GuiModule::FindControl(GuiControlKind kind, std::string_view t
   return nullptr;
 }
 
+bool GuiModule::CoversScreenPoint(Vector2 screenPoint) const {
+  const Vector2 p{screenPoint.x, screenSize_.y - screenPoint.y};
+  return std::any_of(surfaces_.begin(), surfaces_.end(), [&](const Rect& r) { return r.Contains(p); });
+}
+
 bool GuiModule::PressButton(std::string_view label) {
   for (const GuiControl& c : controls_) {
     const bool pressable = c.kind == GuiControlKind::Button || c.kind == GuiControlKind::RepeatButton ||
@@ -79,7 +84,10 @@ void GuiModule::BeginPass(Pass pass) {
     implicitRoots_.clear();
     explicitRoots_.clear();
   }
-  if (pass == Pass::Draw) recording_.clear();
+  if (pass == Pass::Draw) {
+    recording_.clear();
+    surfacesRecording_.clear();
+  }
 }
 
 void GuiModule::ReadInput(Engine& engine) {
@@ -129,6 +137,8 @@ void GuiModule::EndFrame(Engine&) {
   if (pass_ != Pass::Draw) return;
   controls_ = std::move(recording_);
   recording_.clear();
+  surfaces_ = std::move(surfacesRecording_);
+  surfacesRecording_.clear();
   for (const std::string& label : pendingPresses_)
     Debug::LogWarning("GUI: no button '" + label + "' was drawn; the press is dropped");
   pendingPresses_.clear();

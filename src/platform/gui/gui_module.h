@@ -77,6 +77,12 @@ public:
   const GuiControl* FindControl(GuiControlKind kind, std::string_view text) const;
   bool HasLabel(std::string_view text) const { return FindControl(GuiControlKind::Label, text) != nullptr; }
 
+  // Whether the last finished drawing pass drew a window, area, group, box, scroll view or
+  // control (not a plain label or picture) at this point, in screen pixels from the bottom left
+  // as the input reports them. The GUI draws over the retained UI, so there the pointer is the
+  // GUI's alone (UIModule asks).
+  bool CoversScreenPoint(Vector2 screenPoint) const;
+
   // Makes the button (or toggle, or toolbar button) with that label act as pressed in the next
   // drawing pass. False, and nothing queued, when the last pass drew no enabled, visible one.
   bool PressButton(std::string_view label);
@@ -151,6 +157,8 @@ private:
   std::vector<Space> spaces_;
   std::vector<GuiControl> recording_;
   std::vector<GuiControl> controls_;
+  std::vector<Rect> surfacesRecording_;  // GUI coordinates, clipped
+  std::vector<Rect> surfaces_;           // of the last finished pass
 
   // Input of this frame, in GUI coordinates.
   Vector2 mouse_;

@@ -43,13 +43,10 @@ struct QueryFilter {
   }
 };
 
-// Up to this many objects a ray can accept are looked up one by one before each ray.
-constexpr size_t kMaxRayTargets = 8;
-
-// Whether nothing the filter can accept lies in the broadphase's moving tree, so that a ray may
-// walk the resting tree alone. The objects a filter can accept are found once per change of the
-// world's objects or their layers; a ground ray's are the terrain and a few static colliders.
-bool OnlyRestingTargets(PhysicsWorld::Impl& w, const QueryFilter& filter) {
+// The objects a ray with this filter can accept, when there are few enough for the broadphase
+// to take them one by one (RayBroadphase); found once per change of the world's objects or their
+// layers. A ground ray's are the terrain and a few static colliders.
+const std::vector<const btCollisionObject*>* RayTargetsOf(PhysicsWorld::Impl& w, const QueryFilter& filter) {
   PhysicsWorld::Impl::RayTargets* targets = nullptr;
   for (PhysicsWorld::Impl::RayTargets& t : w.rayTargets)
     if (t.epoch != 0 && t.mask == filter.mask && t.triggers == filter.triggers) targets = &t;
@@ -66,7 +63,7 @@ bool OnlyRestingTargets(PhysicsWorld::Impl& w, const QueryFilter& filter) {
     targets->objects.clear();
     auto consider = [&](const btCollisionObject* o) {
       if (targets->many || !filter.Wants(o)) return;
-      targets->many = targets->objects.size() == kMaxRayTargets;
+      targets->many = targets->objects.size() == RayBroadphase::kMaxTargets;
       if (!targets->many) targets->objects.push_back(o);
     };
     for (const Collider* c : w.colliders)
@@ -76,17 +73,14 @@ bool OnlyRestingTargets(PhysicsWorld::Impl& w, const QueryFilter& filter) {
       if (b->state().triggersInWorld) consider(b->state().triggerObject.get());
     }
   }
-  if (targets->many) return false;
-  for (const btCollisionObject* o : targets->objects)
-    if (RayBroadphase::Moving(o->getBroadphaseHandle())) return false;
-  return true;
+  return targets->many ? nullptr : &targets->objects;
 }
 
-// Casts the ray; the moving tree is passed over when nothing there can be accepted.
+// Casts the ray, telling the broadphase what it can accept when that is a short list.
 void CastRay(PhysicsWorld::Impl& w, const QueryFilter& filter, const btVector3& from, const btVector3& to,
              btCollisionWorld::RayResultCallback& cb) {
-  if (OnlyRestingTargets(w, filter)) {
-    RayBroadphase::RestingOnly resting(w.broadphase);
+  if (const std::vector<const btCollisionObject*>* targets = RayTargetsOf(w, filter)) {
+    RayBroadphase::OnlyTargets only(w.broadphase, *targets);
     w.world.rayTest(from, to, cb);
   } else {
     w.world.rayTest(from, to, cb);

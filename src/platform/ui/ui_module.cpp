@@ -4,6 +4,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/gui/gui_module.h"
 #include "platform/input/input_module.h"
 #include "platform/log/log.h"
 #include "platform/ui/button.h"
@@ -203,6 +204,13 @@ GameObject* UIModule::Raycast(Vector2 point) const {
   return hits.empty() ? nullptr : hits.front().gameObject.get();
 }
 
+GameObject* UIModule::PointerHit(Vector2 point) const {
+  // The immediate-mode GUI draws over every canvas: where it has drawn a window, area or
+  // control, the pointer is its alone (it read last frame's pass; the GUI reads input later).
+  if (const GuiModule* gui = engine_.GetModule<GuiModule>(); gui && gui->CoversScreenPoint(point)) return nullptr;
+  return Raycast(point);
+}
+
 bool UIModule::IsPointerOverGameObject(int pointerId) const {
   Input* input = FindInput(engine_);
   if (!input) return false;
@@ -299,7 +307,7 @@ void UIModule::RoutePointers(Input& input) {
       p.data.button = PointerButton::Left;
       p.data.position = t.position;
       p.data.delta = t.deltaPosition;
-      GameObject* hit = Raycast(t.position);
+      GameObject* hit = PointerHit(t.position);
       p.data.pointerEnter = hit;
       switch (t.phase) {
         case TouchPhase::Began: Press(p, hit); break;
@@ -343,7 +351,7 @@ void UIModule::RoutePointers(Input& input) {
     }
   }
   const Vector2 position{input.mousePosition().x, input.mousePosition().y};
-  GameObject* hit = input.mousePresent() ? Raycast(position) : nullptr;
+  GameObject* hit = input.mousePresent() ? PointerHit(position) : nullptr;
   for (int b = 0; b < 3; ++b) {
     const int id = -1 - b;
     PointerState& p = pointers_[id];
@@ -385,7 +393,7 @@ void UIModule::UpdateHover() {
 void UIModule::ProcessScroll(Input& input) {
   const Vector2 notches = input.mouseScrollDelta();
   if (notches.x == 0 && notches.y == 0) return;
-  GameObject* hit = Raycast({input.mousePosition().x, input.mousePosition().y});
+  GameObject* hit = PointerHit({input.mousePosition().x, input.mousePosition().y});
   for (Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent())
     if (ScrollRect* s = t->gameObject().GetComponent<ScrollRect>(); s && s->isActiveAndEnabled()) {
       s->OnScroll(notches);

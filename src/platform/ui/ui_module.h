@@ -43,6 +43,10 @@ struct UIRaycastResult {
 // inside every RectMask2D above them, not under a canvas group that stops raycasts, on a
 // canvas that raycasts (see GraphicRaycaster); topmost by canvas order, then draw order.
 //
+// Where the immediate-mode GUI drew a window, area, box or control in its last pass, nothing of
+// the retained UI is hit: the GUI draws over every canvas, so a press there is the GUI's alone
+// (for the canvases beneath it is a press on nothing), and so is the scroll wheel.
+//
 // Targets: an event goes to every started, enabled component of one object that has the
 // event's handler interface (pointer_handlers.h), the object found from the hit object upward
 // as the first one with such a component:
@@ -121,6 +125,8 @@ private:
     PointerState state;
   };
 
+  // What the pointer at this screen point hits: nothing where the GUI covers it, else Raycast.
+  GameObject* PointerHit(Vector2 point) const;
   void RoutePointers(Input& input);
   void Press(PointerState& p, GameObject* hit);
   void Move(PointerState& p);

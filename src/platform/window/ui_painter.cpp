@@ -381,8 +381,8 @@ void UiPainter::PaintGui(GuiModule& gui, const FontMetrics& font, Vector2 mouse,
       out.AddText(std::move(p), clip, c.text);
     }
   };
-  auto background = [&](const GuiControl& c, const Rect& area, Color color) {
-    if (color.a > 0) out.AddRect(area, color * c.backgroundTint, c.clip, c.text);
+  auto background = [&](const GuiControl& c, const Rect& area, Color color, Color tint) {
+    if (color.a > 0) out.AddRect(area, color * tint, c.clip, c.text);
   };
 
   for (const GuiControl& c : gui.controls()) {
@@ -391,28 +391,33 @@ void UiPainter::PaintGui(GuiModule& gui, const FontMetrics& font, Vector2 mouse,
     const bool over = c.clip.Contains(mouse) && c.rect.Contains(mouse);
     const bool pressed = over && mouseHeld;
     const GuiStyleState& state = !c.enabled ? s.normal : pressed ? s.active : over ? s.hover : s.normal;
-    Color textColor = c.color;
-    if (!c.enabled) textColor.a *= 0.5f;
+    // A control drawn while the GUI is disabled shows at half strength as a whole: its
+    // background, box and marks too, not only its text.
+    Color textColor = c.color, tint = c.backgroundTint;
+    if (!c.enabled) {
+      textColor.a *= 0.5f;
+      tint.a *= 0.5f;
+    }
     switch (c.kind) {
       case GuiControlKind::Label:
       case GuiControlKind::Box:
       case GuiControlKind::Window:
-        background(c, c.rect, s.normal.background);
+        background(c, c.rect, s.normal.background, tint);
         label(c, c.rect, textColor, s);
         break;
       case GuiControlKind::Button:
       case GuiControlKind::RepeatButton:
       case GuiControlKind::ToolbarButton: {
         const bool on = c.kind == GuiControlKind::ToolbarButton && c.value > 0.5f;
-        background(c, c.rect, on ? s.active.background : state.background);
+        background(c, c.rect, on ? s.active.background : state.background, tint);
         label(c, c.rect, textColor, s);
         break;
       }
       case GuiControlKind::Toggle: {
         const float box = std::min(c.rect.height, 16.0f);
         const Rect square{c.rect.x, c.rect.y + (c.rect.height - box) * 0.5f, box, box};
-        background(c, c.rect, state.background);
-        out.AddRect(square, Color(0.1f, 0.1f, 0.1f, 1) * c.backgroundTint, c.clip, c.text);
+        background(c, c.rect, state.background, tint);
+        out.AddRect(square, Color(0.1f, 0.1f, 0.1f, 1) * tint, c.clip, c.text);
         if (c.value > 0.5f)
           out.AddRect({square.x + 3, square.y + 3, box - 6, box - 6}, textColor, c.clip, c.text + "#check");
         GuiStyle shifted = s;
@@ -425,7 +430,8 @@ void UiPainter::PaintGui(GuiModule& gui, const FontMetrics& font, Vector2 mouse,
       case GuiControlKind::TextArea: {
         background(
             c, c.rect,
-            c.focused ? s.focused.background.a > 0 ? s.focused.background : s.normal.background : s.normal.background);
+            c.focused ? s.focused.background.a > 0 ? s.focused.background : s.normal.background : s.normal.background,
+            tint);
         if (c.focused) {
           Color edge = textColor;
           edge.a *= 0.6f;
@@ -461,7 +467,7 @@ void UiPainter::PaintGui(GuiModule& gui, const FontMetrics& font, Vector2 mouse,
         const Rect track =
             vertical ? Rect{r.center().x - 2, r.y, 4, r.height} : Rect{r.x, r.center().y - 2, r.width, 4};
         Color trackColor = s.normal.background.a > 0 ? s.normal.background : Color(0.1f, 0.1f, 0.1f, 1);
-        out.AddRect(track, trackColor * c.backgroundTint, c.clip, "slider");
+        out.AddRect(track, trackColor * tint, c.clip, "slider");
         const float span = c.maxValue - c.minValue;
         const float t = span != 0 ? Mathf::Clamp01((c.value - c.minValue) / span) : 0;
         const float thumb = 10;
@@ -470,17 +476,17 @@ void UiPainter::PaintGui(GuiModule& gui, const FontMetrics& font, Vector2 mouse,
         Color knobColor =
             thumbStyle.normal.background.a > 0 ? thumbStyle.normal.background : Color(0.6f, 0.6f, 0.6f, 1);
         if (pressed) knobColor = thumbStyle.active.background.a > 0 ? thumbStyle.active.background : Color::white;
-        out.AddRect(knob, knobColor * c.backgroundTint, c.clip, "slider#thumb");
+        out.AddRect(knob, knobColor * tint, c.clip, "slider#thumb");
         break;
       }
       case GuiControlKind::Texture: {
-        DrawCommand2D& d = out.AddRect(c.rect, c.color, c.clip, c.texture);
+        DrawCommand2D& d = out.AddRect(c.rect, textColor, c.clip, c.texture);  // its colour, dimmed alike
         d.texture = c.texture;
         d.uvRect = c.uv;  // an atlas part (DrawTextureWithTexCoords), else the whole texture
         break;
       }
       case GuiControlKind::ScrollView:
-      case GuiControlKind::Group: background(c, c.rect, s.normal.background); break;
+      case GuiControlKind::Group: background(c, c.rect, s.normal.background, tint); break;
     }
   }
 }

@@ -272,6 +272,38 @@ TEST_F(QueryTest, RaysOnRestingLayersStillSeeWhatMovesJoinsOrChangesLayer) {
   EXPECT_EQ(below({0, 0, 0}), "Ground") << "a collider that left";
 }
 
+// Boxes lying one on another are hit at the same distance; the first one the broadphase hands
+// over wins. A ray that can accept only resting objects must pick the one the whole walk picks,
+// and the whole walk is taken again once a moving body joins the ray's layer.
+TEST_F(QueryTest, HitsAtTheSameDistanceGoToTheSameColliderWhetherOrNotSomethingMoves) {
+  for (int boxes = 2; boxes <= 6; ++boxes) {
+    SCOPED_TRACE(boxes);
+    Engine e;
+    PhysicsWorld& world = RegisterPhysics(e);
+    auto box = [&](const std::string& name, const Vector3& at, int layer) {
+      GameObject& go = e.CreateGameObject(name);
+      go.SetLayer(layer);
+      go.transform().SetPosition(at);
+      go.AddComponent<BoxCollider>().size = {2, 2, 2};
+    };
+    for (int i = 0; i < boxes; ++i) box("Box" + std::to_string(i), {0, 0, 0}, 5);
+    for (int i = 0; i < 12; ++i) box("Other" + std::to_string(i), {3.0f * static_cast<float>(i % 4), 0, 4}, 6);
+    for (int i = 0; i < 3; ++i) e.Step(kDt);
+    const Vector3 from{0.3f, 10, -0.2f};
+    const auto resting = world.Raycast(from, Vector3::down, 20, LayerMask::Bit(5));
+    const std::vector<std::string> restingAll = Names(world.RaycastAll(from, Vector3::down, 20, LayerMask::Bit(5)));
+    GameObject& mover = e.CreateGameObject("Mover");
+    mover.SetLayer(5);
+    mover.transform().SetPosition({40, 0, 40});
+    mover.AddComponent<SphereCollider>();
+    mover.AddComponent<Rigidbody>().useGravity = false;
+    const auto walked = world.Raycast(from, Vector3::down, 20, LayerMask::Bit(5));
+    ASSERT_TRUE(resting && walked);
+    EXPECT_EQ(resting->name(), walked->name());
+    EXPECT_EQ(restingAll, Names(world.RaycastAll(from, Vector3::down, 20, LayerMask::Bit(5))));
+  }
+}
+
 TEST_F(QueryTest, QueriesAfterAStepSeeBodiesWhereTheyEnded) {
   Rigidbody& fast = Ball({0, 10, 0}, 0.25f);
   fast.useGravity = false;

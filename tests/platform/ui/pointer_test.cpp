@@ -1,5 +1,7 @@
 #include "ui_fixture.h"
 
+#include "platform/gui/gui.h"
+#include "platform/gui/gui_module.h"
 #include "platform/ui/scroll_rect.h"
 
 namespace vel::test {
@@ -132,6 +134,64 @@ TEST_F(PointerRoutingTest, ANonInteractableButtonGetsNoClickButStillCoversWhatIs
   TapAt({400, 300});
   EXPECT_EQ(clicks, 1);
   EXPECT_EQ(belowClicks, 0);
+}
+
+// The immediate-mode GUI draws over every canvas. Where it drew a box, an area (with or without
+// a background) or a control, a press is the GUI's alone; its plain labels and pictures let the
+// pointer through to the canvas beneath.
+TEST_F(PointerRoutingTest, WhereTheGuiDrewAPanelOrControlThePressIsTheGuisAlone) {
+  GuiModule& gui = RegisterGui(engine);
+  gui.SetScreenSize(800, 600);
+  struct Overlay : Component {
+    int presses = 0;
+    void OnGUI() override {  // GUI pixels from the top left
+      Gui::Box({0, 0, 200, 200}, "Panel");
+      GuiLayout::BeginArea({10, 10, 180, 180});
+      if (GuiLayout::Button("Go", {GuiLayout::Height(30)})) ++presses;
+      GuiLayout::EndArea();
+      GuiLayout::BeginArea({300, 0, 100, 100});
+      GuiLayout::Label("In a bare area");
+      GuiLayout::EndArea();
+      Gui::Label({600, 0, 200, 40}, "Status");
+      Gui::DrawTexture({600, 100, 50, 50}, "Icon");
+    }
+  };
+  Overlay& overlay = engine.CreateGameObject("Overlay").AddComponent<Overlay>();
+  struct Case {
+    const char* under;
+    Vector2 at;  // screen pixels from the bottom left
+    bool reached;
+    int guiPresses;
+  };
+  const Case cases[] = {
+      {"UnderGo", {100, 575}, false, 1},   {"UnderBox", {100, 450}, false, 1},    {"UnderArea", {350, 550}, false, 1},
+      {"UnderLabel", {700, 580}, true, 1}, {"UnderPicture", {625, 475}, true, 1}, {"Clear", {400, 300}, true, 1},
+  };
+  std::vector<int> clicks(std::size(cases), 0);
+  for (size_t i = 0; i < std::size(cases); ++i)
+    MakeButton(cases[i].under, cases[i].at, {20, 10}).onClick.AddListener([&clicks, i] { ++clicks[i]; });
+  Frame();
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].under);
+    TapAt(cases[i].at);
+    EXPECT_EQ(clicks[i], cases[i].reached ? 1 : 0);
+    EXPECT_EQ(overlay.presses, cases[i].guiPresses);
+    if (!cases[i].reached) {
+      EXPECT_EQ(ui.currentSelectedGameObject(), nullptr) << "a press on the GUI is a press on nothing here";
+    }
+  }
+  // The mouse likewise.
+  input.queue().QueueMouseMove({100, 450});
+  input.queue().QueueMouseButton(0, true);
+  Frame();
+  input.queue().QueueMouseButton(0, false);
+  Frame();
+  EXPECT_EQ(clicks[1], 0);
+  // Once the GUI no longer draws the panel, the button beneath it is reached.
+  overlay.SetEnabled(false);
+  Frame();
+  TapAt({100, 450});
+  EXPECT_EQ(clicks[1], 1);
 }
 
 TEST_F(PointerRoutingTest, PressesBubbleFromALabelToItsButton) {

@@ -5,12 +5,8 @@
 # typed into it. The screenshot must show the header bar, the panel with its fields and buttons,
 # and no loading screen.
 set -u
-build="${VELDARRA_BUILD_DIR:?}"
-src="${VELDARRA_SOURCE_DIR:?}"
-bin="$build/veldarra"
-here="$(cd "$(dirname "$0")" && pwd)"
-. "$here/display_lib.sh"
-export SDL_AUDIODRIVER=dummy VELDARRA_DATA_DIR="$tmp/data"
+. "$(dirname "$0")/display_lib.sh"
+display_test_setup
 
 cat >"$tmp/account.json" <<'JSON'
 [

@@ -4,11 +4,8 @@
 # start, and the ground around the dinosaur must look different (grass blades, the shadow
 # under it), while the lowest levels leave the bare ground.
 set -u
-build="${VELDARRA_BUILD_DIR:?}"
-bin="$build/veldarra"
-here="$(cd "$(dirname "$0")" && pwd)"
-. "$here/display_lib.sh"
-export SDL_AUDIODRIVER=dummy
+. "$(dirname "$0")/display_lib.sh"
+display_test_setup
 
 shoot() {  # shadow level, grass level, screenshot
   local data="$tmp/data-$1-$2"

@@ -5,12 +5,8 @@
 # "enableReflection": false) shows the water as one flat colour; the water region must be flat
 # there and not flat with the reflection, so the check cannot pass without the reflection.
 set -u
-build="${VELDARRA_BUILD_DIR:?}"
-src="${VELDARRA_SOURCE_DIR:?}"
-bin="$build/veldarra"
-here="$(cd "$(dirname "$0")" && pwd)"
-. "$here/display_lib.sh"
-export SDL_AUDIODRIVER=dummy
+. "$(dirname "$0")/display_lib.sh"
+display_test_setup
 
 # Pick the swimmer and connect; it is put on one of the lake's water points.
 cat >"$tmp/lake.json" <<'EOF'

@@ -5,12 +5,8 @@
 # minimap's area must be flat there and not flat with the camera, so the check cannot pass
 # without the valley drawn into the minimap.
 set -u
-build="${VELDARRA_BUILD_DIR:?}"
-src="${VELDARRA_SOURCE_DIR:?}"
-bin="$build/veldarra"
-here="$(cd "$(dirname "$0")" && pwd)"
-. "$here/display_lib.sh"
-export SDL_AUDIODRIVER=dummy
+. "$(dirname "$0")/display_lib.sh"
+display_test_setup
 
 cp -r "$src/assets" "$tmp/assets"
 python3 - "$tmp/assets/Scenes/GameScene.json" <<'EOF' || bad "no minimap camera in GameScene"
@@ -37,9 +33,9 @@ shoot "$tmp/assets" "$tmp/blank.png"
 cp "$tmp/minimap.png" "$build/window_test_minimap.png" 2>/dev/null
 cp "$tmp/blank.png" "$build/window_test_minimap_blank.png" 2>/dev/null
 
-# The minimap sits at the bottom, between the stick and the buttons (180 px from x 330, its
-# bottom 24 px above the screen's); the strip above the player's icon shows the valley.
-strip=(335 520 170 70)
+# The minimap sits at the bottom, between the stick and the buttons (160 px from x 330, its
+# bottom 16 px above the screen's); the strip above the player's icon shows the valley.
+strip=(335 548 150 62)
 [ -f "$tmp/minimap.png" ] && { check "$tmp/minimap.png" size 1280 720 -- spread "${strip[@]}" 3 || fail=1; }
 [ -f "$tmp/blank.png" ] && { check "$tmp/blank.png" size 1280 720 -- flat "${strip[@]}" 1 || fail=1; }
 exit $fail

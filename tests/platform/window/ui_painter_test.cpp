@@ -470,3 +470,47 @@ TEST_F(UiPainterTest, GuiPicturesDrawOnlyThePartOfTheTextureAsked) {
 
 }  // namespace
 }  // namespace vel
+
+namespace vel {
+namespace {
+
+// The master's own KICK button in the host's panel: drawn disabled, it must look so.
+struct LockedPanel : Component {
+  void OnGUI() override {
+    Gui::Button({10, 10, 100, 30}, "On");
+    Gui::Toggle({10, 50, 100, 20}, true, "OnToggle");
+    Gui::SetEnabled(false);
+    Gui::Button({10, 100, 100, 30}, "Off");
+    Gui::Toggle({10, 140, 100, 20}, true, "OffToggle");
+    Gui::SetEnabled(true);
+  }
+};
+
+TEST_F(UiPainterTest, ADisabledGuiControlIsDrawnAtHalfStrengthAsAWhole) {
+  GuiModule& gui = RegisterGui(engine);
+  gui.SetScreenSize(800, 600);
+  engine.CreateGameObject("Panel").AddComponent<LockedPanel>();
+  engine.Step(0.02f);
+  DrawList2D l;
+  painter.PaintGui(gui, font, {-1, -1}, false, 0, l);
+  // Every piece drawn for a control (background, box, mark, text) by the control's text.
+  auto alphas = [&](const std::string& text) {
+    std::vector<float> out;
+    for (const DrawCommand2D& c : l.commands) {
+      if (c.kind == DrawCommand2D::Kind::Text && c.text.text == text) out.push_back(c.text.color.a);
+      if (c.kind == DrawCommand2D::Kind::Triangles && (c.source == text || c.source == text + "#check"))
+        out.push_back(c.vertices.at(0).color.a);
+    }
+    return out;
+  };
+  for (const auto& [on, off] : {std::pair<std::string, std::string>{"On", "Off"}, {"OnToggle", "OffToggle"}}) {
+    SCOPED_TRACE(off);
+    const std::vector<float> bright = alphas(on), dim = alphas(off);
+    ASSERT_GE(bright.size(), 2u);  // at least a background and the text
+    ASSERT_EQ(dim.size(), bright.size());
+    for (size_t i = 0; i < dim.size(); ++i) EXPECT_FLOAT_EQ(dim[i], bright[i] * 0.5f) << i;
+  }
+}
+
+}  // namespace
+}  // namespace vel

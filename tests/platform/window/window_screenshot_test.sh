@@ -4,12 +4,8 @@
 # button and texts) whose screenshots show them, and sounds its chime; without a display, or
 # with --headless, it runs headless. Then the window tests that need a display run on one.
 set -u
-build="${VELDARRA_BUILD_DIR:?}"
-bin="$build/veldarra"
-here="$(cd "$(dirname "$0")" && pwd)"
-. "$here/display_lib.sh"
-# The game's preferences of this run only: no earlier choice of dinosaur or purchase counts.
-export VELDARRA_DATA_DIR="$tmp/data"
+. "$(dirname "$0")/display_lib.sh"
+display_test_setup
 
 # The menu scene of the game's assets.
 out=$(SDL_AUDIODRIVER=dummy display "$bin" --scene MenuScene --seconds 2 --screenshot "$tmp/menu.png" 2>&1); rc=$?
