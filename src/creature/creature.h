@@ -434,6 +434,8 @@ public:
   // A bend on top of the animated pose: the bone turns by Euler(x, y, z) degrees about its own
   // axes (its world rotation times the turn). A null bone is skipped.
   static void BendBone(Transform* bone, float x, float y, float z);
+  // The same with the turn already made: bones that bend alike share one Euler.
+  static void BendBone(Transform* bone, const Quaternion& turn);
 
   // ---- Autonomous behaviour ----
   // The autonomous step, once per physics step in place of the player input. Without a target

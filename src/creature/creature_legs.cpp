@@ -127,7 +127,11 @@ void CorrectHips(const std::array<Slot, N>& feet, const std::array<HipRef, N>& h
 }  // namespace
 
 void Creature::BendBone(Transform* bone, float x, float y, float z) {
-  if (bone) bone->SetRotation(bone->rotation() * Quaternion::Euler(x, y, z));
+  if (bone) BendBone(bone, Quaternion::Euler(x, y, z));
+}
+
+void Creature::BendBone(Transform* bone, const Quaternion& turn) {
+  if (bone) bone->SetRotation(bone->rotation() * turn);
 }
 
 bool Creature::HasRigBones(IkType ikType, Transform* RLeg1, Transform* RLeg2, Transform* RLeg3, Transform* LLeg1,

@@ -463,15 +463,18 @@ void SpeciesController::LateUpdate() {
       });
     if (!step.angles) continue;
     const Vector3 a = step.angles(in);
+    // Every bone of a step turns by the same angles: the turns are made once per step.
+    const bool zThenX = step.turn == BendStep::Turn::ZThenX;
+    const Quaternion first = zThenX ? Quaternion::AngleAxis(a.z, Vector3::forward) : Quaternion::Euler(a.x, a.y, a.z);
+    const Quaternion second = zThenX ? Quaternion::AngleAxis(a.x, Vector3::right) : Quaternion::identity;
     for (const auto& [index, child] : bendBones_[k]) {
       Transform* b = boneAt(index);
       if (b && child) b = b->childCount() > 0 ? b->GetChild(0) : nullptr;
       if (!b) continue;
-      if (step.turn == BendStep::Turn::ZThenX)
-        b->SetRotation(b->rotation() * Quaternion::AngleAxis(a.z, Vector3::forward) *
-                       Quaternion::AngleAxis(a.x, Vector3::right));
+      if (zThenX)
+        b->SetRotation(b->rotation() * first * second);
       else
-        BendBone(b, a.x, a.y, a.z);
+        BendBone(b, first);
     }
   }
   if (table_->jaw && !isDead && Head && Head->childCount() > 0) {

@@ -560,6 +560,16 @@ Animator::Playing Animator::PlayingOf(int layer, int state, float seconds) const
   return {s->clip.get(), &curveRows_[static_cast<size_t>(row) * bones_.size()], s->clip->LocalTime(seconds)};
 }
 
+bool Animator::AllBonesAtRest() const {
+  for (int l = 0; l < layerCount(); ++l) {
+    const LayerPlaying& p = playing_[l];
+    if (p.current.clip || p.next.clip) return false;
+    // The first layer's blend of two rest poses is not bit for bit the rest pose.
+    if (l == 0 && layers_[l].next >= 0) return false;
+  }
+  return true;
+}
+
 void Animator::WritePose() {
   // What each layer plays, found once per pose rather than once per bone.
   playing_.resize(layers_.size());
@@ -569,6 +579,15 @@ void Animator::WritePose() {
     p.current = PlayingOf(l, r.current, r.currentTime);
     p.next = r.next >= 0 ? PlayingOf(l, r.next, r.nextTime) : Playing{};
     p.blend = r.transitionDuration > 0 ? Mathf::Clamp01(r.transitionElapsed / r.transitionDuration) : 1.0f;
+  }
+  if (AllBonesAtRest()) {
+    for (const Bone& bone : bones_) {
+      Transform* t = bone.transform.get();
+      if (!t) continue;
+      t->SetLocalRotation(bone.restRotation);
+      if (bone.writesPosition) t->SetLocalPosition(bone.restPosition);
+    }
+    return;
   }
   for (size_t b = 0; b < bones_.size(); ++b) {
     Bone& bone = bones_[b];

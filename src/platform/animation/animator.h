@@ -194,6 +194,9 @@ private:
     float blend = 1;  // progress of the transition to `next`
   };
   Playing PlayingOf(int layer, int state, float seconds) const;
+  // Whether, with playing_ set, no layer moves a bone: then each bone takes its rest pose (the
+  // common case, as most states only hold time) and the sampling per bone and layer is skipped.
+  bool AllBonesAtRest() const;
   void WritePose();
 
   std::shared_ptr<const AnimatorController> ctrl_;

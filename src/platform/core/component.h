@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/core/field_visitor.h"
 #include "platform/core/object.h"
@@ -16,6 +18,15 @@ class GameObject;
 class Transform;
 struct Collision;
 class Collider;
+
+// The engine's per-frame passes, as bits.
+enum FramePhase : std::uint8_t {
+  kFixedUpdatePhase = 1,
+  kUpdatePhase = 2,
+  kLateUpdatePhase = 4,
+  kGuiPhase = 8,
+  kAllFramePhases = 15,
+};
 
 // A behaviour attached to a GameObject. The engine calls the hooks; a disabled component, or
 // one on an inactive object, gets none of the per-frame, physics, pointer or contact calls.
@@ -81,17 +92,32 @@ public:
 private:
   friend class GameObject;
   friend class Engine;
+  friend class ComponentRegistry;
   // The flags first: they fit in the padding at the end of Object, which keeps every
   // component (a transform per object) 8 bytes smaller.
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
-  bool onEnableCalled_ = false;  // OnEnable ran and OnDisable has not yet
-  bool startQueued_ = false;     // waiting in the engine's start queue
+  bool onEnableCalled_ = false;                 // OnEnable ran and OnDisable has not yet
+  bool startQueued_ = false;                    // waiting in the engine's start queue
+  std::uint8_t framePhases_ = kAllFramePhases;  // FramePhasesOf its type, once made
   GameObject* gameObject_ = nullptr;
   // Index in the engine's list of live components, or kNoSlot.
   static constexpr size_t kNoSlot = static_cast<size_t>(-1);
   size_t behaviourSlot_ = kNoSlot;
 };
+
+// The per-frame hooks a component type has of its own (or from a base that has them). The
+// engine's passes call only those: most components (colliders, bodies, sounds, renderers)
+// have none, and skipping them keeps each pass from touching every component in the world.
+template <class T>
+constexpr std::uint8_t FramePhasesOf() {
+  using Hook = void (Component::*)();
+  auto own = [](bool inherited, FramePhase phase) { return inherited ? 0 : static_cast<int>(phase); };
+  return static_cast<std::uint8_t>(own(std::is_same_v<decltype(&T::FixedUpdate), Hook>, kFixedUpdatePhase) |
+                                   own(std::is_same_v<decltype(&T::Update), Hook>, kUpdatePhase) |
+                                   own(std::is_same_v<decltype(&T::LateUpdate), Hook>, kLateUpdatePhase) |
+                                   own(std::is_same_v<decltype(&T::OnGUI), Hook>, kGuiPhase));
+}
 
 }  // namespace vel

@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/core/component.h"
 #include "platform/core/field_visitor.h"
 #include "platform/math/quaternion.h"
 #include "platform/math/vector3.h"
@@ -89,7 +90,12 @@ public:
   template <class T>
   void Register(std::string name) {
     Add(
-        typeid(T), std::move(name), [] { return std::unique_ptr<Component>(std::make_unique<T>()); },
+        typeid(T), std::move(name),
+        [] {
+          auto made = std::make_unique<T>();
+          made->framePhases_ = FramePhasesOf<T>();
+          return std::unique_ptr<Component>(std::move(made));
+        },
         [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; });
   }
   // Remembers a type added from code so that clones of it can be made; keeps a registered name.

@@ -53,11 +53,12 @@ void Engine::RefuseSecondModule(const std::type_info& type) {
 // ---------------------------------------------------------------- frame loop
 
 template <class F>
-void Engine::ForEachLive(F&& fn) {
+void Engine::ForEachLive(FramePhase phase, F&& fn) {
   // Components added during the pass wait for the next one.
-  const size_t n = behaviours_.size();
+  const std::vector<size_t>& slots = phaseSlots_[PhaseIndex(phase)];
+  const size_t n = slots.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = behaviours_[i];
+    Component* c = behaviours_[slots[i]];
     if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
     fn(*c);
   }
@@ -91,7 +92,7 @@ void Engine::Frame(float unscaledDt) {
     const double frameTime = time_.time;
     time_.time = time_.fixedTime;
     RunPendingStarts();
-    ForEachLive([](Component& c) { c.FixedUpdate(); });
+    ForEachLive(kFixedUpdatePhase, [](Component& c) { c.FixedUpdate(); });
     for (auto& m : modules_) m.module->FixedStep(*this, time_.fixedDeltaTime);
     routines_.Resume(RoutineScheduler::Phase::FixedUpdate);
     time_.time = frameTime;
@@ -105,13 +106,13 @@ void Engine::Frame(float unscaledDt) {
   time_.time += simDt;
   if (time_.time < time_.fixedTime - time_.fixedDeltaTime) time_.time = time_.fixedTime;
   RunPendingStarts();
-  ForEachLive([](Component& c) { c.Update(); });
+  ForEachLive(kUpdatePhase, [](Component& c) { c.Update(); });
   routines_.Resume(RoutineScheduler::Phase::Update);
 
   for (auto& m : modules_) m.module->Animate(*this, simDt);
-  ForEachLive([](Component& c) { c.LateUpdate(); });
+  ForEachLive(kLateUpdatePhase, [](Component& c) { c.LateUpdate(); });
   for (auto& m : modules_) m.module->Render(*this);
-  ForEachLive([](Component& c) { c.OnGUI(); });
+  ForEachLive(kGuiPhase, [](Component& c) { c.OnGUI(); });
   for (auto& m : modules_) m.module->EndFrame(*this);
   routines_.Resume(RoutineScheduler::Phase::EndOfFrame);
 
@@ -122,7 +123,7 @@ void Engine::Frame(float unscaledDt) {
 void Engine::PausedFrame() {
   time_.deltaTime = 0;
   for (auto& m : modules_) m.module->Render(*this);
-  ForEachLive([](Component& c) { c.OnGUI(); });
+  ForEachLive(kGuiPhase, [](Component& c) { c.OnGUI(); });
   for (auto& m : modules_) m.module->EndFrame(*this);
   RunDestruction();
   sceneManager_->ProcessRequests();
@@ -297,6 +298,8 @@ void Engine::RunPendingStarts() {
 void Engine::AddBehaviour(Component& c) {
   c.behaviourSlot_ = behaviours_.size();
   behaviours_.push_back(&c);
+  for (int p = 0; p < kFramePhaseCount; ++p)
+    if (c.framePhases_ & (1 << p)) phaseSlots_[static_cast<size_t>(p)].push_back(c.behaviourSlot_);
 }
 
 void Engine::DropBehaviour(Component& c) {
@@ -315,6 +318,12 @@ void Engine::CompactBehaviours() {
       behaviours_[n++] = c;
     }
   behaviours_.resize(n);
+  for (int p = 0; p < kFramePhaseCount; ++p) {
+    std::vector<size_t>& slots = phaseSlots_[static_cast<size_t>(p)];
+    slots.clear();
+    for (size_t i = 0; i < n; ++i)
+      if (behaviours_[i]->framePhases_ & (1 << p)) slots.push_back(i);
+  }
   compactBehaviours_ = false;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include <filesystem>
@@ -188,7 +189,7 @@ private:
   void CompactBehaviours();
   void DropFromStartQueue(Component& c);
   template <class F>
-  void ForEachLive(F&& fn);
+  void ForEachLive(FramePhase phase, F&& fn);
 
   EngineSettings settings_;
   std::shared_ptr<Clock> clock_;
@@ -207,6 +208,12 @@ private:
   std::unique_ptr<Scene> persistentScene_;
   std::unique_ptr<Scene> templateScene_;
   std::vector<Component*> behaviours_;  // live components (not Transforms) of simulated scenes
+  // For each frame pass, the slots in behaviours_ of the components with that hook, in order.
+  static constexpr int kFramePhaseCount = 4;
+  static constexpr size_t PhaseIndex(FramePhase phase) {
+    return phase == kFixedUpdatePhase ? 0 : phase == kUpdatePhase ? 1 : phase == kLateUpdatePhase ? 2 : 3;
+  }
+  std::array<std::vector<size_t>, kFramePhaseCount> phaseSlots_;
   std::vector<Component*> pendingStart_;
   std::vector<Component*> startBatch_;  // the part of the queue being started now
   std::vector<PendingDestroy> pendingDestroy_;

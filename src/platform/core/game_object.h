@@ -45,8 +45,13 @@ public:
   template <class T, class... A>
   T& AddComponent(A&&... args) {
     auto c = std::make_unique<T>(std::forward<A>(args)...);
+    c->framePhases_ = FramePhasesOf<T>();
     T& ref = *c;
-    Attach(std::move(c), typeid(T), [] { return std::unique_ptr<Component>(std::make_unique<T>()); });
+    Attach(std::move(c), typeid(T), [] {
+      auto made = std::make_unique<T>();
+      made->framePhases_ = FramePhasesOf<T>();
+      return std::unique_ptr<Component>(std::move(made));
+    });
     return ref;
   }
   // First component of type T (derived types match), or null.

@@ -61,13 +61,26 @@ float Wrap360(double degrees) {
 
 Quaternion Negated(Quaternion q) { return {-q.x, -q.y, -q.z, -q.w}; }
 
+// Most bone bends turn about one or two axes, so a zero half angle is common: sin(+-0) is +-0
+// and cos(+-0) is 1 exactly, as the library gives them, without the call.
+void SinCos(double h, double& s, double& c) {
+  if (h == 0) {
+    s = h;
+    c = 1;
+    return;
+  }
+  s = std::sin(h);
+  c = std::cos(h);
+}
+
 }  // namespace
 
 Quaternion Quaternion::Euler(float x, float y, float z) {
   const double hx = x * kDeg2Rad * 0.5, hy = y * kDeg2Rad * 0.5, hz = z * kDeg2Rad * 0.5;
-  const double sx = std::sin(hx), cx = std::cos(hx);
-  const double sy = std::sin(hy), cy = std::cos(hy);
-  const double sz = std::sin(hz), cz = std::cos(hz);
+  double sx, cx, sy, cy, sz, cz;
+  SinCos(hx, sx, cx);
+  SinCos(hy, sy, cy);
+  SinCos(hz, sz, cz);
   // qy * qx * qz expanded.
   const double qx = cy * sx * cz + sy * cx * sz;
   const double qy = sy * cx * cz - cy * sx * sz;

@@ -116,6 +116,46 @@ TEST(Lifecycle, StartRunsBeforeFirstFixedUpdateOfObjectsMadeInUpdate) {
   EXPECT_EQ(j[1], "late:FixedUpdate");
 }
 
+// Each pass calls only the components whose type has that hook, its own or a base's.
+class UpdateOnly : public Component {
+public:
+  std::vector<std::string>* journal = nullptr;
+  void Update() override {
+    if (journal) journal->push_back(gameObject().name() + ":Update");
+  }
+};
+class InheritsEveryHook : public Recorder {};
+static_assert(FramePhasesOf<Component>() == 0);
+static_assert(FramePhasesOf<UpdateOnly>() == kUpdatePhase);
+static_assert(FramePhasesOf<InheritsEveryHook>() == kAllFramePhases);
+
+// Copies get the hooks of their type, and the passes keep the components' order when one is
+// destroyed and the lists close up.
+TEST(Lifecycle, EachPassReachesTheHooksOfEachTypeInOrder) {
+  std::vector<std::string> j;  // outlives the engine, whose teardown still reports OnDestroy
+  Engine e;
+  GameObject& u = e.CreateGameObject("u");
+  u.AddComponent<UpdateOnly>().journal = &j;
+  Recorder& b = AddRecorder(e, j, "b");
+  GameObject& c = e.CreateGameObject("c");
+  InheritsEveryHook& inherits = c.AddComponent<InheritsEveryHook>();
+  inherits.journal = &j;
+  inherits.id = "c";
+  GameObject& copy = e.Instantiate(u, {0, 0, 0}, Quaternion::identity);
+  copy.GetComponent<UpdateOnly>()->journal = &j;
+  e.Step(0.02f);
+  j.clear();
+  e.Step(0.02f);
+  EXPECT_EQ(j, (std::vector<std::string>{"b:FixedUpdate", "c:FixedUpdate", "u:Update", "b:Update", "c:Update",
+                                         "u(Clone):Update", "b:LateUpdate", "c:LateUpdate", "b:OnGUI", "c:OnGUI"}));
+  e.Destroy(&b.gameObject());
+  e.Step(0.02f);
+  j.clear();
+  e.Step(0.02f);
+  EXPECT_EQ(j, (std::vector<std::string>{"c:FixedUpdate", "u:Update", "c:Update", "u(Clone):Update", "c:LateUpdate",
+                                         "c:OnGUI"}));
+}
+
 TEST(Lifecycle, TimeScaleZeroStopsFixedSteps) {
   std::vector<std::string> j;  // outlives the engine, whose teardown still reports OnDestroy
   Engine e;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "math_test_util.h"
 #include "platform/math/quaternion.h"
@@ -44,6 +46,31 @@ TEST(QuaternionEuler, AppliesZThenXThenY) {
         Quaternion::Euler(0, e.y, 0) * (Quaternion::Euler(e.x, 0, 0) * (Quaternion::Euler(0, 0, e.z) * v));
     EXPECT_TRUE(Near(Quaternion::Euler(e) * v, stepwise, 1e-5f)) << ToString(e);
   }
+}
+
+// The expansion with a sine and cosine taken of every half angle, zero or not: Euler skips the
+// calls for zero angles, and must give the same bits.
+Quaternion EulerByLibrary(float x, float y, float z) {
+  const double k = 3.14159265358979323846 / 180.0 * 0.5;
+  const double sx = std::sin(x * k), cx = std::cos(x * k), sy = std::sin(y * k), cy = std::cos(y * k);
+  const double sz = std::sin(z * k), cz = std::cos(z * k);
+  return {static_cast<float>(cy * sx * cz + sy * cx * sz), static_cast<float>(sy * cx * cz - cy * sx * sz),
+          static_cast<float>(cy * cx * sz - sy * sx * cz), static_cast<float>(cy * cx * cz + sy * sx * sz)};
+}
+
+TEST(QuaternionEuler, ZeroAnglesGiveTheSameBitsAsTheLibrary) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const Vector3 cases[] = {{0, 0, 0},     {-0.0f, 0, 0},   {0, -0.0f, -0.0f}, {-0.0f, -0.0f, -0.0f},
+                           {12.5f, 0, 0}, {0, -33, -0.0f}, {-0.0f, 0, 170},   {1e-40f, 0, -1e-40f},
+                           {nan, 0, 0},   {0, nan, -0.0f}, {30, 40, 50},      {-0.0f, 90, -90}};
+  for (const Vector3& e : cases) {
+    const Quaternion got = Quaternion::Euler(e.x, e.y, e.z), want = EulerByLibrary(e.x, e.y, e.z);
+    EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0)
+        << ToString(e) << ": " << ToString(got) << " vs " << ToString(want);
+  }
+  // -0 survives into the result where the library keeps it, so the check above can tell.
+  const Quaternion negative = Quaternion::Euler(-0.0f, 0, -0.0f);
+  EXPECT_TRUE(std::signbit(negative.x) || std::signbit(negative.z));
 }
 
 TEST(QuaternionEuler, PitchAndYawGiveTheDocumentedDirection) {
