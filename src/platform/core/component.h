@@ -93,16 +93,18 @@ private:
   friend class GameObject;
   friend class Engine;
   friend class ComponentRegistry;
-  GameObject* gameObject_ = nullptr;
+  // The flags first: they fit in the padding at the end of Object, which keeps every
+  // component (a transform per object) 8 bytes smaller.
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
-  bool onEnableCalled_ = false;  // OnEnable ran and OnDisable has not yet
-  bool startQueued_ = false;     // waiting in the engine's start queue
+  bool onEnableCalled_ = false;                 // OnEnable ran and OnDisable has not yet
+  bool startQueued_ = false;                    // waiting in the engine's start queue
+  std::uint8_t framePhases_ = kAllFramePhases;  // FramePhasesOf its type, once made
+  GameObject* gameObject_ = nullptr;
   // Index in the engine's list of live components, or kNoSlot.
   static constexpr size_t kNoSlot = static_cast<size_t>(-1);
   size_t behaviourSlot_ = kNoSlot;
-  std::uint8_t framePhases_ = kAllFramePhases;  // FramePhasesOf its type, once made
 };
 
 // The per-frame hooks a component type has of its own (or from a base that has them). The

@@ -419,7 +419,7 @@ void Engine::Free(GameObject& object) {
   object.transform_ = nullptr;
   if (tearingDown_) {
     // The shell goes when its scene is cleared; to every Ref it is gone now.
-    object.handle_->object = nullptr;
+    object.handle()->object = nullptr;
     return;
   }
   auto& objs = scene->objects_;

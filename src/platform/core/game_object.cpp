@@ -1,10 +1,29 @@
 #include "platform/core/game_object.h"
 
+#include <unordered_set>
+
 #include "platform/core/engine.h"
 
 namespace vel {
 
 GameObject::~GameObject() = default;
+
+const std::string& GameObject::SharedTag(std::string tag) {
+  // Never destroyed (the union's destructor leaves it be): objects of static engines may still
+  // read their tags while statics are torn down. Its elements never move.
+  union Tags {
+    Tags() : set() {}
+    ~Tags() {}
+    std::unordered_set<std::string> set;
+  };
+  static Tags tags;
+  return *tags.set.insert(std::move(tag)).first;
+}
+
+const std::string& GameObject::Untagged() {
+  static const std::string& untagged = SharedTag("Untagged");
+  return untagged;
+}
 
 bool GameObject::activeInHierarchy() const {
   if (!activeInHierarchyKnown_) {

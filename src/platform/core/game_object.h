@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,11 +27,11 @@ public:
 
   const std::string& name() const { return name_; }
   void SetName(std::string n) { name_ = std::move(n); }
-  const std::string& tag() const { return tag_; }
-  void SetTag(std::string t) { tag_ = std::move(t); }
-  bool CompareTag(std::string_view t) const { return tag_ == t; }
+  const std::string& tag() const { return *tag_; }
+  void SetTag(std::string t) { tag_ = &SharedTag(std::move(t)); }
+  bool CompareTag(std::string_view t) const { return *tag_ == t; }
   int layer() const { return layer_; }
-  void SetLayer(int l) { layer_ = l & 31; }
+  void SetLayer(int l) { layer_ = static_cast<std::uint8_t>(l & 31); }
 
   bool activeSelf() const { return activeSelf_; }
   // Active itself and every ancestor; remembered until SetActive or SetParent here or above.
@@ -107,6 +108,10 @@ private:
   friend class Scene;
   friend class Transform;
   using Factory = std::unique_ptr<Component> (*)();
+  // The one copy of a tag's text that every object with that tag points at: a game uses a
+  // handful of tags, and nearly every object has "Untagged".
+  static const std::string& SharedTag(std::string tag);
+  static const std::string& Untagged();
   void Attach(std::unique_ptr<Component> c, const std::type_info& type, Factory factory);
   // Forgets the remembered activeInHierarchy of this object and its descendants. A remembered
   // value implies remembered ancestors, so the walk stops at an object that has none.
@@ -120,13 +125,14 @@ private:
     return true;
   }
 
-  std::string name_;
-  std::string tag_ = "Untagged";
-  int layer_ = 0;
+  // The small fields first: they fit in the padding at the end of Object.
+  std::uint8_t layer_ = 0;
   bool activeSelf_ = true;
   mutable bool activeInHierarchyKnown_ = false;
   mutable bool activeInHierarchy_ = false;
   bool persistent_ = false;
+  std::string name_;
+  const std::string* tag_ = &Untagged();
   Engine* engine_ = nullptr;
   Scene* scene_ = nullptr;
   Transform* transform_ = nullptr;

@@ -1,6 +1,8 @@
 // Copying objects: Instantiate records every field of the original's components through the
 // field visitor and replays it onto fresh components, remapping references into the copy.
-#include <map>
+#include <algorithm>
+#include <functional>
+#include <utility>
 #include <variant>
 
 #include "platform/core/engine.h"
@@ -23,6 +25,16 @@ struct ListSize {
   size_t n;
 };
 using FieldValue = std::variant<bool, int, float, std::string, FloatGroup, RefValue, AssetValue, ListSize>;
+
+// Each original object and component with its copy, sorted by the original once all are made.
+// One block rather than a tree node per entry: the copy's own objects then lie together on the
+// heap, with no freed nodes between them.
+using CopyMap = std::vector<std::pair<const Object*, Object*>>;
+Object* CopyOf(const CopyMap& map, const Object* original) {
+  auto it = std::lower_bound(map.begin(), map.end(), original,
+                             [](const auto& entry, const Object* o) { return std::less<>()(entry.first, o); });
+  return it != map.end() && it->first == original ? it->second : nullptr;
+}
 
 class FieldRecorder final : public FieldVisitor {
 public:
@@ -49,8 +61,7 @@ public:
 
 class FieldReplayer final : public FieldVisitor {
 public:
-  FieldReplayer(const std::vector<FieldValue>& v, const std::map<const Object*, Object*>& map)
-      : values_(v), map_(map) {}
+  FieldReplayer(const std::vector<FieldValue>& v, const CopyMap& map) : values_(v), map_(map) {}
   void Bool(std::string_view, bool& v) override { Take(v); }
   void Int(std::string_view, int& v) override { Take(v); }
   void Float(std::string_view, float& v) override { Take(v); }
@@ -61,8 +72,8 @@ public:
   }
   void Reference(std::string_view, RefBase& r, const RefTarget&) override {
     if (auto* rv = Next<RefValue>()) {
-      auto it = map_.find(rv->object);
-      r.SetObject(it != map_.end() ? it->second : rv->object);
+      Object* copy = CopyOf(map_, rv->object);
+      r.SetObject(copy ? copy : rv->object);
     }
   }
   void AssetField(std::string_view, AssetRefBase& a) override {
@@ -87,7 +98,7 @@ private:
     if (auto* p = Next<T>()) v = *p;
   }
   const std::vector<FieldValue>& values_;
-  const std::map<const Object*, Object*>& map_;
+  const CopyMap& map_;
   size_t at_ = 0;
 };
 
@@ -99,13 +110,21 @@ GameObject& Engine::Instantiate(const GameObject& original) {
 }
 
 GameObject& Engine::CloneIntoTemplates(const GameObject& original) {
-  std::map<const Object*, Object*> map;
+  CopyMap map;
   std::vector<std::pair<const Component*, Component*>> pairs;
+  size_t components = 0, transforms = 0;
+  original.ForEachInHierarchy(true, [&](GameObject& g) {
+    ++transforms;
+    components += g.components().size();
+    return true;
+  });
+  map.reserve(transforms + components);
+  pairs.reserve(components);
 
   // Build the copy's objects and components in the template store, where nothing wakes up.
   struct Builder {
     Engine& engine;
-    std::map<const Object*, Object*>& map;
+    CopyMap& map;
     std::vector<std::pair<const Component*, Component*>>& pairs;
     GameObject& Copy(const GameObject& src, Transform* parentCopy) {
       GameObject& dst = engine.NewObject(src.name(), *engine.templateScene_);
@@ -118,13 +137,14 @@ GameObject& Engine::CloneIntoTemplates(const GameObject& original) {
       dt.localPosition_ = st.localPosition_;
       dt.localRotation_ = st.localRotation_;
       dt.localScale_ = st.localScale_;
+      dt.children_.reserve(st.children_.size());
       if (parentCopy) {
         dt.parent_ = parentCopy;
         parentCopy->children_.push_back(&dt);
         dst.ForgetActiveInHierarchy();
       }
-      map[&src] = &dst;
-      map[&st] = &dt;
+      map.emplace_back(&src, &dst);
+      map.emplace_back(&st, &dt);
       for (auto& c : src.components_) {
         if (dynamic_cast<const Transform*>(c.get())) continue;
         std::unique_ptr<Component> made = engine.registry_.Create(typeid(*c));
@@ -134,7 +154,7 @@ GameObject& Engine::CloneIntoTemplates(const GameObject& original) {
         }
         made->gameObject_ = &dst;
         made->enabled_ = c->enabled_;
-        map[c.get()] = made.get();
+        map.emplace_back(c.get(), made.get());
         pairs.emplace_back(c.get(), made.get());
         dst.components_.push_back(std::move(made));
       }
@@ -144,9 +164,11 @@ GameObject& Engine::CloneIntoTemplates(const GameObject& original) {
   } builder{*this, map, pairs};
 
   GameObject& copy = builder.Copy(original, nullptr);
+  std::sort(map.begin(), map.end(), [](const auto& a, const auto& b) { return std::less<>()(a.first, b.first); });
 
+  FieldRecorder rec;  // one for all components: its list is reused
   for (auto& [src, dst] : pairs) {
-    FieldRecorder rec;
+    rec.values.clear();
     const_cast<Component*>(src)->Visit(rec);
     FieldReplayer rep(rec.values, map);
     dst->Visit(rep);

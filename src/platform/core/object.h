@@ -16,18 +16,25 @@ struct ObjectHandle {
 // Base of GameObject and Component: anything a Ref can point at.
 class Object {
 public:
-  Object() : handle_(std::make_shared<ObjectHandle>(ObjectHandle{this})) {}
+  Object() = default;
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
-  virtual ~Object() { handle_->object = nullptr; }
+  virtual ~Object() {
+    if (handle_) handle_->object = nullptr;
+  }
 
-  const std::shared_ptr<ObjectHandle>& handle() const { return handle_; }
+  // Made on first use: most objects (bones, their transforms) are never the target of a Ref,
+  // and a handle per object is a heap block each.
+  const std::shared_ptr<ObjectHandle>& handle() const {
+    if (!handle_) handle_ = std::make_shared<ObjectHandle>(ObjectHandle{const_cast<Object*>(this)});
+    return handle_;
+  }
   // Set once Destroy was asked for; the object still lives until the end of the frame.
   bool destroyRequested() const { return destroyRequested_; }
 
 private:
   friend class Engine;
-  std::shared_ptr<ObjectHandle> handle_;
+  mutable std::shared_ptr<ObjectHandle> handle_;
   bool destroyRequested_ = false;
 };
 
