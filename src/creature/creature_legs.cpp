@@ -131,7 +131,7 @@ void Creature::BendBone(Transform* bone, float x, float y, float z) {
 }
 
 void Creature::BendBone(Transform* bone, const Quaternion& turn) {
-  if (bone) bone->SetRotation(bone->rotation() * turn);
+  if (bone) bone->TurnWorldRotation(turn);
 }
 
 bool Creature::HasRigBones(IkType ikType, Transform* RLeg1, Transform* RLeg2, Transform* RLeg3, Transform* LLeg1,

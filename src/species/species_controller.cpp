@@ -472,7 +472,7 @@ void SpeciesController::LateUpdate() {
       if (b && child) b = b->childCount() > 0 ? b->GetChild(0) : nullptr;
       if (!b) continue;
       if (zThenX)
-        b->SetRotation(b->rotation() * first * second);
+        b->TurnWorldRotation(first, second);
       else
         BendBone(b, first);
     }

@@ -21,6 +21,36 @@ void Transform::SetRotation(const Quaternion& q) {
   SetLocalRotation(parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q);
 }
 
+Transform::OwnAndParent Transform::RotationAndParentRotation() const {
+  // Locals, not the result, carry the walk: the compiler then need not reload an ancestor's
+  // rotation after each product in case the result aliased it.
+  Quaternion parent = parent_->localRotation_;
+  Quaternion own = parent * localRotation_;
+  for (const Transform* t = parent_->parent_; t; t = t->parent_) {
+    own = t->localRotation_ * own;
+    parent = t->localRotation_ * parent;
+  }
+  return {own, parent};
+}
+
+void Transform::TurnWorldRotation(const Quaternion& turn) {
+  if (!parent_) {
+    SetLocalRotation(localRotation_ * turn);
+    return;
+  }
+  const auto [own, parent] = RotationAndParentRotation();
+  SetLocalRotation(Quaternion::Inverse(parent) * (own * turn));
+}
+
+void Transform::TurnWorldRotation(const Quaternion& first, const Quaternion& second) {
+  if (!parent_) {
+    SetLocalRotation(localRotation_ * first * second);
+    return;
+  }
+  const auto [own, parent] = RotationAndParentRotation();
+  SetLocalRotation(Quaternion::Inverse(parent) * (own * first * second));
+}
+
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
   SetPosition(p);
   SetRotation(q);

@@ -22,6 +22,11 @@ public:
   void SetEulerAngles(const Vector3& e) { SetRotation(Quaternion::Euler(e)); }
   Vector3 lossyScale() const;
   void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
+  // SetRotation(rotation() * turn), and SetRotation(rotation() * first * second), to the bit, in
+  // one walk up the parents instead of two: the world rotations of this transform and of its
+  // parent are built side by side, each by the products of its own walk in the same order.
+  void TurnWorldRotation(const Quaternion& turn);
+  void TurnWorldRotation(const Quaternion& first, const Quaternion& second);
 
   // Parent space.
   const Vector3& localPosition() const { return localPosition_; }
@@ -71,6 +76,12 @@ public:
   bool HearsPhysicsMessages() const override { return false; }
 
 private:
+  struct OwnAndParent {
+    Quaternion own, parent;
+  };
+  // World rotations of this transform and of its parent (there must be one) from the same walk.
+  OwnAndParent RotationAndParentRotation() const;
+
   friend class GameObject;
   friend class Engine;
   Vector3 localPosition_;
