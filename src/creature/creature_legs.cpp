@@ -30,7 +30,17 @@ float AngleBetween(const Vector3& u, const Vector3& v) {
 
 // Angle at the hip between the thigh and the line to the reach point.
 float HipAngle(const Transform* hip, const Transform* knee, const Transform* reach) {
-  return AngleBetween(hip->position() - knee->position(), hip->position() - reach->position());
+  const Vector3 at = hip->position();
+  return AngleBetween(at - knee->position(), at - reach->position());
+}
+
+// A bone's right and up axes in world space, from one read of its rotation.
+struct Axes {
+  Vector3 right, up;
+};
+Axes AxesOf(const Transform* bone) {
+  const Quaternion r = bone->rotation();
+  return {r * Vector3::right, r * Vector3::up};
 }
 
 // Which side of the root the twist point lies relative to the hip, seen from above, within ±1.
@@ -100,8 +110,8 @@ struct BipedFoot {
 BipedFoot BipedFootOf(Transform* hip, Transform* ankle, const Vector3& root, int soleToe) {
   Transform* bone = Child(ankle, 0);
   Transform* toe = Child(bone, soleToe);
-  return {bone, toe, bone->position(), Vector3::Distance(bone->position(), toe->position()),
-          Twist(bone->position(), hip->position(), root)};
+  const Vector3 at = bone->position();
+  return {bone, toe, at, Vector3::Distance(at, toe->position()), Twist(at, hip->position(), root)};
 }
 
 // The foot slots in the order the rigs bend them. Four-legged rigs: front right, front left, back
@@ -169,19 +179,21 @@ void Creature::Convex(Transform* RLeg1, Transform* RLeg2, Transform* RLeg3, Tran
     Transform* hand = Child(E, 0);
     Transform* tip = Child(hand, 0);
     const Vector3 rest = E->position();
-    const float J = Vector3::Distance(E->position(), hand->position());
+    const float J = Vector3::Distance(rest, hand->position());
     BendBone(H, -s.add, 0, 0);
     s.a = HipAngle(H, K, tip);
     if (right) {
       BendBone(K, 0, s.x1 - s.add, 0);
-      s.b = AngleBetween(s.n, hand->right()) - 90;
-      s.c = AngleBetween(-s.n, hand->up()) - 90;
+      const Axes axes = AxesOf(hand);
+      s.b = AngleBetween(s.n, axes.right) - 90;
+      s.c = AngleBetween(-s.n, axes.up) - 90;
       BendBone(E, -s.x3 / 2, -s.x2 / 2, 0);
       BendBone(hand, -s.x3 / 2, -s.x2 / 2, 0);
     } else {
       BendBone(K, s.add - s.x1, 0, 0);
-      s.b = AngleBetween(-s.n, hand->up()) - 90;
-      s.c = AngleBetween(s.n, hand->right()) - 90;
+      const Axes axes = AxesOf(hand);
+      s.b = AngleBetween(-s.n, axes.up) - 90;
+      s.c = AngleBetween(s.n, axes.right) - 90;
       BendBone(E, -s.x2 / 2, -s.x3 / 2, 0);
       BendBone(hand, -s.x2 / 2, -s.x3 / 2, 0);
     }
@@ -192,7 +204,7 @@ void Creature::Convex(Transform* RLeg1, Transform* RLeg2, Transform* RLeg3, Tran
     Transform* foot = Child(E, 0);
     Transform* tip = Child(foot, 0);
     const Vector3 rest = E->position();
-    const float J = Vector3::Distance(E->position(), tip->position());
+    const float J = Vector3::Distance(rest, tip->position());
     if (right)
       BendBone(H, 0, -(2 * s.x1 + s.add), 0);
     else
@@ -202,8 +214,9 @@ void Creature::Convex(Transform* RLeg1, Transform* RLeg2, Transform* RLeg3, Tran
       BendBone(K, 0, 2 * s.x1 - s.add, 0);
     else
       BendBone(K, s.add - 2 * s.x1, 0, 0);
-    s.b = AngleBetween(s.n, foot->right()) - 90;
-    s.c = AngleBetween(-s.n, foot->up()) - 90;
+    const Axes axes = AxesOf(foot);
+    s.b = AngleBetween(s.n, axes.right) - 90;
+    s.c = AngleBetween(-s.n, axes.up) - 90;
     BendBone(E, -s.x3 / 2, -s.x2 / 2, 0);
     BendBone(foot, -s.x3 / 2, -s.x2 / 2, 0);
     s.alt = LevelReach(rest, up, J, H->position(), s.hit, E->position());
@@ -227,7 +240,7 @@ void Creature::Quad(Transform* RLeg1, Transform* RLeg2, Transform* RLeg3, Transf
 
   auto chain = [&](Transform* H, Transform* K, Transform* E, const Slot& s, Leg leg) -> HipRef {
     const Vector3 rest = E->position();
-    const float J = Vector3::Distance(E->position(), Child(Child(E, 0), 0)->position()) + FeetOffset;
+    const float J = Vector3::Distance(rest, Child(Child(E, 0), 0)->position()) + FeetOffset;
     switch (leg) {
       case Leg::FR: BendBone(H, 0, s.add, 0); break;
       case Leg::FL: BendBone(H, s.add, 0, 0); break;
@@ -241,8 +254,9 @@ void Creature::Quad(Transform* RLeg1, Transform* RLeg2, Transform* RLeg3, Transf
       case Leg::BR:
       case Leg::BL: BendBone(K, 0, s.add - 2 * s.x1, 0); break;
     }
-    s.b = AngleBetween(s.n, E->right()) - (leg == Leg::FR ? 100 : 90);
-    s.c = AngleBetween(-s.n, E->up()) - (leg == Leg::FL ? 100 : 90);
+    const Axes axes = AxesOf(E);
+    s.b = AngleBetween(s.n, axes.right) - (leg == Leg::FR ? 100 : 90);
+    s.c = AngleBetween(-s.n, axes.up) - (leg == Leg::FL ? 100 : 90);
     BendBone(E, s.x3, s.x2, 0);
     s.alt = LevelReach(rest, up, J, H->position(), s.hit, E->position());
     return {H, K, E};
@@ -271,8 +285,9 @@ void Creature::Flying(Transform* RLeg1, Transform* RLeg2, Transform* RLeg3, Tran
     BendBone(H, side * s.x1, s.add, side * s.x1);
     s.a = HipAngle(H, K, tip);
     BendBone(K, 0, 0, -side * (2.4f * s.x1 + s.add));
-    s.b = AngleBetween(s.n, E->right()) - 90;
-    s.c = AngleBetween(-s.n, E->up()) - 90;
+    const Axes axes = AxesOf(E);
+    s.b = AngleBetween(s.n, axes.right) - 90;
+    s.c = AngleBetween(-s.n, axes.up) - 90;
     BendBone(E, s.x3, s.x2, 0);
     s.alt = LevelReach(rest, up, 0, H->position(), s.hit, tip->position());
     return {H, K, tip};
@@ -281,8 +296,9 @@ void Creature::Flying(Transform* RLeg1, Transform* RLeg2, Transform* RLeg3, Tran
   auto leg = [&](Transform* H, Transform* K, Transform* E, const Slot& s) -> HipRef {
     Transform* toe = Child(E, 2);
     const Vector3 rest = E->position();
-    const float J = Vector3::Distance(E->position(), toe->position()) / 1.5f;
-    const float m = Twist(toe->position(), H->position(), root);
+    const Vector3 toeAt = toe->position();
+    const float J = Vector3::Distance(rest, toeAt) / 1.5f;
+    const float m = Twist(toeAt, H->position(), root);
     BendBone(H, 0, -s.add, 0);
     s.a = HipAngle(H, K, toe);
     BendBone(K, 0, -2 * s.x1, 0);

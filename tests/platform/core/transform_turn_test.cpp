@@ -51,8 +51,10 @@ struct TwinChains {
 // Every bone of the chain, from the root to the deepest, turned one after the other as the leg
 // rigs do, gets exactly the local rotation SetRotation(rotation() * turn) gives it.
 TEST(TransformTurn, OneWalkGivesTheBitsOfTheTwoWalks) {
-  const std::vector<Quaternion> turns = {Quaternion::Euler(-7, 0, 0), Quaternion::Euler(0, 12.5f, 0),
-                                         Quaternion::Euler(3, -4, 0), {-0.0f, 0.0f, 0.0f, 1.0f},
+  const std::vector<Quaternion> turns = {Quaternion::Euler(-7, 0, 0),
+                                         Quaternion::Euler(0, 12.5f, 0),
+                                         Quaternion::Euler(3, -4, 0),
+                                         {-0.0f, 0.0f, 0.0f, 1.0f},
                                          {0.2f, 0.3f, -0.4f, 0.5f}};
   TwinChains c;
   for (int pass = 0; pass < 3; ++pass)
@@ -60,7 +62,8 @@ TEST(TransformTurn, OneWalkGivesTheBitsOfTheTwoWalks) {
       const Quaternion& turn = turns[(i + static_cast<size_t>(pass)) % turns.size()];
       c.plain[i]->SetRotation(c.plain[i]->rotation() * turn);
       c.fused[i]->TurnWorldRotation(turn);
-      ASSERT_TRUE(SameBits(c.plain[i]->localRotation(), c.fused[i]->localRotation())) << "pass " << pass << " bone " << i;
+      ASSERT_TRUE(SameBits(c.plain[i]->localRotation(), c.fused[i]->localRotation()))
+          << "pass " << pass << " bone " << i;
     }
   for (size_t i = 0; i < c.plain.size(); ++i)
     EXPECT_TRUE(SameBits(c.plain[i]->rotation(), c.fused[i]->rotation())) << "bone " << i;
