@@ -39,7 +39,8 @@ bool SamePose(const btTransform& a, const btTransform& b) {
   return FromBt(a.getOrigin()) == FromBt(b.getOrigin()) && FromBt(a.getRotation()) == FromBt(b.getRotation());
 }
 
-btTransform Offset(const Vector3& v) { return btTransform(btQuaternion::getIdentity(), ToBt(v)); }
+// The identity basis as the identity quaternion gives it (all zeros positive), without the conversion.
+btTransform Offset(const Vector3& v) { return btTransform(btMatrix3x3::getIdentity(), ToBt(v)); }
 
 bool IsIdentity(const btTransform& t) {
   return t.getOrigin().length2() < 1e-12f && std::fabs(t.getRotation().w()) > 1.0f - 1e-7f;
@@ -307,7 +308,7 @@ void PhysicsWorld::Impl::RebuildBody(Rigidbody& b) {
   };
   fill(*s.solid, s.solids);
   if (!s.triggers.empty() && !s.triggerShape) {
-    s.triggerShape = std::make_unique<btCompoundShape>();
+    s.triggerShape = std::make_unique<CompoundShape>();
     s.triggerObject = std::make_unique<btCollisionObject>();
     s.triggerObject->setCollisionShape(s.triggerShape.get());
     s.triggerObject->setUserIndex(static_cast<int>(ObjectKind::BodyTriggers));
