@@ -1,6 +1,7 @@
 #include "platform/physics/physics_world.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
@@ -197,10 +198,11 @@ PhysicsWorld::Impl::~Impl() {
 }
 
 bool PhysicsWorld::Impl::LayerBitsCollide(int bitsA, int bitsB) const {
+  // Only the set bits are visited: a creature's layer is far from bit 0, and pairs form every step.
   auto a = static_cast<std::uint32_t>(bitsA);
   const auto b = static_cast<std::uint32_t>(bitsB);
-  for (int layer = 0; a; ++layer, a >>= 1)
-    if ((a & 1u) && (layerMatrix[layer] & b)) return true;
+  for (; a; a &= a - 1)
+    if (layerMatrix[static_cast<size_t>(std::countr_zero(a))] & b) return true;
   return false;
 }
 
