@@ -304,9 +304,15 @@ TEST(PlayerCounter, TheHostsPanelInTheRoomLeavesThePiecesOfTheScreenClear) {
         ShownPieces(device, {"FriendsButton", "FriendsPanel", "PlayerCount", "Status", "Minimap", "Stick", "Actions",
                              "OpenChat", "ChatPanel", "Notifications"});
     for (const Piece& p : pieces) ExpectApart(panel, p);
-    // The friends button, moved out from under the panel, stays clear of the top's other pieces.
+    // The top's other pieces stay clear of each other: the friends button (moved out from under
+    // the panel), the status line, the player count and the minimap.
+    std::vector<Piece> top;
     for (const Piece& p : pieces)
-      if (p.name == "PlayerCount" || p.name == "Status") ExpectApart(pieces.front(), p);
+      if (p.name == "FriendsButton" || p.name == "PlayerCount" || p.name == "Status" || p.name == "Minimap")
+        top.push_back(p);
+    EXPECT_EQ(top.size(), 4u);
+    for (size_t i = 0; i < top.size(); ++i)
+      for (size_t j = i + 1; j < top.size(); ++j) ExpectApart(top[i], top[j]);
   }
 }
 

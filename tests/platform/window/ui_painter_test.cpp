@@ -101,6 +101,18 @@ protected:
     painter.PaintCanvases(engine, font, dt, time, list);
     return list;
   }
+  // Registers the immediate-mode GUI on the same screen, adds a `P` panel, steps once and paints
+  // the GUI with the pointer off the screen.
+  template <class P>
+  DrawList2D PaintedGui() {
+    GuiModule& gui = RegisterGui(engine);
+    gui.SetScreenSize(800, 600);
+    engine.CreateGameObject("Panel").AddComponent<P>();
+    engine.Step(0.02f);
+    DrawList2D list;
+    painter.PaintGui(gui, font, {-1, -1}, false, 0, list);
+    return list;
+  }
   static const DrawCommand2D* Find(const DrawList2D& l, const std::string& source) {
     for (const DrawCommand2D& c : l.commands)
       if (c.source == source) return &c;
@@ -437,12 +449,6 @@ TEST_F(UiPainterTest, GuiControlsDrawWithTheirStylesRangesAndClips) {
   EXPECT_TRUE(clipped);
 }
 
-}  // namespace
-}  // namespace vel
-
-namespace vel {
-namespace {
-
 // An overlay that draws a whole picture, one quadrant of an atlas and a bar from its corner.
 struct AtlasPanel : Component {
   void OnGUI() override {
@@ -453,12 +459,7 @@ struct AtlasPanel : Component {
 };
 
 TEST_F(UiPainterTest, GuiPicturesDrawOnlyThePartOfTheTextureAsked) {
-  GuiModule& gui = RegisterGui(engine);
-  gui.SetScreenSize(800, 600);
-  engine.CreateGameObject("Panel").AddComponent<AtlasPanel>();
-  engine.Step(0.02f);
-  DrawList2D l;
-  painter.PaintGui(gui, font, {-1, -1}, false, 0, l);
+  const DrawList2D l = PaintedGui<AtlasPanel>();
   std::vector<Rect> parts;
   for (const DrawCommand2D& c : l.commands)
     if (c.texture == "Kit/Atlas") parts.push_back(c.uvRect);
@@ -467,12 +468,6 @@ TEST_F(UiPainterTest, GuiPicturesDrawOnlyThePartOfTheTextureAsked) {
   EXPECT_EQ(parts[1], Rect(0.5f, 0.5f, 0.5f, 0.5f));
   EXPECT_EQ(parts[2], Rect(0, 0, 0.1f, 0.1f));
 }
-
-}  // namespace
-}  // namespace vel
-
-namespace vel {
-namespace {
 
 // The master's own KICK button in the host's panel: drawn disabled, it must look so.
 struct LockedPanel : Component {
@@ -487,12 +482,7 @@ struct LockedPanel : Component {
 };
 
 TEST_F(UiPainterTest, ADisabledGuiControlIsDrawnAtHalfStrengthAsAWhole) {
-  GuiModule& gui = RegisterGui(engine);
-  gui.SetScreenSize(800, 600);
-  engine.CreateGameObject("Panel").AddComponent<LockedPanel>();
-  engine.Step(0.02f);
-  DrawList2D l;
-  painter.PaintGui(gui, font, {-1, -1}, false, 0, l);
+  const DrawList2D l = PaintedGui<LockedPanel>();
   // Every piece drawn for a control (background, box, mark, text) by the control's text.
   auto alphas = [&](const std::string& text) {
     std::vector<float> out;
