@@ -2,16 +2,13 @@
 
 #include <cmath>
 
-#include "platform/core/transform.h"
-
 namespace vel {
 
 namespace {
 Vector3 Abs(const Vector3& v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 }  // namespace
 
-ColliderGeometry BoxCollider::geometry() const {
-  const Vector3 s = transform().lossyScale();
+ColliderGeometry BoxCollider::GeometryAt(const Vector3& s) const {
   ColliderGeometry g;
   g.type = ColliderGeometry::Type::Box;
   g.center = Vector3::Scale(center, s);

@@ -10,7 +10,7 @@ public:
   Vector3 center;
   Vector3 size = Vector3::one;
 
-  ColliderGeometry geometry() const override;
+  ColliderGeometry GeometryAt(const Vector3& lossyScale) const override;
   void Visit(FieldVisitor& v) override;
 };
 

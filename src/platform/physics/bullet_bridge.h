@@ -202,6 +202,13 @@ struct PhysicsWorld::Impl {
 
   // Sync of code-side changes into Bullet.
   void Sync(bool poses);
+  // The object frame of the body whose collider was synced last: a body's colliders are
+  // registered together, so they share one walk. Nothing moves a Transform during a sync.
+  struct LastFrame {
+    const Rigidbody* body = nullptr;
+    btTransform frame;
+  } lastFrame;
+  const btTransform& FrameOf(const Rigidbody& b);
   void SyncCollider(Collider& c, bool poses);
   void SyncBody(Rigidbody& b, bool poses);
   void RebuildBody(Rigidbody& b);
@@ -232,6 +239,15 @@ struct PhysicsWorld::Impl {
 btTransform ObjectFrame(const Rigidbody& b);
 // Pose of a collider's shape from its object's Transform (rather than from the simulation).
 btTransform ShapePoseFromTransform(const Collider& c, const ColliderGeometry& g);
+// A Transform's world position, rotation and lossy scale, bit for bit those of its getters.
+struct WorldPose {
+  Vector3 position;
+  Quaternion rotation;
+  Vector3 scale;
+};
+WorldPose WorldPoseOf(const Transform& t);
+// ShapePoseFromTransform from an object's world pose.
+btTransform ShapePose(const WorldPose& w, const ColliderGeometry& g);
 // The world transform of a collider's shape (static or as part of its body).
 btTransform ShapeWorldTransform(const Collider& c);
 // The collider behind a hit on object `o` (child `index` of a compound).

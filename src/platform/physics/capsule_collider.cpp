@@ -3,12 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/transform.h"
-
 namespace vel {
 
-ColliderGeometry CapsuleCollider::geometry() const {
-  const Vector3 s = transform().lossyScale();
+ColliderGeometry CapsuleCollider::GeometryAt(const Vector3& s) const {
   const int axis = Mathf::Clamp(direction, 0, 2);
   const float across = axis == 0   ? std::max(std::fabs(s.y), std::fabs(s.z))
                        : axis == 1 ? std::max(std::fabs(s.x), std::fabs(s.z))

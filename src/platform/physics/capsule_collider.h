@@ -13,7 +13,7 @@ public:
   float height = 2.0f;
   int direction = 1;
 
-  ColliderGeometry geometry() const override;
+  ColliderGeometry GeometryAt(const Vector3& lossyScale) const override;
   void Visit(FieldVisitor& v) override;
 };
 

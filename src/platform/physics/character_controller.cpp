@@ -94,8 +94,7 @@ private:
 
 }  // namespace
 
-ColliderGeometry CharacterController::geometry() const {
-  const Vector3 s = transform().lossyScale();
+ColliderGeometry CharacterController::GeometryAt(const Vector3& s) const {
   ColliderGeometry g;
   g.type = ColliderGeometry::Type::Capsule;
   g.direction = 1;

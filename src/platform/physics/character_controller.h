@@ -46,7 +46,7 @@ public:
   // Raised for each surface met during a Move.
   Event<const ControllerColliderHit&> onColliderHit;
 
-  ColliderGeometry geometry() const override;
+  ColliderGeometry GeometryAt(const Vector3& lossyScale) const override;
   void Visit(FieldVisitor& v) override;
 
 private:

@@ -35,8 +35,28 @@ btTransform ShapePoseFromTransform(const Collider& c, const ColliderGeometry& g)
   return MakeTransform(t.position() + r * g.center, r);
 }
 
+WorldPose WorldPoseOf(const Transform& t) {
+  // Transform::position(), rotation() and lossyScale() each walk the parents; this is the same
+  // products in the same order, in one walk.
+  WorldPose w{t.localPosition(), t.localRotation(), t.localScale()};
+  for (const Transform* p = t.parent(); p; p = p->parent()) {
+    const Quaternion& r = p->localRotation();
+    const Vector3& s = p->localScale();
+    w.position = r * Vector3::Scale(w.position, s) + p->localPosition();
+    w.rotation = r * w.rotation;
+    w.scale = Vector3::Scale(w.scale, s);
+  }
+  return w;
+}
+
+btTransform ShapePose(const WorldPose& w, const ColliderGeometry& g) {
+  if (g.upright) return btTransform(btQuaternion::getIdentity(), ToBt(w.position + g.center));
+  return MakeTransform(w.position + w.rotation * g.center, w.rotation);
+}
+
 btTransform ObjectFrame(const Rigidbody& b) {
-  return MakeTransform(b.transform().position(), b.transform().rotation());
+  const WorldPose w = WorldPoseOf(b.transform());
+  return MakeTransform(w.position, w.rotation);
 }
 
 // ------------------------------------------------------------------ geometry
@@ -255,6 +275,8 @@ Collider::~Collider() {
   // Normally OnDisable already left the world; a collider freed without it must not linger.
   if (state_->world) state_->world->RemoveCollider(*this);
 }
+
+ColliderGeometry Collider::geometry() const { return GeometryAt(transform().lossyScale()); }
 
 Rigidbody* Collider::attachedRigidbody() const { return gameObject().GetComponentInParent<Rigidbody>(); }
 

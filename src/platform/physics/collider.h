@@ -58,7 +58,10 @@ public:
   const std::string& name() const;
 
   // The current shape, read by the physics world every step.
-  virtual ColliderGeometry geometry() const = 0;
+  ColliderGeometry geometry() const;
+  // The shape for the object's world scale (`lossyScale`), which the world reads together with
+  // the pose in one walk up the parents.
+  virtual ColliderGeometry GeometryAt(const Vector3& lossyScale) const = 0;
 
   void Visit(FieldVisitor& v) override;
   bool HearsPhysicsMessages() const override { return false; }

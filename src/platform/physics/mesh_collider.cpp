@@ -1,11 +1,8 @@
 #include "platform/physics/mesh_collider.h"
 
-#include "platform/core/transform.h"
-
 namespace vel {
 
-ColliderGeometry MeshCollider::geometry() const {
-  const Vector3 s = transform().lossyScale();
+ColliderGeometry MeshCollider::GeometryAt(const Vector3& s) const {
   ColliderGeometry g;
   g.type = ColliderGeometry::Type::ConvexMesh;
   g.points.reserve(vertices.size());

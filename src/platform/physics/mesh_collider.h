@@ -11,7 +11,7 @@ class MeshCollider final : public Collider {
 public:
   std::vector<Vector3> vertices;
 
-  ColliderGeometry geometry() const override;
+  ColliderGeometry GeometryAt(const Vector3& lossyScale) const override;
   void Visit(FieldVisitor& v) override;
 };
 

@@ -388,7 +388,8 @@ void PhysicsWorld::Impl::SyncCollider(Collider& c, bool poses) {
   }
   const int layer = c.gameObject().layer();
   const bool trigger = c.isTrigger;
-  ColliderGeometry g = c.geometry();
+  const WorldPose w = WorldPoseOf(c.transform());
+  ColliderGeometry g = c.GeometryAt(w.scale);
   bool rebuilt = false;
   if (!st.shape || !(g == st.built)) {
     // The old shape may still be a child of a compound until that body rebuilds.
@@ -407,7 +408,7 @@ void PhysicsWorld::Impl::SyncCollider(Collider& c, bool poses) {
     st.layer = layer;
     st.trigger = trigger;
     if (ownerBody) {
-      st.pose = ObjectFrame(*ownerBody).inverseTimes(ShapePoseFromTransform(c, st.built));
+      st.pose = FrameOf(*ownerBody).inverseTimes(ShapePose(w, st.built));
       ownerBody->state().members.push_back(&c);
       ownerBody->state().shapeDirty = true;
     } else {
@@ -417,13 +418,13 @@ void PhysicsWorld::Impl::SyncCollider(Collider& c, bool poses) {
   }
   if (!poses) return;
   if (ownerBody) {
-    const btTransform rel = ObjectFrame(*ownerBody).inverseTimes(ShapePoseFromTransform(c, st.built));
+    const btTransform rel = FrameOf(*ownerBody).inverseTimes(ShapePose(w, st.built));
     if (!SamePose(rel, st.pose)) {
       st.pose = rel;
       ownerBody->state().posesDirty = true;
     }
   } else if (st.object && st.objectInWorld) {
-    const btTransform pose = ShapePoseFromTransform(c, st.built);
+    const btTransform pose = ShapePose(w, st.built);
     if (!SamePose(pose, st.object->getWorldTransform())) {
       st.object->setWorldTransform(pose);
       world.updateSingleAabb(st.object.get());
@@ -467,9 +468,9 @@ void PhysicsWorld::Impl::SyncBody(Rigidbody& b, bool poses) {
     }
   }
   if (!poses) return;
-  const Transform& t = b.transform();
-  const Vector3 p = t.position();
-  const Quaternion q = t.rotation();
+  const WorldPose frame = WorldPoseOf(b.transform());
+  const Vector3 p = frame.position;
+  const Quaternion q = frame.rotation;
   // Exact comparison: any write by code counts as a teleport.
   const bool moved = !s.hasWritten || p.x != s.writtenPosition.x || p.y != s.writtenPosition.y ||
                      p.z != s.writtenPosition.z || q.x != s.writtenRotation.x || q.y != s.writtenRotation.y ||
@@ -487,7 +488,16 @@ void PhysicsWorld::Impl::SyncBody(Rigidbody& b, bool poses) {
   if (!first) s.body->activate(true);
 }
 
+const btTransform& PhysicsWorld::Impl::FrameOf(const Rigidbody& b) {
+  if (lastFrame.body != &b) {
+    lastFrame.frame = ObjectFrame(b);
+    lastFrame.body = &b;
+  }
+  return lastFrame.frame;
+}
+
 void PhysicsWorld::Impl::Sync(bool poses) {
+  lastFrame.body = nullptr;
   for (Collider* c : colliders) SyncCollider(*c, poses);
   for (Rigidbody* b : bodies) {
     SyncBody(*b, poses);

@@ -3,12 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/transform.h"
-
 namespace vel {
 
-ColliderGeometry SphereCollider::geometry() const {
-  const Vector3 s = transform().lossyScale();
+ColliderGeometry SphereCollider::GeometryAt(const Vector3& s) const {
   ColliderGeometry g;
   g.type = ColliderGeometry::Type::Sphere;
   g.center = Vector3::Scale(center, s);

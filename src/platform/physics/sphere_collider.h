@@ -10,7 +10,7 @@ public:
   Vector3 center;
   float radius = 0.5f;
 
-  ColliderGeometry geometry() const override;
+  ColliderGeometry GeometryAt(const Vector3& lossyScale) const override;
   void Visit(FieldVisitor& v) override;
 };
 

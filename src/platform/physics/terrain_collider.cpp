@@ -7,7 +7,7 @@
 
 namespace vel {
 
-ColliderGeometry TerrainCollider::geometry() const {
+ColliderGeometry TerrainCollider::GeometryAt(const Vector3&) const {
   ColliderGeometry g;
   const Terrain* terrain = gameObject().GetComponent<Terrain>();
   if (!terrain || !terrain->terrainData()) {
