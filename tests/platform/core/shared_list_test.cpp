@@ -75,7 +75,8 @@ TEST_F(SharedListTest, AWriteStaysWithItsHolder) {
   };
   const Case cases[] = {
       {"element changed", [](SharedList<std::string>& l) { l.Write()[0] = "black"; }, {"black", "green", "blue"}},
-      {"element added", [](SharedList<std::string>& l) { l.Write().push_back("white"); },
+      {"element added",
+       [](SharedList<std::string>& l) { l.Write().push_back("white"); },
        {"red", "green", "blue", "white"}},
       {"cleared", [](SharedList<std::string>& l) { l.Write().clear(); }, {}},
   };
