@@ -16,6 +16,7 @@
 #include "platform/math/vector3.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
+#include "platform/physics/compound_shape.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/ray_broadphase.h"
 #include "platform/physics/rigidbody.h"
@@ -60,9 +61,9 @@ struct ColliderState {
 struct BodyState {
   PhysicsWorld* world = nullptr;
   float mass = 1;
-  std::unique_ptr<btCompoundShape> solid;
+  std::unique_ptr<CompoundShape> solid;
   std::unique_ptr<btRigidBody> body;
-  std::unique_ptr<btCompoundShape> triggerShape;
+  std::unique_ptr<CompoundShape> triggerShape;
   std::unique_ptr<btCollisionObject> triggerObject;
   bool bodyInWorld = false;
   bool triggersInWorld = false;

@@ -140,7 +140,7 @@ btTransform ShapeWorldTransform(const Collider& c) {
   const ColliderState& st = c.state();
   if (st.owner && st.world) {
     const BodyState& b = st.owner->state();
-    const btTransform toObject(btQuaternion::getIdentity(), -ToBt(b.centerOfMass()));
+    const btTransform toObject(btMatrix3x3::getIdentity(), -ToBt(b.centerOfMass()));
     if (b.body) return b.body->getWorldTransform() * toObject * st.pose;
   }
   if (st.object && st.objectInWorld) return st.object->getWorldTransform();

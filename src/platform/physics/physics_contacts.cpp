@@ -96,6 +96,7 @@ void PhysicsWorld::Impl::DeliverContacts(Engine&) {
     size_t index;
   };
   std::vector<Pending> events;
+  events.reserve(current.pairs.size() + previous.pairs.size());
   for (size_t i = 0; i < current.pairs.size(); ++i) {
     const ContactPair& p = current.pairs[i];
     const bool had = previous.Find(p.a, p.b) != nullptr;
@@ -112,6 +113,7 @@ void PhysicsWorld::Impl::DeliverContacts(Engine&) {
 
   ReceiverCache cache;
   Receivers receivers;
+  Collision col;  // filled anew for each side; its contact list keeps its room
   for (const Pending& e : events) {
     // A body hears of a contact before the static collider it touched.
     const ContactPair& first = (e.fromPrevious ? previous : current).pairs[e.index];
@@ -153,7 +155,6 @@ void PhysicsWorld::Impl::DeliverContacts(Engine&) {
         }
         continue;
       }
-      Collision col;
       Rigidbody* otherBody = other->state().owner;
       col.collider = other;
       col.rigidbody = otherBody;
@@ -163,6 +164,7 @@ void PhysicsWorld::Impl::DeliverContacts(Engine&) {
       const float sign = side == 0 ? 1.0f : -1.0f;
       col.relativeVelocity = p.velocityOfBRelativeToA * sign;
       col.impulse = p.impulseOnA * sign;
+      col.contacts.clear();
       col.contacts.reserve(p.points.size());
       for (const ContactPoint& cp : p.points)
         col.contacts.push_back(ContactPoint{cp.point, cp.normal * sign, cp.separation, self, other});

@@ -1,6 +1,7 @@
 #include "platform/physics/physics_world.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
@@ -39,7 +40,8 @@ bool SamePose(const btTransform& a, const btTransform& b) {
   return FromBt(a.getOrigin()) == FromBt(b.getOrigin()) && FromBt(a.getRotation()) == FromBt(b.getRotation());
 }
 
-btTransform Offset(const Vector3& v) { return btTransform(btQuaternion::getIdentity(), ToBt(v)); }
+// The identity basis as the identity quaternion gives it (all zeros positive), without the conversion.
+btTransform Offset(const Vector3& v) { return btTransform(btMatrix3x3::getIdentity(), ToBt(v)); }
 
 bool IsIdentity(const btTransform& t) {
   return t.getOrigin().length2() < 1e-12f && std::fabs(t.getRotation().w()) > 1.0f - 1e-7f;
@@ -196,10 +198,11 @@ PhysicsWorld::Impl::~Impl() {
 }
 
 bool PhysicsWorld::Impl::LayerBitsCollide(int bitsA, int bitsB) const {
+  // Only the set bits are visited: a creature's layer is far from bit 0, and pairs form every step.
   auto a = static_cast<std::uint32_t>(bitsA);
   const auto b = static_cast<std::uint32_t>(bitsB);
-  for (int layer = 0; a; ++layer, a >>= 1)
-    if ((a & 1u) && (layerMatrix[layer] & b)) return true;
+  for (; a; a &= a - 1)
+    if (layerMatrix[static_cast<size_t>(std::countr_zero(a))] & b) return true;
   return false;
 }
 
@@ -307,7 +310,7 @@ void PhysicsWorld::Impl::RebuildBody(Rigidbody& b) {
   };
   fill(*s.solid, s.solids);
   if (!s.triggers.empty() && !s.triggerShape) {
-    s.triggerShape = std::make_unique<btCompoundShape>();
+    s.triggerShape = std::make_unique<CompoundShape>();
     s.triggerObject = std::make_unique<btCollisionObject>();
     s.triggerObject->setCollisionShape(s.triggerShape.get());
     s.triggerObject->setUserIndex(static_cast<int>(ObjectKind::BodyTriggers));

@@ -21,7 +21,7 @@ void BodyState::ClearForces() {
 
 Rigidbody::Rigidbody() : state_(std::make_unique<BodyState>()) {
   BodyState& s = *state_;
-  s.solid = std::make_unique<btCompoundShape>();
+  s.solid = std::make_unique<CompoundShape>();
   btRigidBody::btRigidBodyConstructionInfo info(s.mass, nullptr, s.solid.get(), btVector3(0.1f, 0.1f, 0.1f));
   info.m_friction = 0.6f;
   info.m_linearDamping = 0;  // drag is applied by the world with its own formula
