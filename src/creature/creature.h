@@ -12,6 +12,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
+#include "platform/core/shared_list.h"
 #include "platform/math/bounds.h"
 #include "platform/math/quaternion.h"
 #include "platform/math/vector3.h"
@@ -194,8 +195,8 @@ public:
   Ref<Animator> anm;
   std::vector<Ref<AudioSource>> source;        // [0] voice, [1] steps and hits
   std::vector<Ref<SkinnedMeshRenderer>> rend;  // material 0 the body, material 1 the eyes
-  std::vector<Asset<Texture>> skin;            // by Skin
-  std::vector<Asset<Texture>> eyes;            // by Eyes
+  SharedList<Asset<Texture>> skin;             // by Skin; the species' one list until changed
+  SharedList<Asset<Texture>> eyes;             // by Eyes; likewise
   Ref<Transform> Head;
   Ref<Camera> mainCamera;
 

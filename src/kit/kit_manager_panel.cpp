@@ -180,7 +180,7 @@ void Manager::DrawCreatureEditor(Creature& c, float d, float cHeight) {
   }
   Gui::SetColor(kWhite);
   const int bodySkin = static_cast<int>(c.bodyTexture), eyesSkin = static_cast<int>(c.eyesTexture);
-  const auto textureName = [](const std::vector<Asset<Texture>>& list, int i) {
+  const auto textureName = [](const SharedList<Asset<Texture>>& list, int i) {
     return i >= 0 && i < static_cast<int>(list.size()) && list[static_cast<size_t>(i)]
                ? list[static_cast<size_t>(i)]->name
                : std::to_string(i);

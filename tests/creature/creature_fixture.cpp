@@ -58,8 +58,8 @@ TestLP& CreatureWorld::Make(const CreatureParts& parts) {
     r.SetSharedMaterials(mats);
     c.rend.emplace_back(&r);
   }
-  for (int i = 0; i < parts.skins && i < int(skinTextures.size()); ++i) c.skin.emplace_back(skinTextures[i]);
-  for (int i = 0; i < parts.eyes && i < int(eyeTextures.size()); ++i) c.eyes.emplace_back(eyeTextures[i]);
+  for (int i = 0; i < parts.skins && i < int(skinTextures.size()); ++i) c.skin.Write().emplace_back(skinTextures[i]);
+  for (int i = 0; i < parts.eyes && i < int(eyeTextures.size()); ++i) c.eyes.Write().emplace_back(eyeTextures[i]);
   return c;
 }
 

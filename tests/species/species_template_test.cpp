@@ -176,6 +176,36 @@ TEST_P(MovingSpeciesTemplate, WalksForwardByTheStick) {
 INSTANTIATE_TEST_SUITE_P(ByItsStates, MovingSpeciesTemplate, testing::ValuesIn(ClassNames(MovesByItsStates)),
                          [](const auto& info) { return info.param; });
 
+// The skin and eye texture lists are the species' one list in every creature until a creature's
+// own list is changed, and that change is seen by no other creature nor by the template.
+TEST(SpeciesTemplates, CreaturesShareTheTextureListsUntilOneIsChanged) {
+  SpeciesWorld w(false);
+  const SpeciesController* t = w.engine.resources().Load("Dinosaurs/RexLP")->GetComponent<SpeciesController>();
+  ASSERT_NE(t, nullptr);
+  SpeciesController& a = w.Spawn("RexLP");
+  SpeciesController& b = w.Spawn("RexLP");
+  ASSERT_EQ(t->eyes.size(), 16u);
+  const auto eyesTexture = [](const SpeciesController& c) { return c.rend[0]->materials()[1]->mainTexture(); };
+
+  a.SetMaterials(2, 5);
+  EXPECT_EQ(eyesTexture(a), t->eyes[5].ptr);
+  for (const SpeciesController* c : {&a, &b}) {
+    EXPECT_TRUE(c->skin.SharesStorageWith(t->skin));
+    EXPECT_TRUE(c->eyes.SharesStorageWith(t->eyes));
+  }
+
+  a.eyes.Write()[0] = t->eyes[7];
+  a.SetMaterials(0, 0);
+  b.SetMaterials(0, 0);
+  EXPECT_EQ(eyesTexture(a), t->eyes[7].ptr);
+  EXPECT_EQ(eyesTexture(b), t->eyes[0].ptr);
+  EXPECT_EQ(a.eyes[0].path, t->eyes[7].path);
+  EXPECT_NE(t->eyes[0].path, t->eyes[7].path);
+  EXPECT_EQ(b.eyes[0].path, t->eyes[0].path);
+  EXPECT_TRUE(b.eyes.SharesStorageWith(t->eyes));
+  EXPECT_TRUE(a.skin.SharesStorageWith(t->skin)) << "only the changed list is copied";
+}
+
 TEST(SpeciesTemplates, UnknownPathsAreNotSpecies) {
   for (const char* path : {"Rex", "Dinosaurs/Rex", "RexLPX", "Other/RexLP", "RexLP", ""})
     EXPECT_EQ(SpeciesOfTemplatePath(path), nullptr) << path;

@@ -34,6 +34,7 @@ public:
     return size;
   }
   void EndList() override { --depth_; }
+  bool writesListElements() const override { return false; }
 
 private:
   void Take(std::string_view n, std::string value) {

@@ -9,6 +9,7 @@
 
 #include "platform/core/asset.h"
 #include "platform/core/object.h"
+#include "platform/core/shared_list.h"
 #include "platform/math/color.h"
 #include "platform/math/quaternion.h"
 #include "platform/math/rect.h"
@@ -55,9 +56,24 @@ public:
   // A list: returns the size the list must have; elements are then visited with an empty name.
   virtual size_t BeginList(std::string_view name, size_t size) = 0;
   virtual void EndList() = 0;
+  // A shared list: a copier takes its storage as a whole here and returns true. Otherwise it is
+  // visited as a list.
+  virtual bool ShareList(std::string_view /*name*/, SharedListBase& /*list*/) { return false; }
+  // False for visitors that never change list elements (finders, reports): they are shown a shared
+  // list's elements in place, so it is not copied for them.
+  virtual bool writesListElements() const { return true; }
 
   template <class T>
   void operator()(std::string_view name, T& value);
+
+private:
+  template <class T>
+  void List(std::string_view name, std::vector<T>& list) {
+    const size_t n = BeginList(name, list.size());
+    list.resize(n);
+    for (auto& element : list) (*this)("", element);
+    EndList();
+  }
 };
 
 namespace detail {
@@ -65,6 +81,12 @@ template <class T>
 struct IsVector : std::false_type {};
 template <class T, class A>
 struct IsVector<std::vector<T, A>> : std::true_type {};
+template <class T>
+struct IsSharedList : std::false_type {};
+template <class T>
+struct IsSharedList<SharedList<T>> : std::true_type {
+  using Element = T;
+};
 template <class T>
 struct IsRef : std::false_type {};
 template <class T>
@@ -115,10 +137,20 @@ void FieldVisitor::operator()(std::string_view name, T& value) {
   } else if constexpr (std::is_base_of_v<AssetRefBase, T>) {
     AssetField(name, value);
   } else if constexpr (detail::IsVector<T>::value) {
-    const size_t n = BeginList(name, value.size());
-    value.resize(n);
-    for (auto& element : value) (*this)("", element);
-    EndList();
+    List(name, value);
+  } else if constexpr (detail::IsSharedList<T>::value) {
+    static_assert(!detail::IsRef<typename detail::IsSharedList<T>::Element>::value,
+                  "a shared list cannot hold references: copies would point into the original");
+    if (ShareList(name, value)) return;
+    if (writesListElements()) {
+      List(name, value.Write());
+    } else {
+      // A reader keeps the size and leaves the elements alone: they are every sharer's.
+      using Element = typename detail::IsSharedList<T>::Element;
+      BeginList(name, value.size());
+      for (const Element& element : value) (*this)("", const_cast<Element&>(element));
+      EndList();
+    }
   } else if constexpr (detail::HasVisit<T>) {
     if (BeginRecord(name)) {
       value.Visit(*this);
@@ -151,6 +183,7 @@ public:
     return size;
   }
   void EndList() override { --depth_; }
+  bool writesListElements() const override { return false; }
 
 private:
   template <class U>

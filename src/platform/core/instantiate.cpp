@@ -1,5 +1,6 @@
 // Copying objects: Instantiate records every field of the original's components through the
-// field visitor and replays it onto fresh components, remapping references into the copy.
+// field visitor and replays it onto fresh components, remapping references into the copy. Shared
+// lists are not copied: the copy takes their storage.
 #include <algorithm>
 #include <functional>
 #include <utility>
@@ -24,7 +25,10 @@ struct AssetValue {
 struct ListSize {
   size_t n;
 };
-using FieldValue = std::variant<bool, int, float, std::string, FloatGroup, RefValue, AssetValue, ListSize>;
+struct SharedValue {
+  const SharedListBase* list;
+};
+using FieldValue = std::variant<bool, int, float, std::string, FloatGroup, RefValue, AssetValue, ListSize, SharedValue>;
 
 // Each original object and component with its copy, sorted by the original once all are made.
 // One block rather than a tree node per entry: the copy's own objects then lie together on the
@@ -57,6 +61,10 @@ public:
     return n;
   }
   void EndList() override {}
+  bool ShareList(std::string_view, SharedListBase& list) override {
+    values.emplace_back(SharedValue{&list});
+    return true;
+  }
 };
 
 class FieldReplayer final : public FieldVisitor {
@@ -86,6 +94,10 @@ public:
     return ls ? ls->n : n;
   }
   void EndList() override {}
+  bool ShareList(std::string_view, SharedListBase& list) override {
+    if (auto* sv = Next<SharedValue>()) list.ShareFrom(*sv->list);
+    return true;
+  }
 
 private:
   template <class T>
