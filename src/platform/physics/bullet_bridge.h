@@ -20,6 +20,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/physics/ray_broadphase.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/physics/world_pose.h"
 
 namespace vel {
 
@@ -240,13 +241,6 @@ struct PhysicsWorld::Impl {
 btTransform ObjectFrame(const Rigidbody& b);
 // Pose of a collider's shape from its object's Transform (rather than from the simulation).
 btTransform ShapePoseFromTransform(const Collider& c, const ColliderGeometry& g);
-// A Transform's world position, rotation and lossy scale, bit for bit those of its getters.
-struct WorldPose {
-  Vector3 position;
-  Quaternion rotation;
-  Vector3 scale;
-};
-WorldPose WorldPoseOf(const Transform& t);
 // ShapePoseFromTransform from an object's world pose.
 btTransform ShapePose(const WorldPose& w, const ColliderGeometry& g);
 // The world transform of a collider's shape (static or as part of its body).

@@ -35,20 +35,6 @@ btTransform ShapePoseFromTransform(const Collider& c, const ColliderGeometry& g)
   return MakeTransform(t.position() + r * g.center, r);
 }
 
-WorldPose WorldPoseOf(const Transform& t) {
-  // Transform::position(), rotation() and lossyScale() each walk the parents; this is the same
-  // products in the same order, in one walk.
-  WorldPose w{t.localPosition(), t.localRotation(), t.localScale()};
-  for (const Transform* p = t.parent(); p; p = p->parent()) {
-    const Quaternion& r = p->localRotation();
-    const Vector3& s = p->localScale();
-    w.position = r * Vector3::Scale(w.position, s) + p->localPosition();
-    w.rotation = r * w.rotation;
-    w.scale = Vector3::Scale(w.scale, s);
-  }
-  return w;
-}
-
 btTransform ShapePose(const WorldPose& w, const ColliderGeometry& g) {
   if (g.upright) return btTransform(btQuaternion::getIdentity(), ToBt(w.position + g.center));
   return MakeTransform(w.position + w.rotation * g.center, w.rotation);

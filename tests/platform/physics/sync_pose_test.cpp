@@ -1,9 +1,11 @@
 #include <bit>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "physics_test_util.h"
 #include "platform/physics/layer_bounds.h"
+#include "platform/physics/world_pose.h"
 
 namespace vel {
 namespace {
@@ -17,6 +19,44 @@ std::vector<std::uint32_t> Bits(const Bounds& b) {
   for (const Vector3& v : {b.min(), b.max()})
     for (int i = 0; i < 3; ++i) out.push_back(std::bit_cast<std::uint32_t>(v[i]));
   return out;
+}
+
+template <typename T>
+std::vector<std::uint32_t> Floats(const T& v, int n) {
+  std::vector<std::uint32_t> out;
+  for (int i = 0; i < n; ++i) out.push_back(std::bit_cast<std::uint32_t>(reinterpret_cast<const float*>(&v)[i]));
+  return out;
+}
+
+// The one walk gives exactly the getters' bits on random chains, with zeros of both signs,
+// mirrored axes and unnormalised rotations among the values.
+TEST_F(SyncPoseTest, OneWalkGivesTheGettersBitsOnRandomChains) {
+  std::mt19937 rng(23);
+  std::uniform_real_distribution<float> value(-3, 3);
+  auto pick = [&] {
+    switch (rng() % 8) {
+      case 0: return 0.0f;
+      case 1: return -0.0f;
+      default: return value(rng);
+    }
+  };
+  for (int chainIndex = 0; chainIndex < 40; ++chainIndex) {
+    Transform* parent = nullptr;
+    const int depth = 1 + chainIndex % 14;
+    for (int level = 0; level < depth; ++level) {
+      Transform& t = engine.CreateGameObject("Node").transform();
+      if (parent) t.SetParent(parent, false);
+      t.SetLocalPosition({pick(), pick(), pick()});
+      const Quaternion q{pick(), pick(), pick(), pick()};
+      t.SetLocalRotation(level % 3 == 0 ? q : q.normalized());
+      t.SetLocalScale({pick(), pick(), pick()});
+      parent = &t;
+      const WorldPose w = WorldPoseOf(t);
+      EXPECT_EQ(Floats(w.position, 3), Floats(t.position(), 3)) << "chain " << chainIndex << " level " << level;
+      EXPECT_EQ(Floats(w.rotation, 4), Floats(t.rotation(), 4)) << "chain " << chainIndex << " level " << level;
+      EXPECT_EQ(Floats(w.scale, 3), Floats(t.lossyScale(), 3)) << "chain " << chainIndex << " level " << level;
+    }
+  }
 }
 
 // The world reads a collider's pose and scale in one walk up its parents; the box the queries see
