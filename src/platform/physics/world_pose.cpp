@@ -21,7 +21,9 @@ Lanes Pick(Lanes v) {
 }
 
 // Vector3::Cross on lanes 0-2.
-Lanes Cross(Lanes a, Lanes b) { return Pick<1, 2, 0, 3>(a) * Pick<2, 0, 1, 3>(b) - Pick<2, 0, 1, 3>(a) * Pick<1, 2, 0, 3>(b); }
+Lanes Cross(Lanes a, Lanes b) {
+  return Pick<1, 2, 0, 3>(a) * Pick<2, 0, 1, 3>(b) - Pick<2, 0, 1, 3>(a) * Pick<1, 2, 0, 3>(b);
+}
 
 // operator*(Quaternion, Vector3): v + q.w * t + Cross(u, t) with t = 2 * Cross(u, v).
 Lanes Rotate(Lanes q, Lanes v) {
