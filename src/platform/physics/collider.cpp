@@ -28,16 +28,13 @@ Vector3 AxisVector(int direction) {
 
 }  // namespace
 
-btTransform ShapePoseFromTransform(const Collider& c, const ColliderGeometry& g) {
-  const Transform& t = c.transform();
-  if (g.upright) return btTransform(btQuaternion::getIdentity(), ToBt(t.position() + g.center));
-  const Quaternion r = t.rotation();
-  return MakeTransform(t.position() + r * g.center, r);
-}
-
 btTransform ShapePose(const WorldPose& w, const ColliderGeometry& g) {
   if (g.upright) return btTransform(btQuaternion::getIdentity(), ToBt(w.position + g.center));
   return MakeTransform(w.position + w.rotation * g.center, w.rotation);
+}
+
+btTransform ShapePoseFromTransform(const Collider& c, const ColliderGeometry& g) {
+  return ShapePose(WorldPoseOf(c.transform()), g);
 }
 
 btTransform ObjectFrame(const Rigidbody& b) {
